@@ -29,6 +29,7 @@ Options:
   --script FILE       run an automation script, one command a line:
                         wait SECONDS | frames N | expect-scene NAME | load-world NAME VEHICLE | menu |
                         accept-terms | save | print-data | quit
+                      expect-scene waits up to 30 s of game time for the scene to be active;
                       a failed expectation prints the line and exits 1
   --screenshot FILE   write a PNG of the screen after the frames given by --frames
   --demo              a short headless tour of the game that says what it did
