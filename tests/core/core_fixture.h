@@ -15,10 +15,7 @@
 
 namespace ridgeline::test {
 
-inline std::filesystem::path ContentDir() {
-  const char* src = std::getenv("RIDGELINE_SOURCE_DIR");
-  return std::filesystem::path(src ? src : ".") / "src" / "content";
-}
+inline std::filesystem::path ContentDir() { return std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content"; }
 
 inline Data DefaultTree() {
   std::string error;
