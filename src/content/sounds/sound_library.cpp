@@ -65,11 +65,17 @@ std::string CheckLevels(const AudioClip& clip, bool loop) {
   return text;
 }
 
+std::filesystem::path SoundLibrary::CacheFolder(const std::filesystem::path& cacheDir) {
+  std::string name = std::to_string(kContentVersion);
+  name.insert(name.begin(), 'v');  // not "v" + ...: g++ 12 warns falsely about that concatenation
+  return cacheDir / name;
+}
+
 SoundLibrary SoundLibrary::Generate(const std::filesystem::path& cacheDir) {
   SoundLibrary library;
   std::filesystem::path folder;
   if (!cacheDir.empty()) {
-    folder = cacheDir / ("v" + std::to_string(kContentVersion));
+    folder = CacheFolder(cacheDir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {

@@ -19,6 +19,8 @@ class SoundLibrary {
   // version are read from <cacheDir>/v<version>/<name>.wav and the others are written there; a cache
   // that cannot be read or written is logged and the sounds are made in memory.
   static SoundLibrary Generate(const std::filesystem::path& cacheDir = {});
+  // Where this content version's sounds are cached under `cacheDir`.
+  static std::filesystem::path CacheFolder(const std::filesystem::path& cacheDir);
 
   // nullptr for a name no recipe makes.
   AudioClipPtr Clip(const std::string& name) const;

@@ -102,11 +102,11 @@ Signal Engine() {
   for (int k = 0; k < kPulses; ++k) {
     double start = k * period + 0.015 * period * rng.Next();
     float amp = cylinder[k % 4] * (1.0f + 0.1f * rng.Next());
-    double body = 300.0 * (1.0 + 0.03 * rng.Next());
+    double body = 190.0 * (1.0 + 0.03 * rng.Next());
     for (float& v : noise) v = rng.Next();
     for (size_t n = 0; n < noise.size(); ++n) {
       double t = double(n) / kSampleRate;
-      double v = std::exp(-t / 0.0055) * std::sin(kTwoPi * body * t) +
+      double v = std::exp(-t / 0.0045) * std::sin(kTwoPi * body * t) +
                  0.4 * std::exp(-t / 0.0022) * std::sin(kTwoPi * 1150.0 * t) +
                  0.3 * std::exp(-t / 0.0035) * noise[n] * std::min(1.0, t / 0.0004);
       size_t at = (size_t(start) + n) % frames;
