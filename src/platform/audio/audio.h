@@ -108,7 +108,8 @@ class AudioSource {
   // Linear gain, at least 0. Negative or not-a-number values are refused (logged, value kept).
   void SetVolume(float volume);
   float Volume() const { return volume_; }
-  // Playback rate (2 = an octave up, twice as fast), above 0 and with no upper limit; refused otherwise.
+  // Playback rate (2 = an octave up, twice as fast; 0 stands still), 0 or more with no upper limit;
+  // negative or not-finite values are refused.
   void SetPitch(float pitch);
   float Pitch() const { return pitch_; }
   void SetLoop(bool loop);

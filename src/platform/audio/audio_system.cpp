@@ -173,8 +173,8 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::SetPitch(float pitch) {
-  if (!(pitch > 0.0f) || std::isinf(pitch)) {
-    log::Warning("audio: pitch must be above 0, not ", pitch, "; kept ", pitch_);
+  if (!(pitch >= 0.0f) || std::isinf(pitch)) {
+    log::Warning("audio: pitch must be 0 or more, not ", pitch, "; kept ", pitch_);
     return;
   }
   pitch_ = pitch;

@@ -111,8 +111,7 @@ class OpenAlBackend final : public AudioBackend {
     if (Voice* v = Get(voice)) alSourcef(v->source, AL_GAIN, gain);
   }
   void SetPitch(int voice, float pitch) override {
-    // OpenAL refuses 0; a very slow rate is the nearest it can do.
-    if (Voice* v = Get(voice)) alSourcef(v->source, AL_PITCH, std::max(pitch, 0.001f));
+    if (Voice* v = Get(voice)) alSourcef(v->source, AL_PITCH, pitch);
   }
   void SetPlacement(int voice, bool spatial, const Vec3& position) override {
     Voice* v = Get(voice);

@@ -1,11 +1,13 @@
+#include <bit>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/audio/audio.h"
 
 namespace ridgeline {
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "samples are copied as stored in WAV files");
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
@@ -68,7 +70,11 @@ AudioClipPtr ReadWav(const std::filesystem::path& file, std::string* error) {
     Fail(error, "cannot open " + file.string());
     return nullptr;
   }
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  auto fileSize = std::filesystem::file_size(file, ec);
+  std::string bytes(ec ? 0 : size_t(fileSize), '\0');
+  f.read(bytes.data(), std::streamsize(bytes.size()));
+  bytes.resize(size_t(f.gcount()));
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t size = bytes.size();
   const std::string where = file.string() + ": ";
@@ -111,7 +117,7 @@ AudioClipPtr ReadWav(const std::filesystem::path& file, std::string* error) {
   clip->sampleRate = rate;
   size_t frames = dataBytes / size_t(2 * channels);
   clip->samples.resize(frames * size_t(channels));
-  for (size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = int16_t(GetU16(data + 2 * i));
+  std::memcpy(clip->samples.data(), data, clip->samples.size() * 2);  // WAV is little-endian, as are our targets
   return clip;
 }
 

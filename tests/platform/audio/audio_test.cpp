@@ -49,6 +49,7 @@ TEST_P(AudioSourceTest, PositionAdvancesByPitchAndEndsOrWraps) {
       {1.0f, false, 2.5f, false, 0.0f},  // ended: back at the start position
       {1.0f, true, 2.5f, true, 0.5f},    // wrapped
       {3.0f, true, 1.0f, true, 1.0f},
+      {0.0f, false, 1.0f, true, 0.0f},  // the engine at pitch 0 when the fuel runs out: stands still
   };
   for (const Case& c : cases) {
     auto source = system.CreateSource();
@@ -162,13 +163,13 @@ TEST_P(AudioSourceTest, BadValuesAreRefusedAndTheOldOnesKept) {
   source->SetVolume(0.7f);
   source->SetTime(1.0f);
   log::ClearRecent();
-  for (float bad : {0.0f, -1.0f, NAN, INFINITY}) source->SetPitch(bad);
+  for (float bad : {-0.01f, -1.0f, NAN, INFINITY}) source->SetPitch(bad);
   for (float bad : {-0.1f, NAN}) source->SetVolume(bad);
   for (float bad : {-2.0f, NAN}) source->SetTime(bad);
   EXPECT_FLOAT_EQ(source->Pitch(), 1.5f);
   EXPECT_FLOAT_EQ(source->Volume(), 0.7f);
   EXPECT_FLOAT_EQ(source->Time(), 1.0f);
-  EXPECT_NE(log::RecentText().find("pitch must be above 0"), std::string::npos);
+  EXPECT_NE(log::RecentText().find("pitch must be 0 or more"), std::string::npos);
 
   // Playing without a clip does nothing.
   auto empty = system.CreateSource();
