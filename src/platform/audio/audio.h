@@ -238,4 +238,31 @@ class AudioSystem : public EngineSystem {
   std::vector<AudioSource*> sources_;
 };
 
+// Scene pieces. Both find the engine's AudioSystem when they wake.
+
+// Holds the listener at its object (put it on the camera): position and facing, after every LateUpdate.
+class AudioListenerComponent : public Component {
+ public:
+  AudioListenerComponent() { ReceiveHooks(kHookLateUpdate); }
+  void Awake() override;
+  void LateUpdate() override;
+
+ private:
+  AudioSystem* system_ = nullptr;
+};
+
+// An audio source that sounds from its object (a vehicle's engine): spatial by default, its position
+// follows the object every frame. Without an AudioSystem in the engine the source keeps state silently.
+class AudioEmitter : public Component {
+ public:
+  AudioEmitter() { ReceiveHooks(kHookLateUpdate); }
+  AudioSource& Source() { return *source_; }
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDisable() override;  // a disabled emitter falls silent
+
+ private:
+  std::unique_ptr<AudioSource> source_ = std::make_unique<AudioSource>();
+};
+
 }  // namespace ridgeline

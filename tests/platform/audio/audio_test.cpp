@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/base/log.h"
@@ -254,6 +255,26 @@ TEST(AudioSystemTest, OpensTheNullDriverAndAdvancesWithUnscaledEngineTime) {
   EXPECT_TRUE(second.IsSilent());
 }
 
+// OpenAL reads its driver list once per process, so the no-device case runs in a child process.
+TEST(AudioSystemTest, WithoutAnyDeviceItPlaysSilentlyWithTheSameState) {
+  if (std::getenv("RIDGELINE_AUDIO_CHILD")) {
+    AudioSystem system;
+    ASSERT_STREQ(system.BackendName(), "null");
+    auto source = system.CreateSource();
+    source->SetClip(ToneClip(2.0f));
+    source->SetPitch(2.0f);
+    source->Play();
+    system.Advance(0.25f);
+    ASSERT_NEAR(source->Time(), 0.5f, 1e-4f);
+    return;
+  }
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string command = "ALSOFT_DRIVERS=no-such-driver RIDGELINE_AUDIO_CHILD=1 '" + self +
+                        "' --gtest_filter=AudioSystemTest.WithoutAnyDeviceItPlaysSilentlyWithTheSameState"
+                        " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 TEST(AudioListenerTest, MasterVolumeIsClamped) {
   AudioSystem system(nullptr, AudioSystemOptions{true});
   AudioListener& listener = system.Listener();
@@ -314,6 +335,48 @@ TEST(WavTest, BadFilesGiveClearErrors) {
   std::string error;
   EXPECT_FALSE(WriteWav(dir.path() / "no-such-dir" / "x.wav", *clip, &error));
   EXPECT_NE(error.find("cannot write"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST(AudioComponentsTest, EmitterFollowsItsObjectAndListenerFollowsTheCamera) {
+  Engine engine;
+  AudioSystem audio(&engine.GetTime(), AudioSystemOptions{true});
+  engine.AddSystem(&audio);
+  engine.HoldWake();
+  SceneObject* car = engine.CreateObject("Car");
+  AudioEmitter* emitter = car->AddComponent<AudioEmitter>();
+  emitter->Source().SetClip(ToneClip(1.0f));  // set while assembling: carried over when it wakes
+  emitter->Source().SetLoop(true);
+  emitter->Source().SetPitch(0.25f);
+  emitter->Source().Play();
+  SceneObject* camera = engine.CreateObject("Camera");
+  camera->AddComponent<AudioListenerComponent>();
+  engine.ReleaseWake();
+
+  EXPECT_EQ(audio.SourceCount(), 1u);
+  AudioSource& engineSound = emitter->Source();
+  EXPECT_TRUE(engineSound.Spatial());
+  EXPECT_TRUE(engineSound.IsPlaying());
+  EXPECT_FLOAT_EQ(engineSound.Pitch(), 0.25f);
+  car->SetPosition(Vec3(3, 1, 20));
+  camera->SetPositionAndRotation(Vec3(0, 2, -5), AngleAxisDegrees(90, Vec3(0, 1, 0)));
+  engine.Frame(0.02f);
+  EXPECT_EQ(engineSound.Position(), Vec3(3, 1, 20));
+  EXPECT_EQ(audio.Listener().Position(), Vec3(0, 2, -5));
+  EXPECT_NEAR(Forward(audio.Listener().Rotation()).x, 1.0f, 1e-5f);
+  EXPECT_NEAR(engineSound.Time(), 0.005f, 1e-4f);
+
+  car->SetActive(false);
+  EXPECT_FALSE(engineSound.IsPlaying());
+  engine.Destroy(car);
+  engine.Frame(0.02f);
+  EXPECT_EQ(audio.SourceCount(), 0u);
+  engine.RemoveSystem(&audio);
 }
 
 }  // namespace
