@@ -184,7 +184,8 @@ Signal Nitro() {
     float am = 0.85f + 0.15f * flutter.Next(23.0);
     s.At(i) = am * (0.8f * band.Process(n, centre) + 1.6f * rumble.Process(n) + 0.12f * hiss.Process(n));
   }
-  for (float& v : s.data) v = Saturate(1.5f * v);
+  Biquad soften = Biquad::LowPass(5000);
+  for (float& v : s.data) v = soften.Process(Saturate(1.5f * v));
   MakeLoop(s, kFade);
   RemoveDc(s);
   return s;
@@ -284,7 +285,8 @@ Signal Tick() {
 
 Signal RewardProgress() {
   std::vector<Tone> t;
-  t.push_back({Wave::Triangle, 0.0, 1.0, 350, 1400, 0.05, 2.0, 0.5f, 1, 0, 9.0, 0.01});
+  t.push_back({Wave::Sine, 0.0, 1.0, 350, 1400, 0.05, 2.0, 0.5f, 1, 0, 9.0, 0.01});
+  t.push_back({Wave::Sine, 0.0, 1.0, 1050, 4200, 0.05, 2.0, 0.08f, 1, 0, 9.0, 0.01});
   t.push_back({Wave::Sine, 0.0, 1.0, 700, 2800, 0.05, 2.0, 0.15f});
   const char* sparkles[] = {"E6", "G6", "B6", "E7"};
   for (int i = 0; i < 4; ++i) AddBell(t, 0.2 * (i + 1), NoteFrequency(sparkles[i]), 0.06, 0.2f);

@@ -31,8 +31,15 @@ float Oscillator::Next(double frequency) {
   switch (wave_) {
     case Wave::Sine:
       return float(std::sin(kTwoPi * t));
-    case Wave::Triangle:
-      return float(t < 0.5 ? 4.0 * t - 1.0 : 3.0 - 4.0 * t);
+    case Wave::Triangle: {
+      // The integral of a band-limited square, so a gliding triangle does not alias.
+      double sq = t < 0.5 ? 1.0 : -1.0;
+      sq += PolyBlep(t, dt);
+      double t2 = t + 0.5;
+      sq -= PolyBlep(t2 - std::floor(t2), dt);
+      integral_ = dt * sq + (1.0 - dt) * integral_;
+      return float(4.0 * integral_);
+    }
     case Wave::Saw:
       return float(2.0 * t - 1.0 - PolyBlep(t, dt));
     case Wave::Square: {

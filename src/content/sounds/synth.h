@@ -54,6 +54,7 @@ class Oscillator {
  private:
   Wave wave_;
   double phase_;
+  double integral_ = 0;  // triangle state
   Noise noise_;
 };
 
