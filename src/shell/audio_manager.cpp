@@ -86,7 +86,9 @@ void AudioManager::MuteMusic() { Blend(musicOff, kBlendSeconds); }
 void AudioManager::UnmuteAll() { Blend(allOn, kBlendSeconds); }
 void AudioManager::MuteSfxInstant() { Blend(sfxOff, 0.0f); }
 
-void AudioManager::InvokedPlay(float time, std::string name) { StartRoutine(PlayAfter(this, time, std::move(name))); }
+void AudioManager::InvokedPlay(float time, std::string name) {
+  StartRoutine(PlayAfter(this, time, std::move(name)));
+}
 
 void AudioManager::PlayCoin() {
   AudioSource* voice = coinCollect.source;

@@ -41,11 +41,11 @@ class AudioManager : public Component {
   const AudioMixerSnapshot* musicOff = nullptr;
 
   // Coin Collection Sound
-  float pitchSet = 0.05f;        // pitch added per coin
-  float pitchResetTime = 1.0f;   // seconds without a coin before the pitch returns
-  float timer = 0.0f;            // seconds since the last coin
-  float defaultPitch = 0.8f;     // the voice's resting pitch
-  bool canCount = true;          // false for the frame in which a coin was played
+  float pitchSet = 0.05f;       // pitch added per coin
+  float pitchResetTime = 1.0f;  // seconds without a coin before the pitch returns
+  float timer = 0.0f;           // seconds since the last coin
+  float defaultPitch = 0.8f;    // the voice's resting pitch
+  bool canCount = true;         // false for the frame in which a coin was played
 
   // Each acts on the first entry named `name`; an unknown name does nothing.
   void Play(const std::string& name);

@@ -16,7 +16,7 @@ struct Song {
   Wave melodyWave;
   float padLevel, bassLevel, arpLevel, melodyLevel, drumLevel;
   double padCutoff;
-  bool arpUp;       // arpeggio up the chord in eighths, or a gentle broken chord in quarters
+  bool arpUp;  // arpeggio up the chord in eighths, or a gentle broken chord in quarters
   float reverbMix;
 };
 
@@ -45,15 +45,16 @@ Signal Render(const Song& song, uint32_t seed) {
       double f = NoteFrequency(notes[n]);
       float pan = notes.size() > 1 ? -0.6f + 1.2f * float(n) / float(notes.size() - 1) : 0.0f;
       for (double detune : {0.996, 1.004})
-        t.push_back({Wave::Saw, at, bar + 0.4, f * detune, 0, 0.35, 6.0, song.padLevel, 1, song.padCutoff, 0, 0,
-                     detune < 1 ? pan : -pan});
+        t.push_back({Wave::Saw, at, bar + 0.4, f * detune, 0, 0.35, 6.0, song.padLevel, 1, song.padCutoff, 0,
+                     0, detune < 1 ? pan : -pan});
     }
     // Bass: the root, on beats 1 and 3 and a pickup before the next bar.
     double root = NoteFrequency(notes[0]);
     for (double beatAt : {0.0, 2.0, 3.5}) {
       float g = beatAt == 3.5 ? 0.6f : 1.0f;
       t.push_back({Wave::Triangle, at + beatAt * beat, beat * 1.4, root, 0, 0.005, 0.35, song.bassLevel * g});
-      t.push_back({Wave::Sine, at + beatAt * beat, beat * 1.4, root, 0, 0.005, 0.5, song.bassLevel * 0.8f * g});
+      t.push_back(
+          {Wave::Sine, at + beatAt * beat, beat * 1.4, root, 0, 0.005, 0.5, song.bassLevel * 0.8f * g});
     }
     // Arpeggio an octave up, a plucked bell-like tone.
     int steps = song.arpUp ? 8 : 4;
@@ -88,10 +89,10 @@ Signal Render(const Song& song, uint32_t seed) {
     if (note != "-") {
       double f = NoteFrequency(note);
       double len = beats * beat;
-      t.push_back({song.melodyWave, at, len + 0.15, f, 0, 0.012, std::max(0.25, len * 0.9), song.melodyLevel, 1,
-                   2200, 5.0, 0.004, -0.1f});
-      t.push_back({Wave::Sine, at, len + 0.15, f, 0, 0.012, std::max(0.25, len * 0.9), song.melodyLevel * 0.6f, 1,
-                   0, 5.0, 0.004, -0.1f});
+      t.push_back({song.melodyWave, at, len + 0.15, f, 0, 0.012, std::max(0.25, len * 0.9), song.melodyLevel,
+                   1, 2200, 5.0, 0.004, -0.1f});
+      t.push_back({Wave::Sine, at, len + 0.15, f, 0, 0.012, std::max(0.25, len * 0.9),
+                   song.melodyLevel * 0.6f, 1, 0, 5.0, 0.004, -0.1f});
     }
     at += beats * beat;
   }
@@ -106,27 +107,46 @@ Signal Render(const Song& song, uint32_t seed) {
 
 Signal MenuMusic() {
   // C major, 100 bpm, 16 bars (38.4 s): four bars of accompaniment, then the tune over twelve.
-  Song song{100.0,
-            {"C3 E4 G4 C5", "G2 D4 G4 B4", "A2 C4 E4 A4", "F2 C4 F4 A4", "C3 E4 G4 C5", "G2 D4 G4 B4",
-             "F2 C4 F4 A4", "G2 D4 G4 B4", "A2 C4 E4 A4", "F2 C4 F4 A4", "C3 E4 G4 C5", "G2 D4 G4 B4",
-             "F2 C4 F4 A4", "G2 D4 G4 B4", "C3 E4 G4 C5", "G2 D4 F4 B4"},
-            "-:16 "
-            "E5:1 G5:1 C6:1.5 B5:0.5  D6:2 B5:1 G5:1  A5:1.5 G5:0.5 F5:1 A5:1  G5:3 -:1 "
-            "C6:1 B5:1 A5:1 E5:1  F5:1.5 A5:0.5 C6:2  G5:1 E5:1 C5:1 E5:1  D5:3 -:1 "
-            "A5:1 C6:1 F6:1.5 E6:0.5  D6:1 B5:1 G5:1 D6:1  E6:2 C6:1 G5:1  D5:1 E5:1 F5:1 B4:1",
-            Wave::Triangle,
-            0.05f, 0.28f, 0.12f, 0.2f, 0.22f, 1400.0, true, 0.35f};
+  Song song{
+      .bpm = 100.0,
+      .chords = {"C3 E4 G4 C5", "G2 D4 G4 B4", "A2 C4 E4 A4", "F2 C4 F4 A4", "C3 E4 G4 C5", "G2 D4 G4 B4",
+                 "F2 C4 F4 A4", "G2 D4 G4 B4", "A2 C4 E4 A4", "F2 C4 F4 A4", "C3 E4 G4 C5", "G2 D4 G4 B4",
+                 "F2 C4 F4 A4", "G2 D4 G4 B4", "C3 E4 G4 C5", "G2 D4 F4 B4"},
+      .melody =
+          "-:16 "
+          "E5:1 G5:1 C6:1.5 B5:0.5  D6:2 B5:1 G5:1  A5:1.5 G5:0.5 F5:1 A5:1  G5:3 -:1 "
+          "C6:1 B5:1 A5:1 E5:1  F5:1.5 A5:0.5 C6:2  G5:1 E5:1 C5:1 E5:1  D5:3 -:1 "
+          "A5:1 C6:1 F6:1.5 E6:0.5  D6:1 B5:1 G5:1 D6:1  E6:2 C6:1 G5:1  D5:1 E5:1 F5:1 B4:1",
+      .melodyWave = Wave::Triangle,
+      .padLevel = 0.05f,
+      .bassLevel = 0.28f,
+      .arpLevel = 0.12f,
+      .melodyLevel = 0.2f,
+      .drumLevel = 0.22f,
+      .padCutoff = 1400.0,
+      .arpUp = true,
+      .reverbMix = 0.35f,
+  };
   return Render(song, 21);
 }
 
 Signal PauseMusic() {
   // Slow and quiet, 72 bpm, eight bars of seventh chords (26.7 s), a sparse tune, no drums.
-  Song song{72.0,
-            {"F2 A3 C4 E4", "E2 G3 B3 D4", "D2 F3 A3 C4", "C2 E3 G3 B3", "F2 A3 C4 E4", "E2 G3 B3 D4",
-             "D2 F3 A3 C4", "G2 F3 C4 D4"},
-            "-:4  -:2 B4:1 D5:1  C5:3 -:1  -:4  -:1 C5:1 E5:1 A5:1  G5:2 E5:1 D5:1  F5:2 A4:2  G4:3 -:1",
-            Wave::Sine,
-            0.045f, 0.22f, 0.14f, 0.17f, 0.0f, 900.0, false, 0.45f};
+  Song song{
+      .bpm = 72.0,
+      .chords = {"F2 A3 C4 E4", "E2 G3 B3 D4", "D2 F3 A3 C4", "C2 E3 G3 B3", "F2 A3 C4 E4", "E2 G3 B3 D4",
+                 "D2 F3 A3 C4", "G2 F3 C4 D4"},
+      .melody = "-:4  -:2 B4:1 D5:1  C5:3 -:1  -:4  -:1 C5:1 E5:1 A5:1  G5:2 E5:1 D5:1  F5:2 A4:2  G4:3 -:1",
+      .melodyWave = Wave::Sine,
+      .padLevel = 0.045f,
+      .bassLevel = 0.22f,
+      .arpLevel = 0.14f,
+      .melodyLevel = 0.17f,
+      .drumLevel = 0.0f,
+      .padCutoff = 900.0,
+      .arpUp = false,
+      .reverbMix = 0.45f,
+  };
   return Render(song, 22);
 }
 

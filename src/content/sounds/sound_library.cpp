@@ -79,7 +79,8 @@ SoundLibrary SoundLibrary::Generate(const std::filesystem::path& cacheDir) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-      log::Warning("sounds: cannot use the cache folder ", folder.string(), " (", ec.message(), "); making sounds in memory");
+      log::Warning("sounds: cannot use the cache folder ", folder.string(), " (", ec.message(),
+                   "); making sounds in memory");
       folder.clear();
     }
   }

@@ -20,7 +20,8 @@ void RenderTones(Signal& signal, const std::vector<Tone>& tones, bool wrap, uint
     const long attack = long(tone.attack * kSampleRate);
     const long close = std::min(count, long(0.004 * kSampleRate));
     const double fall = std::exp(-1.0 / (tone.decay * kSampleRate));
-    const double glide = tone.freqEnd > 0 ? std::pow(tone.freqEnd / tone.freq, 1.0 / double(std::max(1L, count))) : 1.0;
+    const double glide =
+        tone.freqEnd > 0 ? std::pow(tone.freqEnd / tone.freq, 1.0 / double(std::max(1L, count))) : 1.0;
     double f0 = tone.freq, decay = 1.0;
     for (long i = 0; i < count; ++i, f0 *= glide) {
       long at = first + i;

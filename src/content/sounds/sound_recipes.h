@@ -9,8 +9,8 @@ namespace ridgeline::sounds {
 
 struct Recipe {
   const char* name;
-  bool loop;    // made to repeat without a seam
-  float peak;   // the level it is scaled to (linear; 0.5 is about −6 dBFS)
+  bool loop;   // made to repeat without a seam
+  float peak;  // the level it is scaled to (linear; 0.5 is about −6 dBFS)
   Signal (*make)();
 };
 
@@ -24,10 +24,10 @@ struct Tone {
   double freq = 440, freqEnd = 0;  // Hz, gliding exponentially to freqEnd (0: no glide); noise: band centre
   double attack = 0.002, decay = 0.1;
   float gain = 1;
-  double q = 1;           // noise band width (higher is narrower)
-  double cutoff = 0;      // low-pass for saw and square, Hz (0: none)
+  double q = 1;                            // noise band width (higher is narrower)
+  double cutoff = 0;                       // low-pass for saw and square, Hz (0: none)
   double vibratoHz = 0, vibratoDepth = 0;  // depth as a fraction of the frequency
-  float pan = 0;          // −1 left .. 1 right (stereo renders only)
+  float pan = 0;                           // −1 left .. 1 right (stereo renders only)
 };
 
 // Mixes the tones into `signal`, wrapping past the end to the start when `wrap` (loops).

@@ -125,8 +125,10 @@ double NoteFrequency(const std::string& name) {
   }
   int semitone = kSemitone[name[0] - 'A'];
   size_t i = 1;
-  if (name[i] == '#') semitone++, i++;
-  else if (name[i] == 'b') semitone--, i++;
+  if (name[i] == '#')
+    semitone++, i++;
+  else if (name[i] == 'b')
+    semitone--, i++;
   int octave = std::atoi(name.c_str() + i);
   int midi = 12 * (octave + 1) + semitone;
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
@@ -201,7 +203,8 @@ void MakeLoop(Signal& signal, double crossfadeSeconds) {
     // Equal-power: the two parts are unrelated noise or tones, so their powers add.
     double w = double(i) / double(fade);
     float in = float(std::sin(0.5 * kPi * w)), out = float(std::cos(0.5 * kPi * w));
-    for (int c = 0; c < signal.channels; ++c) signal.At(i, c) = signal.At(i, c) * in + signal.At(loop + i, c) * out;
+    for (int c = 0; c < signal.channels; ++c)
+      signal.At(i, c) = signal.At(i, c) * in + signal.At(loop + i, c) * out;
   }
   signal.data.resize(loop * size_t(signal.channels));
 }

@@ -21,7 +21,8 @@ struct Signal {
 
   Signal() = default;
   Signal(int channelCount, double seconds)
-      : channels(channelCount), data(size_t(std::lround(seconds * kSampleRate)) * size_t(channelCount), 0.0f) {}
+      : channels(channelCount),
+        data(size_t(std::lround(seconds * kSampleRate)) * size_t(channelCount), 0.0f) {}
   size_t Frames() const { return data.size() / size_t(channels); }
   float& At(size_t frame, int channel = 0) { return data[frame * size_t(channels) + size_t(channel)]; }
   float At(size_t frame, int channel = 0) const { return data[frame * size_t(channels) + size_t(channel)]; }
@@ -48,7 +49,8 @@ enum class Wave { Sine, Triangle, Saw, Square, Noise };
 // A phase-accumulating oscillator; saw and square are band-limited (polyBLEP) so high notes stay clean.
 class Oscillator {
  public:
-  explicit Oscillator(Wave wave, uint32_t seed = 1, double phase = 0.0) : wave_(wave), phase_(phase), noise_(seed) {}
+  explicit Oscillator(Wave wave, uint32_t seed = 1, double phase = 0.0)
+      : wave_(wave), phase_(phase), noise_(seed) {}
   float Next(double frequency);
 
  private:
@@ -112,10 +114,10 @@ AudioClipPtr ToClip(const std::string& name, const Signal& signal);
 
 // Level measurements, used by the content checks and tests.
 struct Levels {
-  float peak = 0;        // largest |sample|
-  float rms = 0;         // over the whole clip
-  float seamJump = 0;    // |first − last| sample, for loops
-  float typicalStep = 0; // 99th percentile of |sample − previous|
+  float peak = 0;         // largest |sample|
+  float rms = 0;          // over the whole clip
+  float seamJump = 0;     // |first − last| sample, for loops
+  float typicalStep = 0;  // 99th percentile of |sample − previous|
   float firstSample = 0, lastSample = 0;
 };
 Levels Measure(const AudioClip& clip);

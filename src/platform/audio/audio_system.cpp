@@ -337,9 +337,7 @@ AudioSystem::~AudioSystem() {
 const char* AudioSystem::BackendName() const { return backend_->Name(); }
 bool AudioSystem::IsSilent() const { return backend_->Silent(); }
 
-std::unique_ptr<AudioSource> AudioSystem::CreateSource() {
-  return std::make_unique<AudioSource>(this);
-}
+std::unique_ptr<AudioSource> AudioSystem::CreateSource() { return std::make_unique<AudioSource>(this); }
 
 void AudioSystem::Unregister(AudioSource* source) {
   sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());

@@ -44,7 +44,8 @@ bool WriteWav(const std::filesystem::path& file, const AudioClip& clip, std::str
   PutU16(out, 16);
   out += "data";
   PutU32(out, dataBytes);
-  for (size_t i = 0; i < clip.FrameCount() * size_t(clip.channels); ++i) PutU16(out, uint16_t(clip.samples[i]));
+  for (size_t i = 0; i < clip.FrameCount() * size_t(clip.channels); ++i)
+    PutU16(out, uint16_t(clip.samples[i]));
 
   // Written beside the target and renamed, so a crash never leaves half a file under the real name.
   std::filesystem::path temp = file;
@@ -117,7 +118,8 @@ AudioClipPtr ReadWav(const std::filesystem::path& file, std::string* error) {
   clip->sampleRate = rate;
   size_t frames = dataBytes / size_t(2 * channels);
   clip->samples.resize(frames * size_t(channels));
-  std::memcpy(clip->samples.data(), data, clip->samples.size() * 2);  // WAV is little-endian, as are our targets
+  std::memcpy(clip->samples.data(), data,
+              clip->samples.size() * 2);  // WAV is little-endian, as are our targets
   return clip;
 }
 

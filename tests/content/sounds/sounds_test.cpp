@@ -21,9 +21,10 @@ const SoundLibrary& Library() {
 }
 
 // Every name the game plays through the sound player.
-const char* const kGameNames[] = {"menuMusic", "cameraSwoosh", "pauseMusic", "fuelIndicator", "fuelCollect",
-                                  "itemCollect", "nitro", "shoot", "bomb", "stunt", "coinsCounter", "purchase",
-                                  "button", "fanfare", "tick", "rewardProgress"};
+const char* const kGameNames[] = {"menuMusic",   "cameraSwoosh", "pauseMusic",   "fuelIndicator",
+                                  "fuelCollect", "itemCollect",  "nitro",        "shoot",
+                                  "bomb",        "stunt",        "coinsCounter", "purchase",
+                                  "button",      "fanfare",      "tick",         "rewardProgress"};
 
 TEST(SoundContentTest, EveryGameNameHasASoundInTheTable) {
   for (const char* name : kGameNames) {
@@ -34,7 +35,8 @@ TEST(SoundContentTest, EveryGameNameHasASoundInTheTable) {
     bool music = std::string(entry->group) == AudioMixer::kMusic;
     EXPECT_EQ(music, std::string(name).find("Music") != std::string::npos) << name;
   }
-  for (const char* extra : {"coin", "engine", "tyreScreech"}) EXPECT_NE(Library().Clip(extra), nullptr) << extra;
+  for (const char* extra : {"coin", "engine", "tyreScreech"})
+    EXPECT_NE(Library().Clip(extra), nullptr) << extra;
   EXPECT_EQ(Library().Clip("Coin"), nullptr);
   EXPECT_EQ(RenderSound("nothing"), nullptr);
 }
@@ -111,12 +113,14 @@ TEST(SoundContentTest, LevelCheckCatchesBrokenSounds) {
       {"clipped", make(sine(440, 1.4f), 0.5), true, "clips"},
       {"quiet", make(sine(440, 0.02f), 0.5), true, "too quiet"},
       {"seam", make(sine(437, 0.5f), 0.5013), true, "loop seam jumps"},  // stops mid-cycle
-      {"ends on a step", make([](double t) { return float(0.5 * std::sin(sounds::kTwoPi * 3 * t)) + 0.0f; }, 0.3),
-       false, "ends on a step"},
-      {"starts on a step", make([](double t) { return float(0.5 * std::cos(sounds::kTwoPi * 2 * t)); }, 0.25), false,
-       "starts on a step"},
+      {"ends on a step",
+       make([](double t) { return float(0.5 * std::sin(sounds::kTwoPi * 3 * t)) + 0.0f; }, 0.3), false,
+       "ends on a step"},
+      {"starts on a step", make([](double t) { return float(0.5 * std::cos(sounds::kTwoPi * 2 * t)); }, 0.25),
+       false, "starts on a step"},
   };
-  for (const Case& c : cases) EXPECT_NE(CheckLevels(*c.clip, c.loop).find(c.message), std::string::npos) << c.what;
+  for (const Case& c : cases)
+    EXPECT_NE(CheckLevels(*c.clip, c.loop).find(c.message), std::string::npos) << c.what;
   EXPECT_EQ(CheckLevels(*make(sine(441, 0.5f), 0.5), true), "");  // whole cycles: a clean loop
 }
 

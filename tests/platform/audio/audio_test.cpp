@@ -46,11 +46,11 @@ TEST_P(AudioSourceTest, PositionAdvancesByPitchAndEndsOrWraps) {
     bool playing;
     float time;
   } cases[] = {
-      {1.0f, false, 0.5f, true, 0.5f},  {2.0f, false, 0.5f, true, 1.0f},  {0.5f, false, 1.0f, true, 0.5f},
-      {1.0f, false, 2.5f, false, 0.0f},  // ended: back at the start position
-      {1.0f, true, 2.5f, true, 0.5f},    // wrapped
-      {3.0f, true, 1.0f, true, 1.0f},
-      {0.0f, false, 1.0f, true, 0.0f},  // the engine at pitch 0 when the fuel runs out: stands still
+      {1.0f, false, 0.5f, true, 0.5f},  {2.0f, false, 0.5f, true, 1.0f}, {0.5f, false, 1.0f, true, 0.5f},
+      {1.0f, false, 2.5f, false, 0.0f},                                   // ended: back at the start position
+      {1.0f, true, 2.5f, true, 0.5f},                                     // wrapped
+      {3.0f, true, 1.0f, true, 1.0f},   {0.0f, false, 1.0f, true, 0.0f},  // the engine at pitch 0 when the
+                                                                          // fuel runs out: stands still
   };
   for (const Case& c : cases) {
     auto source = system.CreateSource();
@@ -200,8 +200,10 @@ TEST(AudioMixerTest, SnapshotsBlendOverTheirTime) {
   AudioMixer& mixer = system.Mixer();
   AudioMixerGroup* music = mixer.FindGroup(AudioMixer::kMusic);
   AudioMixerGroup* effects = mixer.FindGroup(AudioMixer::kEffects);
-  AudioMixerSnapshot* quietMusic = mixer.AddSnapshot("quiet", {{AudioMixer::kMusic, 0.0f}, {AudioMixer::kEffects, 1.0f}});
-  AudioMixerSnapshot* noEffects = mixer.AddSnapshot("sfx", {{AudioMixer::kMusic, 1.0f}, {AudioMixer::kEffects, 0.2f}});
+  AudioMixerSnapshot* quietMusic =
+      mixer.AddSnapshot("quiet", {{AudioMixer::kMusic, 0.0f}, {AudioMixer::kEffects, 1.0f}});
+  AudioMixerSnapshot* noEffects =
+      mixer.AddSnapshot("sfx", {{AudioMixer::kMusic, 1.0f}, {AudioMixer::kEffects, 0.2f}});
 
   mixer.TransitionTo(*quietMusic, 0.5f);
   system.Advance(0.25f);
