@@ -34,6 +34,7 @@ void AudioManager::Awake() {
     return;
   }
   instance = this;
+  SoundPlayer::current = this;
   system_ = GetEngine().FindSystem<AudioSystem>();
   for (Sounds& entry : sounds) entry.source = MakeSource(entry);
   coinCollect.pitch = defaultPitch;
@@ -41,7 +42,10 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::OnDestroy() {
-  if (instance.get() == this) instance.reset();
+  if (instance.get() == this) {
+    instance.reset();
+    SoundPlayer::current.reset();
+  }
   for (Sounds& entry : sounds) entry.source = nullptr;
   coinCollect.source = nullptr;
   sources_.clear();

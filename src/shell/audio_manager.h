@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/partners.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
@@ -27,7 +28,8 @@ struct Sounds {
 // The one live sound player. Fill `sounds`, `coinCollect` and the snapshots before it wakes (hold the
 // engine's wake-up while assembling); a second manager that wakes while one is live removes its object.
 // The sources play on the engine's AudioSystem; without one they keep their state silently.
-class AudioManager : public Component {
+// The live one is also the core's SoundPlayer::current, which the scene flow uses.
+class AudioManager : public SoundPlayer {
  public:
   static Ref<AudioManager> instance;
 
@@ -48,20 +50,20 @@ class AudioManager : public Component {
   bool canCount = true;         // false for the frame in which a coin was played
 
   // Each acts on the first entry named `name`; an unknown name does nothing.
-  void Play(const std::string& name);
+  void Play(const std::string& name) override;
   void PlayOneShot(const std::string& name);
-  void Stop(const std::string& name);
+  void Stop(const std::string& name) override;
   void Pause(const std::string& name);
   void UnPause(const std::string& name);
   void Mute(const std::string& name);
   void UnMute(const std::string& name);
   // The playback position in seconds; the next Play starts there.
-  void ChangeTime(const std::string& name, float time);
+  void ChangeTime(const std::string& name, float time) override;
 
-  void MuteSfx();    // to `sfxOff` over 0.5 s
-  void MuteMusic();  // to `musicOff` over 0.5 s
-  void UnmuteAll();  // to `allOn` over 0.5 s
-  void MuteSfxInstant();
+  void MuteSfx();             // to `sfxOff` over 0.5 s
+  void MuteMusic() override;  // to `musicOff` over 0.5 s
+  void UnmuteAll() override;  // to `allOn` over 0.5 s
+  void MuteSfxInstant() override;
   // Waits `time` seconds of game time, then plays `name`.
   void InvokedPlay(float time, std::string name);
   void PlayCoin();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/scene_management.h"
 #include "platform/scene/engine.h"
 
 namespace ridgeline {
@@ -63,6 +64,7 @@ class AudioManagerTest : public ::testing::Test {
 
 TEST_F(AudioManagerTest, EveryEntryGetsItsOwnConfiguredSource) {
   EXPECT_EQ(AudioManager::instance.get(), manager);
+  EXPECT_EQ(SoundPlayer::current.get(), manager);
   EXPECT_EQ(audio.SourceCount(), 5u);  // four entries and the coin voice
   AudioSource& menu = Source("menuMusic");
   EXPECT_EQ(menu.Group(), music);
@@ -203,12 +205,14 @@ TEST_F(AudioManagerTest, SecondManagerRemovesItselfAndTheFirstKeepsPlaying) {
   EXPECT_FALSE(secondRef);
   EXPECT_EQ(engine.FindObject("Sound (copy)"), nullptr);
   EXPECT_EQ(AudioManager::instance.get(), manager);
+  EXPECT_EQ(SoundPlayer::current.get(), manager);
   EXPECT_TRUE(Source("menuMusic").IsPlaying());
 
   // Once the live one is gone, a new one takes over.
   engine.Destroy(&manager->Object());
   Run(0.02f);
   EXPECT_FALSE(AudioManager::instance);
+  EXPECT_FALSE(SoundPlayer::current);
   EXPECT_EQ(audio.SourceCount(), 0u);
   manager = MakeManager("Sound (new)");
   EXPECT_EQ(AudioManager::instance.get(), manager);
@@ -225,6 +229,20 @@ TEST_F(AudioManagerTest, InvokedPlayAndAnimationEventsPlayByName) {
   events->PlayAudio("fuelIndicator");
   EXPECT_TRUE(Source("fuelIndicator").IsPlaying());
   events->PlayAudio("unknown");
+}
+
+// The scene flow reaches the player through the core's SoundPlayer: at its start the menu music plays
+// from the beginning and the mix goes to everything on.
+TEST_F(AudioManagerTest, SceneFlowStartsTheMenuMusic) {
+  manager->ChangeTime("menuMusic", 8.8f);
+  manager->MuteSfxInstant();
+  engine.CreateObject("SceneController")->AddComponent<SceneManagement>();
+  Run(0.5f);
+  EXPECT_TRUE(Source("menuMusic").IsPlaying());
+  EXPECT_NEAR(Source("menuMusic").Time(), 0.5f, 0.03f);
+  EXPECT_FLOAT_EQ(effects->Volume(), 1.0f);
+  EXPECT_EQ(audio.Mixer().Target(), allOn);
+  SceneManagement::instance.reset();
 }
 
 TEST(AudioManagerWithoutSystemTest, KeepsStateSilently) {
