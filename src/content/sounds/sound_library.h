@@ -34,7 +34,8 @@ class SoundLibrary {
 };
 
 // Every sound name the recipes make, in table order: the names the game plays, the coin voice
-// ("coin"), and the vehicle's "engine" and "tyreScreech" loops.
+// ("coin"), and the vehicle's loops: "engine", and "tyreScreech" (asphalt), "tyreScreechDirt" and
+// "tyreScreechSand" for the three ground kinds.
 std::vector<std::string> SoundNames();
 // Makes one sound; nullptr for an unknown name.
 AudioClipPtr RenderSound(const std::string& name);

@@ -143,6 +143,38 @@ Signal TyreScreech() {
   return s;
 }
 
+// Sliding on gravel: a dense crackle of small stones over a low scrape.
+Signal TyreScreechDirt() {
+  constexpr double kLoop = 1.2, kFade = 0.2;
+  Signal s(1, kLoop + kFade);
+  Noise rng(18);
+  SweepFilter grit(SweepFilter::Mode::BandPass, 1.1), scrape(SweepFilter::Mode::BandPass, 0.7);
+  float crackle = 0;
+  for (size_t i = 0; i < s.Frames(); ++i) {
+    float n = rng.Next();
+    if (rng.Uniform() < 0.004f) crackle = 0.6f + 0.4f * rng.Uniform();  // a stone
+    crackle *= 0.993f;
+    s.At(i) = crackle * grit.Process(n, 1600) + 0.35f * scrape.Process(rng.Next(), 420);
+  }
+  MakeLoop(s, kFade);
+  RemoveDc(s);
+  return s;
+}
+
+// Sliding in sand: a soft, dull hiss.
+Signal TyreScreechSand() {
+  constexpr double kLoop = 1.2, kFade = 0.2;
+  Signal s(1, kLoop + kFade);
+  Noise rng(19);
+  Oscillator swell(Wave::Sine);
+  SweepFilter band(SweepFilter::Mode::BandPass, 0.6);
+  for (size_t i = 0; i < s.Frames(); ++i)
+    s.At(i) = (0.8f + 0.2f * swell.Next(3.1)) * band.Process(rng.Next(), 700);
+  MakeLoop(s, kFade);
+  RemoveDc(s);
+  return s;
+}
+
 Signal Coin() {
   std::vector<Tone> t;
   AddBell(t, 0.0, NoteFrequency("B5"), 0.09, 0.7f);
@@ -328,6 +360,8 @@ const std::vector<Recipe>& Recipes() {
   static const std::vector<Recipe> kRecipes = {
       {"engine", true, 0.7f, Engine},
       {"tyreScreech", true, 0.6f, TyreScreech},
+      {"tyreScreechDirt", true, 0.6f, TyreScreechDirt},
+      {"tyreScreechSand", true, 0.5f, TyreScreechSand},
       {"coin", false, 0.7f, Coin},
       {"fuelCollect", false, 0.7f, FuelCollect},
       {"itemCollect", false, 0.6f, ItemCollect},

@@ -35,7 +35,7 @@ TEST(SoundContentTest, EveryGameNameHasASoundInTheTable) {
     bool music = std::string(entry->group) == AudioMixer::kMusic;
     EXPECT_EQ(music, std::string(name).find("Music") != std::string::npos) << name;
   }
-  for (const char* extra : {"coin", "engine", "tyreScreech"})
+  for (const char* extra : {"coin", "engine", "tyreScreech", "tyreScreechDirt", "tyreScreechSand"})
     EXPECT_NE(Library().Clip(extra), nullptr) << extra;
   EXPECT_EQ(Library().Clip("Coin"), nullptr);
   EXPECT_EQ(RenderSound("nothing"), nullptr);
