@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ground.h"
+
 namespace ridgeline::content {
 
 // Linear RGB 0..1, written "#rrggbb" in the files.
@@ -32,8 +34,7 @@ struct Limits {
   const char* unit = "";
 };
 
-// The vehicle-facing ground kind of a terrain piece (the Ground component's type).
-enum class GroundType : int32_t { Dirt = 0, Asphalt = 1, Sand = 2 };
+using ridgeline::GroundType;
 
 struct SurfaceDef {
   std::string name;             // referred to by stretches and the high surface
