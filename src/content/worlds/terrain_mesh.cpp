@@ -109,7 +109,7 @@ TerrainMeshData BuildRoadMesh(const GeneratedWorld& world, const TerrainChunk& c
       m.positions.emplace_back(xc + offsetL - chunk.origin.x, yc + lift + extra, z - chunk.origin.z);
       m.positions.emplace_back(xc + offsetR - chunk.origin.x, yc + lift + extra, z - chunk.origin.z);
       m.normals.insert(m.normals.end(), {n, n});
-      float grain = 0.94f + 0.06f * Hash01(r, chunk.index);
+      float grain = 0.97f + 0.03f * Hash01(r, chunk.index);
       m.colors.insert(m.colors.end(), {Scale(color, grain), Scale(color, grain)});
       if (previous != UINT32_MAX && on) {
         uint32_t a = previous, b = previous + 1, c = base, d = base + 1;

@@ -548,6 +548,9 @@ class Generator {
         if (slope > (tree ? 0.9f : 1.6f)) continue;
         set.instances.push_back({Vec3(x, h - 0.15f * scale, z), yaw, scale});
       }
+      // In road order, so the renderer's culling groups of neighbouring instances are compact.
+      std::stable_sort(set.instances.begin(), set.instances.end(),
+                       [](const DecorationInstance& a, const DecorationInstance& b) { return a.position.z < b.position.z; });
       world_.decorations.push_back(std::move(set));
     }
   }

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "core/ground.h"
+#if RIDGELINE_WORLDS_PRESENTED
+#include "content/worlds/world_presentation.h"
+#endif
 #include "core/scene_management.h"
 #include "platform/base/log.h"
 #include "run/distance.h"
@@ -119,6 +122,9 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
 
   Child(engine, "SpawnPoint", root, world.spawn.position, world.spawn.rotation);
   Child(engine, "GhostStart", root, world.ghostStart.position, world.ghostStart.rotation);
+#if RIDGELINE_WORLDS_PRESENTED
+  PresentWorld(engine, *root, worldPtr);
+#endif
 
   if (hooks.world) hooks.world(engine, *root, world);
   engine.ReleaseWake();
