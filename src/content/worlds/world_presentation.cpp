@@ -51,8 +51,8 @@ struct Props {
   Props() {
     const Color values[3] = {Color::Hex(0xf2c230), Color::Hex(0xd8dde6), Color::Hex(0xff7a2e)};
     for (int i = 0; i < 3; ++i) {
-      MeshData m = meshes::Cylinder(0.45f, 0.1f, 18, values[i] * 0.85f);
-      m.Append(meshes::Cylinder(0.32f, 0.12f, 18, values[i]));
+      MeshData m = meshes::Cylinder(0.45f, 0.1f, 12, values[i] * 0.85f);
+      m.Append(meshes::Cylinder(0.32f, 0.12f, 12, values[i]));
       // Standing up, its face toward the oncoming driver.
       coin[i] = std::make_shared<Mesh>(Transformed(m, Trs(Vec3(0), AngleAxisDegrees(90, Vec3(1, 0, 0)))), "Coin");
     }
@@ -306,8 +306,8 @@ void TerrainStreamer::Stream(const Vec3& position, float farClip) {
         road[k]->SetEnabled(false);
         h.shown = -1;
       }
-      // Far out of reach: let the meshes go, they are rebuilt on the way back.
-      if (d > farClip + 2.0f * c.SizeZ()) h = Held{};
+      // Out of sight: let the meshes go, they are rebuilt on the way back.
+      h = Held{};
       continue;
     }
     int lod = d < fullDetailM ? 0 : (d < halfDetailM ? 1 : 2);
@@ -317,6 +317,9 @@ void TerrainStreamer::Stream(const Vec3& position, float farClip) {
     }
     if (!h.road) h.road = std::make_shared<Mesh>(ToMeshData(BuildRoadMesh(*world, c)), "Road");
     if (h.shown != lod) {
+      // Only the level shown is kept: the others are rebuilt if the viewer turns back.
+      for (int other = 0; other < 3; ++other)
+        if (other != lod) h.lod[other].reset();
       ground[k]->SetMesh(h.lod[lod]);
       if (h.shown < 0) {
         road[k]->SetMesh(h.road);
@@ -325,8 +328,6 @@ void TerrainStreamer::Stream(const Vec3& position, float farClip) {
       }
       h.shown = lod;
     }
-    // Pieces that are a long way off are not worth their fine-detail mesh any more.
-    if (lod > 0 && h.lod[0]) h.lod[0].reset();
     trianglesDrawn_ += h.lod[lod]->TriangleCount() + h.road->TriangleCount();
   }
 }
