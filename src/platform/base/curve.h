@@ -2,6 +2,7 @@
 // Evaluation curves: keyframes with in and out tangents, cubic Hermite between keys, constant beyond
 // the first and last key. Used for the tuning curves (steering over speed, acceleration over speed).
 
+#include <cstddef>
 #include <vector>
 
 namespace ridgeline {

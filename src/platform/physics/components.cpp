@@ -15,7 +15,7 @@ namespace {
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
-World* WorldOf(const Ref<PhysicsSystem>& s) { return s ? s->world_.get() : nullptr; }
+World* WorldOf(const Ref<PhysicsSystem>& s) { return s ? &s->Internal() : nullptr; }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void RigidBody::OnEnable() {
     log::Warning("physics: rigid body on \"", Object().Name(), "\" has no PhysicsSystem in its engine; it stays inert");
     return;
   }
-  sys->world_->AddBody(*this);
+  sys->Internal().AddBody(*this);
 }
 
 void RigidBody::OnDisable() {
@@ -260,6 +260,8 @@ void RigidBody::AddExplosionForce(float force, const Vec3& position, float radiu
 
 // --- Colliders --------------------------------------------------------------------------------------
 
+Collider::Collider(ColliderKind kind) : kind_(kind) {}
+
 Collider::~Collider() {
   if (state_)
     if (World* w = WorldOf(state_->system)) w->RemoveCollider(*this);
@@ -271,7 +273,7 @@ void Collider::OnEnable() {
     log::Warning("physics: collider on \"", Object().Name(), "\" has no PhysicsSystem in its engine; it stays inert");
     return;
   }
-  sys->world_->AddCollider(*this);
+  sys->Internal().AddCollider(*this);
 }
 
 void Collider::OnDisable() {
@@ -406,6 +408,8 @@ bool TerrainCollider::SetField(std::shared_ptr<const HeightField> field) {
 
 // --- Joints -----------------------------------------------------------------------------------------
 
+Joint::Joint() = default;
+
 Joint::~Joint() {
   if (state_)
     if (World* w = WorldOf(state_->system)) w->RemoveJoint(*this);
@@ -417,7 +421,7 @@ void Joint::OnEnable() {
     log::Warning("physics: joint on \"", Object().Name(), "\" has no PhysicsSystem in its engine; it stays inert");
     return;
   }
-  sys->world_->AddJoint(*this);
+  sys->Internal().AddJoint(*this);
 }
 
 void Joint::OnDisable() {
@@ -432,8 +436,9 @@ void Joint::Reconfigure() {
 Vec3 Joint::AnchorOffset() const {
   if (!state_ || !state_->constraint) return Vec3(0.0f);
   state_->constraint->calculateTransforms();
-  return Vec3(state_->constraint->getRelativePivotPosition(0), state_->constraint->getRelativePivotPosition(1),
-              state_->constraint->getRelativePivotPosition(2));
+  // Bullet measures the connected side from this one.
+  return -Vec3(state_->constraint->getRelativePivotPosition(0), state_->constraint->getRelativePivotPosition(1),
+               state_->constraint->getRelativePivotPosition(2));
 }
 
 Vec3 Joint::AngleOffset() const {

@@ -14,8 +14,8 @@
 // a trigger). Hooks go to the enabled components of the collider's object and, when the collider
 // belongs to a body on another object, to that object's components too.
 //
-// Poses: after a step every dynamic body writes its object's world pose (interpolated bodies write a
-// blended pose each frame instead). An object moved by code (its PoseVersion changed since the body
+// Poses: after a step every dynamic body writes its object's world pose (an interpolated body writes
+// the pose blended between its last two steps by the time left over in the frame). An object moved by code (its PoseVersion changed since the body
 // last wrote it) teleports its body, keeping velocities; kinematic bodies always follow their object.
 // Object scale is applied to collider sizes when the shape is built.
 
@@ -167,6 +167,7 @@ class RigidBody : public Component {
 
  private:
   friend class PhysicsSystem;
+  friend class Collider;
   friend struct physics_detail::World;
   float mass_ = 1.0f;
   Vec3 centerOfMass_{0.0f};
@@ -208,7 +209,7 @@ class Collider : public Component {
   void OnDisable() override;
 
  protected:
-  explicit Collider(ColliderKind kind) : kind_(kind) {}
+  explicit Collider(ColliderKind kind);
   void ShapeChanged();
 
  private:
@@ -366,7 +367,7 @@ class Joint : public Component {
   void OnDisable() override;
 
  protected:
-  Joint() = default;
+  Joint();
 
  private:
   friend class PhysicsSystem;
@@ -374,9 +375,10 @@ class Joint : public Component {
   std::unique_ptr<physics_detail::JointState> state_;
 };
 
-// Mapping onto btGeneric6DofSpring2Constraint (body A = connected body, B = this body, so the angles are
-// this body's rotation relative to the connected one, in the joint frame x = axis, y = secondaryAxis,
-// z = x × y):
+// Mapping onto btGeneric6DofSpring2Constraint (Bullet's body A = this body, B = the connected body or the
+// fixed world body; Bullet's angles then read as this body's rotation relative to the connected one, in
+// the joint frame x = axis, y = secondaryAxis, z = x × y, which sits at `anchor` on this body and at
+// `connectedAnchor` on the connected one with the rest orientation taken at build time):
 //   xMotion..zMotion        Locked: setLimit(i, 0, 0); Free: setLimit(i, 1, -1);
 //                           Limited, hard (linearLimitSpring.spring = 0): setLimit(i, -limit, limit) with
 //                           setBounce(i, bounciness);
@@ -458,7 +460,8 @@ class PhysicsSystem : public EngineSystem, public Lifetime {
 
   // EngineSystem
   void FixedStep(float dt) override;
-  void BeforeUpdate() override;
+  // Interpolated bodies are blended during the last step of a frame; a frame without a step blends here.
+  void Render() override;
 
   Engine& GetEngine() const { return engine_; }
   const PhysicsSettings& Settings() const { return settings_; }
@@ -491,6 +494,8 @@ class PhysicsSystem : public EngineSystem, public Lifetime {
 
   // The system of the component's engine, or nullptr.
   static PhysicsSystem* Of(const Component& c);
+  // The Bullet side; opaque outside the physics layer.
+  physics_detail::World& Internal() { return *world_; }
 
  private:
   friend class RigidBody;

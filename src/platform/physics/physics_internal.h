@@ -132,7 +132,9 @@ struct World {
 
   void Sync();
   void Step(float dt);
-  void BeforeUpdate();
+  void Render();
+  void WriteInterpolated(float alpha);
+  long lastStepFrame = -1;
 
   // Pieces of Sync.
   void ResolveAttachments();

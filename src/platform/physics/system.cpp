@@ -18,7 +18,10 @@ PhysicsSystem::PhysicsSystem(Engine& engine, PhysicsSettings settings) : engine_
   world_ = std::make_unique<World>(*this);
 }
 
-PhysicsSystem::~PhysicsSystem() { world_.reset(); }
+PhysicsSystem::~PhysicsSystem() {
+  engine_.RemoveSystem(this);
+  world_.reset();
+}
 
 void PhysicsSystem::FixedStep(float dt) {
   if (!(dt > 0.0f) || !std::isfinite(dt)) return;
@@ -26,7 +29,7 @@ void PhysicsSystem::FixedStep(float dt) {
   ++steps_;
 }
 
-void PhysicsSystem::BeforeUpdate() { world_->BeforeUpdate(); }
+void PhysicsSystem::Render() { world_->Render(); }
 
 void PhysicsSystem::SetSubSteps(int n) { settings_.subSteps = std::max(1, n); }
 

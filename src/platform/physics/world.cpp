@@ -321,7 +321,7 @@ void World::RebuildBody(RigidBody& rb) {
     if (BuildShape(*c, c->Object().LossyScale(), !rb.kinematic_, s)) {
       btTransform local = toBody * ObjectTransform(c->Object()) * s.offset;
       bool plain = &c->Object() == &bodyObject && rb.centerOfMass_ == Vec3(0.0f) &&
-                   local.getOrigin().length2() < 1e-12f && local.getRotation().angle() < 1e-6f;
+                   local.getOrigin().length2() < 1e-12f && local.getRotation().getAngle() < 1e-6f;
       if (plain) {
         shape = s.shape.get();
         st.link.single = c;
@@ -640,7 +640,8 @@ void World::BuildJoint(Joint& j) {
     st.recapture = false;
   }
   btTransform identity = kIdentity;
-  st.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*st.rbA, *st.rbB, identity, identity, RO_XYZ);
+  // Bullet's angles read as the rotation of its body A relative to B, so A is this joint's own body.
+  st.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*st.rbB, *st.rbA, identity, identity, RO_XYZ);
   st.appliedAxis = j.axis;
   st.appliedSecondary = SecondaryOf(j);
   st.appliedCollision = j.enableCollision;
@@ -665,7 +666,7 @@ void World::ApplyJointFrames(Joint& j) {
   }
   Vec3 pa = other ? j.connectedAnchor - other->centerOfMass_ : j.connectedAnchor;
   frameA = btTransform(ToBt(rotA), ToBt(pa));
-  st.constraint->setFrames(frameA, frameB);
+  st.constraint->setFrames(frameB, frameA);
   st.appliedAnchor = j.anchor;
   st.appliedConnectedAnchor = j.connectedAnchor;
   st.appliedAuto = j.autoConfigureConnectedAnchor;
@@ -767,6 +768,14 @@ void World::Step(float dt) {
   }
   if (CheckFaults()) ++sys.faults_;
   WritePoses();
+  {
+    const Time& t = sys.engine_.GetTime();
+    lastStepFrame = t.frameCount;
+    if (t.inFixedStep && t.fixedDeltaTime > 0.0f) {
+      double frameEnd = t.time + std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * std::max(0.0f, t.timeScale);
+      WriteInterpolated(static_cast<float>((frameEnd - t.fixedTime) / t.fixedDeltaTime));
+    }
+  }
   for (Collider* c : colliders)
     if (ColliderState& cs = *c->state_; cs.object && cs.inWorld)
       if (RigidBody* rb = cs.attached.get())
@@ -822,7 +831,7 @@ bool World::CheckFaults() {
 void World::WritePoses() {
   for (RigidBody* rb : bodies) {
     BodyState& st = *rb->state_;
-    if (rb->kinematic_ || !st.inWorld) continue;
+    if (rb->kinematic_ || !st.inWorld || rb->interpolation_ != RigidbodyInterpolation::None) continue;
     btTransform t = st.body->getWorldTransform() * Translation(-rb->centerOfMass_);
     rb->Object().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
   }
@@ -830,10 +839,16 @@ void World::WritePoses() {
   for (RigidBody* rb : bodies) rb->state_->poseVersion = rb->Object().PoseVersion();
 }
 
-void World::BeforeUpdate() {
+// The frame's end time is known inside a step (the engine adds the frame's scaled time after its
+// steps), so the last step of a frame can blend by the time it leaves over.
+void World::Render() {
+  const Time& t = sys.engine_.GetTime();
+  if (t.frameCount == lastStepFrame || t.fixedDeltaTime <= 0.0f) return;
+  WriteInterpolated(static_cast<float>((t.time - t.fixedTime) / t.fixedDeltaTime));
+}
+
+void World::WriteInterpolated(float alpha) {
   const Time& time = sys.engine_.GetTime();
-  if (time.fixedDeltaTime <= 0.0f) return;
-  float alpha = static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime);
   alpha = std::clamp(alpha, 0.0f, 1.0f);
   bool any = false;
   for (RigidBody* rb : bodies) {
