@@ -439,10 +439,14 @@ struct RaycastHit {
 };
 
 struct PhysicsSettings {
-  // Sub-steps per game step and solver iterations per sub-step. The vehicle's soft 3-body chains
-  // hold together (joint drift < 1 mm) with these at 0.02 s; fewer sub-steps let locked axes drift.
-  int subSteps = 4;
+  // Sub-steps per game step and solver iterations per sub-step. At 0.02 s game steps the vehicle's
+  // 3-body wheel chains (1 kg links on a 20 kg body) need sub-steps: with one step locked axes drift by
+  // centimetres on landings and Bullet caps spin at (pi/2)/step (78 rad/s at 0.02 s).
+  int subSteps = 6;
   int solverIterations = 10;
+  // Error reduction of the joints' locked and limited axes (Bullet's default is 0.2): at 0.2 a landing
+  // opened the wheel joints by 4-5 cm, at 0.9 by under 1 cm.
+  float jointErp = 0.9f;
   // A manifold point counts as touching when its distance is at most this (metres): with 0 a resting
   // tyre flickers between touching and not.
   float contactDistance = 0.01f;

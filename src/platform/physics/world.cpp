@@ -152,6 +152,9 @@ World::World(PhysicsSystem& s) : sys(s) {
   gContactAddedCallback = &ContactAdded;
   world.setGravity(btVector3(0, -9.81f, 0));
   world.getSolverInfo().m_numIterations = s.Settings().solverIterations;
+  // Two friction directions per contact: with one, a parked car on a 20° slope crept ~0.1 m/s (the
+  // second direction is otherwise only approximated by the solver's iterations).
+  world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
 }
 
 World::~World() {
@@ -647,6 +650,7 @@ void World::BuildJoint(Joint& j) {
   st.appliedCollision = j.enableCollision;
   ApplyJointFrames(j);
   ApplyJointParams(j);
+  for (int i = 0; i < 6; ++i) st.constraint->setParam(BT_CONSTRAINT_STOP_ERP, sys.settings_.jointErp, i);
   world.addConstraint(st.constraint.get(), !j.enableCollision);
   own->state_->joints.push_back(&j);
   if (other) other->state_->joints.push_back(&j);
