@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 
 #include "platform/physics/physics.h"
@@ -17,12 +18,13 @@
 namespace ridgeline {
 
 inline VehicleTuning TestVehicleTuning() {
-  const char* root = std::getenv("RIDGELINE_SOURCE_DIR");
-  std::string path = std::string(root ? root : ".") + "/src/content/vehicles/test_vehicle.json";
   std::string error;
-  auto t = LoadVehicleTuning(path, &error);
-  EXPECT_TRUE(t.has_value()) << error;
-  return t.value_or(VehicleTuning{});
+  auto t = LoadVehicleTuning(RIDGELINE_TEST_VEHICLE_JSON, &error);
+  if (!t) {
+    ADD_FAILURE() << error;
+    std::abort();  // every test here needs the vehicle
+  }
+  return *t;
 }
 
 class VehicleWorld : public ::testing::Test {
