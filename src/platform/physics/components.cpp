@@ -241,6 +241,7 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     case ForceMode::Force: state_->torque += torque; break;
     case ForceMode::Acceleration: state_->angularAcceleration += torque; break;
     case ForceMode::Impulse:
+      if (World* w = WorldOf(state_->system)) w->Prepare(*this);
       SetAngularVelocity(AngularVelocity() + FromBt(b.getInvInertiaTensorWorld() * ToBt(torque)));
       break;
     case ForceMode::VelocityChange: SetAngularVelocity(AngularVelocity() + torque); break;

@@ -86,6 +86,7 @@ struct JointState {
   Quat basis = IdentityQuat();     // joint frame in the own object's frame
   bool rebuild = true;
   bool recapture = true;
+  bool hasRest = false;
   // What was applied last, to notice field writes.
   RigidBody* appliedConnected = nullptr;
   Vec3 appliedAnchor{NAN}, appliedConnectedAnchor{NAN}, appliedAxis{NAN}, appliedSecondary{NAN};
@@ -131,6 +132,8 @@ struct World {
   void RemoveJoint(Joint& j);
 
   void Sync();
+  // Brings one body's shape, mass and settings up to date (its inertia is needed now).
+  void Prepare(RigidBody& rb);
   void Step(float dt);
   void Render();
   void WriteInterpolated(float alpha);

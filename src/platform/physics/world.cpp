@@ -505,6 +505,14 @@ void World::ApplyIgnores() {
   }
 }
 
+void World::Prepare(RigidBody& rb) {
+  ResolveAttachments();
+  BodyState& st = *rb.state_;
+  if (st.shapeDirty) RebuildBody(rb);
+  if (st.massDirty) ApplyMass(rb);
+  if (st.settingsDirty) ApplySettings(rb);
+}
+
 void World::Sync() {
   ResolveAttachments();
   bool order = false;
@@ -607,7 +615,10 @@ void World::SyncJoint(Joint& j) {
   bool ownReady = own && own->state_ && own->state_->inWorld;
   bool otherReady = !other || (other->state_ && other->state_->inWorld);
   if (st.constraint && (st.bodyB.get() != own || st.appliedConnected != other || !ownReady || !otherReady)) {
+    // A new partner means a new rest orientation; a partner that merely went away keeps the old one.
+    if (st.bodyB.get() != own || st.appliedConnected != other) st.recapture = true;
     ReleaseJoint(j);
+  } else if (!st.constraint && st.hasRest && st.appliedConnected != other) {
     st.recapture = true;
   }
   if (!ownReady || !otherReady || other == own) return;
@@ -636,11 +647,12 @@ void World::BuildJoint(Joint& j) {
   st.rbB = own->state_->body.get();
   st.rbA = other ? other->state_->body.get() : &btTypedConstraint::getFixedBody();
   st.basis = BasisFrom(j.axis, SecondaryOf(j));
-  if (st.recapture || !st.constraint) {
+  if (st.recapture || !st.hasRest) {
     Quat rb = own->Object().Rotation();
     Quat ra = other ? other->Object().Rotation() : IdentityQuat();
     st.restBInA = glm::inverse(ra) * rb;
     st.recapture = false;
+    st.hasRest = true;
   }
   btTransform identity = kIdentity;
   // Bullet's angles read as the rotation of its body A relative to B, so A is this joint's own body.

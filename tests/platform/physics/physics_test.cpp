@@ -619,3 +619,85 @@ TEST_F(PhysicsTest, WithoutASystemComponentsStayInertAndSay) {
 
 }  // namespace
 }  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
+  for (CollisionDetectionMode mode : {CollisionDetectionMode::Discrete, CollisionDetectionMode::Continuous}) {
+    auto* wall = engine.CreateObject("wall");
+    wall->SetPosition(Vec3(0, 50, 10));
+    wall->AddComponent<BoxCollider>()->SetSize(Vec3(10, 10, 0.05f));
+    auto* ball = Ball("bullet", Vec3(0, 50, 0), 0.05f);
+    auto* rb = ball->GetComponent<RigidBody>();
+    rb->SetUseGravity(false);
+    rb->SetDetectionMode(mode);
+    rb->SetVelocity(Vec3(0, 0, 400));  // 1.3 m per sub-step
+    Steps(5);
+    if (mode == CollisionDetectionMode::Discrete) EXPECT_GT(ball->Position().z, 10.0f);
+    else EXPECT_LT(ball->Position().z, 10.0f);
+    engine.Destroy(wall);
+    engine.Destroy(ball);
+    Steps(1);
+  }
+}
+
+// Destroys its own object on the first contact.
+class SelfDestruct : public Component {
+ public:
+  void OnCollisionEnter(const Collision&) override {
+    ++hits;
+    GetEngine().Destroy(&Object());
+  }
+  int hits = 0;
+};
+
+TEST_F(PhysicsTest, ObjectsDestroyedInAContactHookLeaveCleanly) {
+  auto* ground = Ground();
+  auto* groundLog = ground->AddComponent<ContactLog>();
+  auto* ball = Ball("ball", Vec3(0, 1, 0));
+  Ref<SelfDestruct> bomb = ball->AddComponent<SelfDestruct>();
+  Ref<SceneObject> ballRef = ball;
+  Steps(40);
+  EXPECT_FALSE(ballRef);
+  EXPECT_EQ(groundLog->Collapsed(), (std::vector<std::string>{"enter ball"}));  // gone before any stay
+  Steps(5);
+  auto hits = physics.RaycastAll(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].object, ground);
+}
+
+TEST_F(PhysicsTest, BodyAddedAfterItsCollidersTakesThemOver) {
+  Ground();
+  auto* crate = engine.CreateObject("crate");
+  crate->SetPosition(Vec3(0, 3, 0));
+  auto* box = crate->AddComponent<BoxCollider>();
+  Steps(2);
+  EXPECT_EQ(box->AttachedRigidbody(), nullptr);  // static so far
+  EXPECT_EQ(crate->Position().y, 3.0f);
+  auto* rb = crate->AddComponent<RigidBody>();
+  Steps(100);
+  EXPECT_EQ(box->AttachedRigidbody(), rb);
+  EXPECT_NEAR(crate->Position().y, 0.5f, 0.05f);
+  rb->SetEnabled(false);  // static again where it lies
+  Steps(10);
+  EXPECT_EQ(box->AttachedRigidbody(), nullptr);
+  EXPECT_EQ(physics.RaycastAll(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f).front().object, crate);
+}
+
+TEST_F(PhysicsTest, ForceAtPositionAlsoTurnsAndExplosionsCanBeRaised) {
+  auto* o = Ball("b", Vec3(0, 50, 0));
+  auto* rb = o->GetComponent<RigidBody>();
+  rb->SetUseGravity(false);
+  rb->AddForceAtPosition(Vec3(0, 0, 1), Vec3(1, 50, 0), ForceMode::Impulse);
+  EXPECT_NEAR(rb->Velocity().z, 1.0f, 1e-5f);
+  EXPECT_NEAR(rb->AngularVelocity().y, -1.0f / 0.1f, 1e-3f);  // pushed forward on its right side: turns left (I = 0.4 m r²)
+  rb->SetVelocity(Vec3(0));
+  // Lowering the centre by the modifier makes a level blast lift the body.
+  rb->AddExplosionForce(10.0f, Vec3(2, 50, 0), 10.0f, 2.0f, ForceMode::VelocityChange);
+  EXPECT_GT(rb->Velocity().y, 1.0f);
+  EXPECT_LT(rb->Velocity().x, -1.0f);
+}
+
+}  // namespace
+}  // namespace ridgeline
