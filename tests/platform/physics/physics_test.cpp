@@ -701,3 +701,48 @@ TEST_F(PhysicsTest, ForceAtPositionAlsoTurnsAndExplosionsCanBeRaised) {
 
 }  // namespace
 }  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+struct ShapeCase {
+  const char* what;
+  int kind;  // 0 box, 1 capsule
+  Vec3 size;  // box: size; capsule: radius, height, direction
+  Vec3 centre;
+  float scale;
+  float topY, sideX;  // where rays from above and from +x hit
+};
+
+TEST_F(PhysicsTest, ShapesHaveTheirSizeCentreAndScale) {
+  for (const ShapeCase& c : {ShapeCase{"box", 0, Vec3(1, 2, 3), Vec3(0), 1, 1.0f, 0.5f},
+                             {"box with centre", 0, Vec3(1, 2, 3), Vec3(0.5f, 1, 0), 1, 2.0f, 1.0f},
+                             {"scaled box", 0, Vec3(1, 2, 3), Vec3(0), 2, 2.0f, 1.0f},
+                             {"upright capsule", 1, Vec3(0.3f, 2, 1), Vec3(0), 1, 1.0f, 0.3f},
+                             {"capsule along x", 1, Vec3(0.3f, 2, 0), Vec3(0), 1, 0.3f, 1.0f},
+                             {"scaled capsule", 1, Vec3(0.3f, 2, 1), Vec3(0), 2, 2.0f, 0.6f}}) {
+    auto* o = engine.CreateObject(c.what);
+    o->SetLocalScale(Vec3(c.scale));
+    if (c.kind == 0) {
+      auto* b = o->AddComponent<BoxCollider>();
+      b->SetSize(c.size);
+      b->SetCenter(c.centre);
+    } else {
+      auto* cap = o->AddComponent<CapsuleCollider>();
+      cap->SetRadius(c.size.x);
+      cap->SetHeight(c.size.y);
+      cap->SetDirection(static_cast<int>(c.size.z));
+      cap->SetCenter(c.centre);
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Vec3(c.centre.x * c.scale, 10, 0), Vec3(0, -1, 0), 20.0f, &hit)) << c.what;
+    EXPECT_NEAR(hit.point.y, c.topY, 2e-3f) << c.what;
+    ASSERT_TRUE(physics.Raycast(Vec3(10, c.centre.y * c.scale, 0), Vec3(-1, 0, 0), 20.0f, &hit)) << c.what;
+    EXPECT_NEAR(hit.point.x, c.sideX, 2e-3f) << c.what;
+    engine.Destroy(o);
+    Steps(1);
+  }
+}
+
+}  // namespace
+}  // namespace ridgeline
