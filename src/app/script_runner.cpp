@@ -96,7 +96,7 @@ StepOutcome Fail(CommandContext& c, std::string why) {
   return StepOutcome::Fail;
 }
 
-// Scene loads take a few frames; expectations give them this long before judging.
+// Scene loads and the intro clip take a while; expectations give them this long (game time) to come true.
 constexpr double kLoadPatienceSeconds = 30.0;
 
 }  // namespace
@@ -113,9 +113,9 @@ void AddCoreCommands(ScriptRunner& r) {
                             return c.frames >= static_cast<long>(n) ? StepOutcome::Done : StepOutcome::Wait;
                           }});
   r.AddCommand("expect-scene", {1, 1, "expect-scene NAME", [](CommandContext& c) {
-                                  if (c.engine.LoadInProgress() && c.elapsed < kLoadPatienceSeconds)
-                                    return StepOutcome::Wait;
-                                  if (c.engine.ActiveSceneName() == c.line.words[1]) return StepOutcome::Done;
+                                  if (c.engine.ActiveSceneName() == c.line.words[1])
+                                    return StepOutcome::Done;
+                                  if (c.elapsed < kLoadPatienceSeconds) return StepOutcome::Wait;
                                   return Fail(c, "the scene is \"" + c.engine.ActiveSceneName() + "\"");
                                 }});
   r.AddCommand("load-world", {2, 2, "load-world NAME VEHICLE", [](CommandContext& c) {

@@ -111,7 +111,7 @@ Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
 bool Document::Parse(std::string_view text, std::string* error) {
-  impl_->doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  impl_->doc.Parse(text.data(), text.size());
   if (impl_->doc.HasParseError()) {
     if (error)
       *error = std::string("not valid JSON at offset ") + std::to_string(impl_->doc.GetErrorOffset()) + ": " +
