@@ -1,9 +1,9 @@
 // The test vehicle's physics step: with our components (engine frame, PhysicsSystem, Rovan*) and as a
 // bare Bullet world holding the same bodies, joints and ground; plus a 10-minute soak over hills.
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,8 @@ void BM_VehicleStep(benchmark::State& state) {
     scene.engine.Frame(kStep);  // one game step: hooks, physics, contacts, frame update
     if ((++i & 255) == 0) scene.KeepOnTrack();
   }
-  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VehicleStep)->Unit(benchmark::kMicrosecond);
 
@@ -111,20 +112,26 @@ struct BareWorld {
   int subSteps;
 
   BareWorld(const VehicleTuning& t, const PhysicsSettings& s)
-      : box(btVector3(t.bodySize.x, t.bodySize.y, t.bodySize.z) * 0.5f), sphere(t.wheels[0].radius), subSteps(s.subSteps) {
+      : box(btVector3(t.bodySize.x, t.bodySize.y, t.bodySize.z) * 0.5f),
+        sphere(t.wheels[0].radius),
+        subSteps(s.subSteps) {
     world.setGravity(btVector3(0, -9.81f, 0));
     world.getSolverInfo().m_numIterations = s.solverIterations;
-    world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+    world.getSolverInfo().m_solverMode |=
+        SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
     const int columns = 41, rows = static_cast<int>(kHillsLength) + 41;
     heights.resize(static_cast<size_t>(columns) * rows);
     for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < columns; ++c) heights[static_cast<size_t>(r) * columns + c] = HillsHeight(-20.0f + c, -40.0f + r);
+      for (int c = 0; c < columns; ++c)
+        heights[static_cast<size_t>(r) * columns + c] = HillsHeight(-20.0f + c, -40.0f + r);
     auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
     terrain = std::make_unique<btHeightfieldTerrainShape>(columns, rows, heights.data(), *lo, *hi, 1, false);
     ground.setCollisionShape(terrain.get());
-    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                         btVector3(-20.0f + (columns - 1) * 0.5f, (*lo + *hi) * 0.5f, -40.0f + (rows - 1) * 0.5f)));
-    world.addCollisionObject(&ground, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    ground.setWorldTransform(btTransform(
+        btQuaternion::getIdentity(),
+        btVector3(-20.0f + (columns - 1) * 0.5f, (*lo + *hi) * 0.5f, -40.0f + (rows - 1) * 0.5f)));
+    world.addCollisionObject(&ground, btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
 
     btVector3 com(t.centerOfMass.x, t.centerOfMass.y, t.centerOfMass.z);
     btVector3 origin(0, 1.0f, 0);
@@ -169,17 +176,20 @@ struct BareWorld {
       chassis->setIgnoreCollisionCheck(axle, true);
     }
   }
-  btRigidBody* Add(float mass, btCollisionShape* shape, const btVector3& inertia, const btVector3& at, bool solid) {
+  btRigidBody* Add(float mass, btCollisionShape* shape, const btVector3& inertia, const btVector3& at,
+                   bool solid) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     auto body = std::make_unique<btRigidBody>(info);
     body->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
     body->setActivationState(DISABLE_DEACTIVATION);
     body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
-    world.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, solid ? btBroadphaseProxy::AllFilter : 0);
+    world.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter,
+                       solid ? btBroadphaseProxy::AllFilter : 0);
     bodies.push_back(std::move(body));
     return bodies.back().get();
   }
-  btGeneric6DofSpring2Constraint* Join(btRigidBody& own, btRigidBody& other, const btTransform& a, const btTransform& b, float erp) {
+  btGeneric6DofSpring2Constraint* Join(btRigidBody& own, btRigidBody& other, const btTransform& a,
+                                       const btTransform& b, float erp) {
     auto c = std::make_unique<btGeneric6DofSpring2Constraint>(own, other, a, b, RO_XYZ);
     for (int i = 0; i < 6; ++i) {
       c->setLimit(i, 0, 0);
@@ -234,7 +244,8 @@ void BM_BareBulletStep(benchmark::State& state) {
     bare.Step();
     if ((++i & 255) == 0) bare.KeepOnTrack();
   }
-  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["steps/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 

@@ -69,7 +69,8 @@ void RovanBody::refresh(float deltaTime) {
   RovanPlayer* player = parentPlayer.get();
   float ratio = player ? player->getForwardVelocityDelta() : 0.0f;
   Vec3 w = getForwardAngularVelocity();
-  auto counter = [&](float& axis, float angle, float target, float force, float smoothing, const AnimationCurve& curve) {
+  auto counter = [&](float& axis, float angle, float target, float force, float smoothing,
+                     const AnimationCurve& curve) {
     float k = curve.Evaluate(ratio);
     float d = angle - target;
     float direction = d >= 0.0f ? -1.0f : 1.0f;
@@ -80,9 +81,11 @@ void RovanBody::refresh(float deltaTime) {
     axis = axis + (k * direction * magnitude - axis) * t;
   };
   if (rollCounterForce != 0.0f && canCounterRotation(rollCounterMode))
-    counter(w.z, getRollAngle(), rollCounterTargetAngle, rollCounterForce, rollCounterSmoothing, rollCounterOverSpeed);
+    counter(w.z, getRollAngle(), rollCounterTargetAngle, rollCounterForce, rollCounterSmoothing,
+            rollCounterOverSpeed);
   if (pitchCounterForce != 0.0f && canCounterRotation(pitchCounterMode))
-    counter(w.x, getPitchAngle(), pitchCounterTargetAngle, pitchCounterForce, pitchCounterSmoothing, pitchCounterOverSpeed);
+    counter(w.x, getPitchAngle(), pitchCounterTargetAngle, pitchCounterForce, pitchCounterSmoothing,
+            pitchCounterOverSpeed);
   setForwardAngularVelocity(w);
 }
 
@@ -97,12 +100,18 @@ float RovanBody::getRollAngle() const {
 bool RovanBody::canCounterRotation(CounterMode m) const {
   RovanPlayer* p = parentPlayer.get();
   switch (m) {
-    case CounterMode::Always: return true;
-    case CounterMode::InAir: return p && !p->isGrounded();
-    case CounterMode::FullyGrounded: return p && p->isFullyGrounded();
-    case CounterMode::PartiallyGrounded: return p && p->isPartiallyGrounded();
-    case CounterMode::PartiallyOrFullyGrounded: return p && p->isGrounded();
-    case CounterMode::Never: break;
+    case CounterMode::Always:
+      return true;
+    case CounterMode::InAir:
+      return p && !p->isGrounded();
+    case CounterMode::FullyGrounded:
+      return p && p->isFullyGrounded();
+    case CounterMode::PartiallyGrounded:
+      return p && p->isPartiallyGrounded();
+    case CounterMode::PartiallyOrFullyGrounded:
+      return p && p->isGrounded();
+    case CounterMode::Never:
+      break;
   }
   return false;
 }

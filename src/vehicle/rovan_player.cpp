@@ -46,7 +46,8 @@ RigidBody* RovanPlayer::getPhysicsBody() const { return carBody ? carBody->getPh
 float RovanPlayer::getWheelsMaxSpeed() const {
   float result = 0.0f;
   for (auto& ref : wheels)
-    if (RovanWheel* w = ref.get(); w && w->motorMaxSpeed > result) result = w->motorMaxSpeed * w->motorMaxSpeedMultiplier;
+    if (RovanWheel* w = ref.get(); w && w->motorMaxSpeed > result)
+      result = w->motorMaxSpeed * w->motorMaxSpeedMultiplier;
   return result;
 }
 
@@ -64,9 +65,12 @@ float RovanPlayer::getWheelsMaxSpin(int direction) const {
     RovanWheel* w = ref.get();
     if (!w) continue;
     float s = w->getForwardSpinVelocity();
-    if (direction == -1) result = std::min(result, s);
-    else if (direction == 1) result = std::max(result, s);
-    else if (std::fabs(s) > std::fabs(result)) result = s;
+    if (direction == -1)
+      result = std::min(result, s);
+    else if (direction == 1)
+      result = std::max(result, s);
+    else if (std::fabs(s) > std::fabs(result))
+      result = s;
   }
   return result;
 }

@@ -142,7 +142,8 @@ void RovanWheel::reset() {
   // 10. The tyre never touches its own vehicle's body.
   if (carBody)
     if (PhysicsSystem* physics = PhysicsSystem::Of(*this))
-      for (Collider* c : carBody->Object().GetComponentsInChildren<Collider>()) physics->IgnoreCollision(tyre, *c);
+      for (Collider* c : carBody->Object().GetComponentsInChildren<Collider>())
+        physics->IgnoreCollision(tyre, *c);
   // 11. Axle joint: only the spin about the lateral axis is free.
   ConfigurableJoint& aj = *axleJoint;
   aj.connectedBody = steeringBody;
@@ -202,11 +203,14 @@ void RovanWheel::FixedUpdate() {
         m = 0.0f;
       }
       if (forward > maxSpeed) m = 0.0f;
-      rate = rate + (a * motorAcceleration * motorAccelerationMultiplier - rate) * std::min(std::fabs(m), 1.0f);
+      rate =
+          rate + (a * motorAcceleration * motorAccelerationMultiplier - rate) * std::min(std::fabs(m), 1.0f);
       float target = maxSpeed * m;
       float step = GetEngine().GetTime().fixedDeltaTime * rate;
-      if (std::fabs(target - spin) <= step) spin = target;
-      else spin = target - spin >= 0.0f ? spin + step : spin - step;
+      if (std::fabs(target - spin) <= step)
+        spin = target;
+      else
+        spin = target - spin >= 0.0f ? spin + step : spin - step;
       setForwardSpinVelocity(spin);
     }
   }
@@ -218,7 +222,8 @@ void RovanWheel::FixedUpdate() {
   h.useLimits = false;
   h.useMotor = false;
   h.useSpring = true;
-  h.spring = {steeringSpring, steeringDamper, steeringEnabled ? f * inputSteering * sign * steeringMaxAngle : 0.0f};
+  h.spring = {steeringSpring, steeringDamper,
+              steeringEnabled ? f * inputSteering * sign * steeringMaxAngle : 0.0f};
   internalCollider->resetCollision();
 }
 
@@ -273,7 +278,9 @@ void RovanWheel::setParent(SceneObject* parent) {
   if (wheelRootObject) wheelRootObject->SetParent(parent, true);
 }
 
-void RovanWheel::onCollisionStay(const Collision& collision) { floorType = FloorTypeOf(collision.MaterialName()); }
+void RovanWheel::onCollisionStay(const Collision& collision) {
+  floorType = FloorTypeOf(collision.MaterialName());
+}
 void RovanWheel::onCollisionEnter(const Collision&) {}
 void RovanWheel::onCollisionExit(const Collision&) {}
 void RovanWheel::onTriggerStay(Collider&) {}

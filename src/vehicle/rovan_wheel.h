@@ -31,7 +31,7 @@ class RovanWheel : public Component {
   Vec3 suspensionOffset{0.0f};  // body frame, added to the rest point
   float tankControl = 0.0f;     // non-zero: motor follows steering, no braking
   bool steeringEnabled = true;
-  float steeringMaxAngle = 30.0f;  // degrees at full input
+  float steeringMaxAngle = 30.0f;                                             // degrees at full input
   AnimationCurve steeringOverSpeed = AnimationCurve::Constant(0, 1, 1);       // at body speed / 50
   AnimationCurve steeringOverSpeedDrift = AnimationCurve::Constant(0, 1, 1);  // while sliding sideways
   float minDriftSpeed = 1.0f;

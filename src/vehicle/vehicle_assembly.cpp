@@ -27,7 +27,8 @@ struct Reader {
     if (error) *error = source + ": " + field + ": " + what;
   }
   // Optional number in [lo, hi]; missing keeps the default.
-  void Number(const rapidjson::Value& obj, const char* key, const std::string& path, float& out, float lo, float hi) {
+  void Number(const rapidjson::Value& obj, const char* key, const std::string& path, float& out, float lo,
+              float hi) {
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd()) return;
     if (!it->value.IsNumber()) return Fail(path + key, "must be a number");
@@ -45,7 +46,8 @@ struct Reader {
     if (!it->value.IsBool()) return Fail(path + key, "must be true or false");
     out = it->value.GetBool();
   }
-  void Vector(const rapidjson::Value& obj, const char* key, const std::string& path, Vec3& out, bool required) {
+  void Vector(const rapidjson::Value& obj, const char* key, const std::string& path, Vec3& out,
+              bool required) {
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd()) {
       if (required) Fail(path + key, "is missing");
@@ -94,7 +96,8 @@ struct Reader {
 
 }  // namespace
 
-std::optional<VehicleTuning> ParseVehicleTuning(const std::string& json, const std::string& source, std::string* error) {
+std::optional<VehicleTuning> ParseVehicleTuning(const std::string& json, const std::string& source,
+                                                std::string* error) {
   rapidjson::Document doc;
   doc.Parse(json.c_str(), json.size());
   if (doc.HasParseError()) {
@@ -113,8 +116,10 @@ std::optional<VehicleTuning> ParseVehicleTuning(const std::string& json, const s
     return std::nullopt;
   }
   if (auto it = doc.FindMember("name"); it != doc.MemberEnd()) {
-    if (it->value.IsString() && it->value.GetStringLength() > 0) t.name = it->value.GetString();
-    else r.Fail("name", "must be a non-empty text");
+    if (it->value.IsString() && it->value.GetStringLength() > 0)
+      t.name = it->value.GetString();
+    else
+      r.Fail("name", "must be a non-empty text");
   }
   auto body = doc.FindMember("body");
   if (body == doc.MemberEnd() || !body->value.IsObject()) {
@@ -124,13 +129,16 @@ std::optional<VehicleTuning> ParseVehicleTuning(const std::string& json, const s
   r.Number(body->value, "mass", "body.", t.bodyMass, 0.01f, 1e5f);
   r.Vector(body->value, "centerOfMass", "body.", t.centerOfMass, false);
   r.Vector(body->value, "size", "body.", t.bodySize, true);
-  if (r.ok && (t.bodySize.x <= 0 || t.bodySize.y <= 0 || t.bodySize.z <= 0)) r.Fail("body.size", "must be positive");
+  if (r.ok && (t.bodySize.x <= 0 || t.bodySize.y <= 0 || t.bodySize.z <= 0))
+    r.Fail("body.size", "must be positive");
   r.Counter(body->value, "rollCounter", t.roll);
   r.Counter(body->value, "pitchCounter", t.pitch);
   WheelTuning defaults;
   if (auto it = doc.FindMember("wheelDefaults"); it != doc.MemberEnd()) {
-    if (!it->value.IsObject()) r.Fail("wheelDefaults", "must be an object");
-    else r.Wheel(it->value, "wheelDefaults.", defaults);
+    if (!it->value.IsObject())
+      r.Fail("wheelDefaults", "must be an object");
+    else
+      r.Wheel(it->value, "wheelDefaults.", defaults);
   }
   auto wheels = doc.FindMember("wheels");
   if (wheels == doc.MemberEnd() || !wheels->value.IsArray()) {
@@ -170,8 +178,8 @@ std::optional<VehicleTuning> LoadVehicleTuning(const std::filesystem::path& file
   return ParseVehicleTuning(text.str(), file.string(), error);
 }
 
-RovanPlayer* AssembleVehicle(Engine& engine, const VehicleTuning& t, const Vec3& position, const Quat& rotation,
-                             SceneObject* parent) {
+RovanPlayer* AssembleVehicle(Engine& engine, const VehicleTuning& t, const Vec3& position,
+                             const Quat& rotation, SceneObject* parent) {
   engine.HoldWake();
   SceneObject* root = engine.CreateObject(t.name, parent);
   root->SetPositionAndRotation(position, rotation);

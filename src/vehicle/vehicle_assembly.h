@@ -49,7 +49,8 @@ struct VehicleTuning {
 // Reads and checks a tuning file. On any problem returns nothing and sets `error` to a message naming
 // the file and the field.
 std::optional<VehicleTuning> LoadVehicleTuning(const std::filesystem::path& file, std::string* error);
-std::optional<VehicleTuning> ParseVehicleTuning(const std::string& json, const std::string& source, std::string* error);
+std::optional<VehicleTuning> ParseVehicleTuning(const std::string& json, const std::string& source,
+                                                std::string* error);
 
 // Builds root (RovanPlayer) -> body (RovanBody, box collider) and one child per wheel (RovanWheel).
 // The chains are built when the controller starts (before the next frame or step).
@@ -61,7 +62,8 @@ SceneObject* BuildFlatGround(Engine& engine, float size = 400.0f);
 // A plane rising along +z at `degrees`, starting at the origin, with flat ground before it.
 SceneObject* BuildSlope(Engine& engine, float degrees, float length = 200.0f);
 // Rolling hills along +z (a heightfield), `length` long, 40 m wide, centred on x = 0.
-SceneObject* BuildHills(Engine& engine, float length = 600.0f, float amplitude = 1.0f, float wavelength = 30.0f);
+SceneObject* BuildHills(Engine& engine, float length = 600.0f, float amplitude = 1.0f,
+                        float wavelength = 30.0f);
 // Height of BuildHills' surface at (x, z), for placing things on it.
 float HillsHeight(float x, float z, float amplitude = 1.0f, float wavelength = 30.0f);
 

@@ -107,7 +107,8 @@ TEST_F(VehicleWorld, MotorRuleStepByStep) {
       RovanWheel* w = Wheel(i);
       w->tankControl = c.tank;
       w->handbrakeEnabled = true;
-      for (RigidBody* rb : {w->springBody.get(), w->steeringBody.get(), w->axleBody.get()}) rb->SetVelocity(forward);
+      for (RigidBody* rb : {w->springBody.get(), w->steeringBody.get(), w->axleBody.get()})
+        rb->SetVelocity(forward);
       w->setForwardSpinVelocity(c.startSpin);
     }
     car->getPhysicsBody()->SetVelocity(forward);
@@ -116,7 +117,8 @@ TEST_F(VehicleWorld, MotorRuleStepByStep) {
     car->boostDelta = c.boost;
     car->applyHandbrake = c.handbrake;
     for (int s = 0; s < c.steps; ++s) Run(0.02f);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(Wheel(i)->getForwardSpinVelocity(), c.expectedSpin, 0.05f) << c.what;
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_NEAR(Wheel(i)->getForwardSpinVelocity(), c.expectedSpin, 0.05f) << c.what;
     engine.Destroy(&car->Object());
     Run(0.02f);
   }
@@ -215,7 +217,8 @@ TEST_F(VehicleWorld, TankSteeringTurnsInPlace) {
 TEST_F(Driving, SetPositionAndRotationMoveBodyAndWheelsTogether) {
   SpeedUpTo(5);
   std::vector<Vec3> offsets;
-  for (size_t i = 0; i < 4; ++i) offsets.push_back(glm::inverse(car->getRotation()) * (Wheel(i)->getPosition() - car->getPosition()));
+  for (size_t i = 0; i < 4; ++i)
+    offsets.push_back(glm::inverse(car->getRotation()) * (Wheel(i)->getPosition() - car->getPosition()));
   Vec3 target = car->getPosition() + Vec3(30, 2, -10);
   car->setPosition(target);
   EXPECT_NEAR(glm::length(car->getPosition() - target), 0.0f, 1e-3f);
@@ -293,7 +296,8 @@ TEST_F(VehicleWorld, DrivesOverRollingHillsInOnePiece) {
   float worst = 0;
   for (int i = 0; i < 1000; ++i) {
     // Weaving, with a pull back to the middle of the track.
-    float steer = 0.3f * std::sin(i * 0.06f) - 0.05f * car->getPosition().x - 0.8f * Forward(car->getRotation()).x;
+    float steer =
+        0.3f * std::sin(i * 0.06f) - 0.05f * car->getPosition().x - 0.8f * Forward(car->getRotation()).x;
     car->steeringDelta = std::clamp(steer, -1.0f, 1.0f);
     Run(0.02f);
     worst = std::max(worst, MaxJointError());

@@ -17,8 +17,16 @@ struct MixCase {
 };
 
 TEST(RovanWheelRules, TankMixingTable) {
-  for (MixCase c : {MixCase{0, 0.7f, 1, 0.7f}, {0, -1, -1, -1}, {1, 0, 1, 0.5f}, {-1, 0, 1, -0.5f}, {1, 1, 0, 0.5f},
-                    {1, -1, 0, -0.5f}, {1, 1, -1, 0.0f}, {1, 1, 1, 1.0f}, {-1, 1, 1, 0.0f}, {0.5f, 0.8f, 0.5f, 0.5f}}) {
+  for (MixCase c : {MixCase{0, 0.7f, 1, 0.7f},
+                    {0, -1, -1, -1},
+                    {1, 0, 1, 0.5f},
+                    {-1, 0, 1, -0.5f},
+                    {1, 1, 0, 0.5f},
+                    {1, -1, 0, -0.5f},
+                    {1, 1, -1, 0.0f},
+                    {1, 1, 1, 1.0f},
+                    {-1, 1, 1, 0.0f},
+                    {0.5f, 0.8f, 0.5f, 0.5f}}) {
     EXPECT_FLOAT_EQ(RovanWheel::TankMix(c.t, c.value, c.steering), c.expected)
         << "t=" << c.t << " value=" << c.value << " steering=" << c.steering;
     RovanWheel w;
@@ -34,8 +42,13 @@ TEST(RovanWheelRules, FloorTypeByExactMaterialName) {
     const char* name;
     int floor;
   };
-  for (Case c : {Case{"AsphaltGround (Instance)", 0}, {"DirtGround (Instance)", 1}, {"SandGround (Instance)", 2},
-                 {"SnowGround (Instance)", 3}, {"Asphalt", -1}, {"SnowGround", -1}, {"", -1}})
+  for (Case c : {Case{"AsphaltGround (Instance)", 0},
+                 {"DirtGround (Instance)", 1},
+                 {"SandGround (Instance)", 2},
+                 {"SnowGround (Instance)", 3},
+                 {"Asphalt", -1},
+                 {"SnowGround", -1},
+                 {"", -1}})
     EXPECT_EQ(RovanWheel::FloorTypeOf(c.name), c.floor) << c.name;
 }
 
@@ -43,7 +56,8 @@ TEST(RovanBodyRules, WrapAndAngleBetween) {
   struct Case {
     float in, out;
   };
-  for (Case c : {Case{45, 45}, {190, -170}, {-190, 170}, {180, 180}, {-180, 180}, {540, 180}, {360, 0}, {-90, -90}})
+  for (Case c :
+       {Case{45, 45}, {190, -170}, {-190, 170}, {180, 180}, {-180, 180}, {540, 180}, {360, 0}, {-90, -90}})
     EXPECT_FLOAT_EQ(RovanBody::WrapAngle(c.in), c.out) << c.in;
   EXPECT_FLOAT_EQ(RovanBody::Angle(Vec3(1, 0, 0), Vec3(0, 0, 0)), 0.0f);
   EXPECT_NEAR(RovanBody::Angle(Vec3(1, 0, 0), Vec3(0, 3, 0)), 90.0f, 1e-4f);
@@ -58,15 +72,17 @@ TEST(VehicleTuningFile, ErrorsNameTheFileAndField) {
   const char* good = R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0]}]})";
   std::string error;
   ASSERT_TRUE(ParseVehicleTuning(good, "car.json", &error).has_value()) << error;
-  for (Case c : {Case{"{", "car.json: not valid JSON"},
-                 {R"({"wheels":[]})", "car.json: body: is missing"},
-                 {R"({"body":{"mass":1},"wheels":[]})", "car.json: body.size: is missing"},
-                 {R"({"body":{"size":[1,1,1],"mass":"heavy"},"wheels":[]})", "car.json: body.mass: must be a number"},
-                 {R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0],"radius":-1}]})",
-                  "car.json: wheels[0].radius: must be between"},
-                 {R"({"body":{"size":[1,1,1]},"wheels":[{"position":[0,0,0]}]})", "car.json: wheels[0].name: is missing"},
-                 {R"({"body":{"size":[1,1,1],"rollCounter":{"mode":7}},"wheels":[]})",
-                  "car.json: body.rollCounter.mode: must be between"}}) {
+  for (Case c :
+       {Case{"{", "car.json: not valid JSON"},
+        {R"({"wheels":[]})", "car.json: body: is missing"},
+        {R"({"body":{"mass":1},"wheels":[]})", "car.json: body.size: is missing"},
+        {R"({"body":{"size":[1,1,1],"mass":"heavy"},"wheels":[]})", "car.json: body.mass: must be a number"},
+        {R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0],"radius":-1}]})",
+         "car.json: wheels[0].radius: must be between"},
+        {R"({"body":{"size":[1,1,1]},"wheels":[{"position":[0,0,0]}]})",
+         "car.json: wheels[0].name: is missing"},
+        {R"({"body":{"size":[1,1,1],"rollCounter":{"mode":7}},"wheels":[]})",
+         "car.json: body.rollCounter.mode: must be between"}}) {
     error.clear();
     EXPECT_FALSE(ParseVehicleTuning(c.json, "car.json", &error).has_value()) << c.json;
     EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
@@ -154,8 +170,9 @@ TEST_F(VehicleWorld, WheelsMaxSpeedAndForwardRatio) {
   BuildFlatGround(engine);
   Spawn();
   // The scan compares plain top speeds but keeps multiplied ones.
-  for (const Case& c : {Case{{{40, 1}, {50, 1}, {50, 1}, {40, 1}}, 50}, Case{{{50, 2}, {60, 1}, {10, 1}, {10, 1}}, 100},
-                        Case{{{40, 1}, {50, 0.5f}, {10, 1}, {10, 1}}, 25}}) {
+  for (const Case& c :
+       {Case{{{40, 1}, {50, 1}, {50, 1}, {40, 1}}, 50}, Case{{{50, 2}, {60, 1}, {10, 1}, {10, 1}}, 100},
+        Case{{{40, 1}, {50, 0.5f}, {10, 1}, {10, 1}}, 25}}) {
     for (size_t i = 0; i < 4; ++i) {
       Wheel(i)->motorMaxSpeed = c.wheels[i].first;
       Wheel(i)->motorMaxSpeedMultiplier = c.wheels[i].second;
@@ -219,12 +236,14 @@ TEST_F(VehicleWorld, PitchAndRollConventions) {
   Spawn(Vec3(0, 50, 0));
   RovanBody* body = car->getCarBody();
   for (const AngleCase& c :
-       {AngleCase{"level", IdentityQuat(), 0, 0}, {"nose up", AngleAxisDegrees(-90, Vec3(1, 0, 0)), -90, 0},
+       {AngleCase{"level", IdentityQuat(), 0, 0},
+        {"nose up", AngleAxisDegrees(-90, Vec3(1, 0, 0)), -90, 0},
         {"nose down", AngleAxisDegrees(90, Vec3(1, 0, 0)), 90, 0},
         {"nose 30 down", AngleAxisDegrees(30, Vec3(1, 0, 0)), 30, 0},
         {"right side down", AngleAxisDegrees(-90, Vec3(0, 0, 1)), 0, -90},
         {"left side down", AngleAxisDegrees(90, Vec3(0, 0, 1)), 0, 90},
-        {"left 20 down, yawed", AngleAxisDegrees(70, Vec3(0, 1, 0)) * AngleAxisDegrees(20, Vec3(0, 0, 1)), 0, 20},
+        {"left 20 down, yawed", AngleAxisDegrees(70, Vec3(0, 1, 0)) * AngleAxisDegrees(20, Vec3(0, 0, 1)), 0,
+         20},
         {"on its roof", AngleAxisDegrees(180, Vec3(0, 0, 1)), 0, 0}}) {
     body->setRotation(c.rotation);
     EXPECT_NEAR(body->getPitchAngle(), c.pitch, 1e-3f) << c.what;
@@ -317,7 +336,8 @@ TEST_F(VehicleWorld, PitchCounterInAirOnlyWhileAirborne) {
     CounterMode mode;
     bool levels;
   };
-  for (Case c : {Case{CounterMode::InAir, true}, {CounterMode::Never, false}, {CounterMode::FullyGrounded, false}}) {
+  for (Case c :
+       {Case{CounterMode::InAir, true}, {CounterMode::Never, false}, {CounterMode::FullyGrounded, false}}) {
     tuning.pitch.mode = c.mode;
     tuning.roll.mode = CounterMode::Never;
     Spawn(Vec3(0, 200, 0));
@@ -385,8 +405,11 @@ TEST_F(VehicleWorld, FloorTypeFollowsTheTouchedMaterial) {
     const char* name;
     int floor;
   };
-  for (Case c : {Case{"AsphaltGround (Instance)", 0}, {"SandGround (Instance)", 2}, {"SnowGround (Instance)", 3},
-                 {"Asphalt", -1}, {"DirtGround (Instance)", 1}}) {
+  for (Case c : {Case{"AsphaltGround (Instance)", 0},
+                 {"SandGround (Instance)", 2},
+                 {"SnowGround (Instance)", 3},
+                 {"Asphalt", -1},
+                 {"DirtGround (Instance)", 1}}) {
     collider->SetSharedMaterial(PhysicsMaterial::Make(c.name, 1, 1));
     Run(0.06f);
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Wheel(i)->floorType, c.floor) << c.name;

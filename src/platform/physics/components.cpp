@@ -13,7 +13,9 @@ using namespace physics_detail;
 namespace {
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool Finite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 World* WorldOf(const Ref<PhysicsSystem>& s) { return s ? &s->Internal() : nullptr; }
 
@@ -21,8 +23,8 @@ World* WorldOf(const Ref<PhysicsSystem>& s) { return s ? &s->Internal() : nullpt
 
 // --- Materials and contacts -------------------------------------------------------------------------
 
-std::shared_ptr<PhysicsMaterial> PhysicsMaterial::Make(std::string name, float dynamicFriction, float staticFriction,
-                                                       float bounciness) {
+std::shared_ptr<PhysicsMaterial> PhysicsMaterial::Make(std::string name, float dynamicFriction,
+                                                       float staticFriction, float bounciness) {
   auto m = std::make_shared<PhysicsMaterial>();
   m->name = std::move(name);
   m->dynamicFriction = dynamicFriction;
@@ -56,7 +58,8 @@ RigidBody::~RigidBody() {
 void RigidBody::OnEnable() {
   PhysicsSystem* sys = PhysicsSystem::Of(*this);
   if (!sys) {
-    log::Warning("physics: rigid body on \"", Object().Name(), "\" has no PhysicsSystem in its engine; it stays inert");
+    log::Warning("physics: rigid body on \"", Object().Name(),
+                 "\" has no PhysicsSystem in its engine; it stays inert");
     return;
   }
   sys->Internal().AddBody(*this);
@@ -68,10 +71,10 @@ void RigidBody::OnDisable() {
 }
 
 #define RIDGELINE_SET(field, value, flag) \
-  do {                                      \
-    if (field == (value)) return;           \
-    field = (value);                        \
-    if (state_) state_->flag = true;        \
+  do {                                    \
+    if (field == (value)) return;         \
+    field = (value);                      \
+    if (state_) state_->flag = true;      \
   } while (0)
 
 void RigidBody::SetMass(float mass) {
@@ -86,7 +89,8 @@ void RigidBody::SetCenterOfMass(const Vec3& local) {
   if (centerOfMass_ == local) return;
   // Keep the object where it is: the body frame moves instead.
   if (state_ && state_->body) {
-    btTransform obj = state_->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-centerOfMass_));
+    btTransform obj =
+        state_->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-centerOfMass_));
     centerOfMass_ = local;
     btTransform t = obj * btTransform(btQuaternion::getIdentity(), ToBt(local));
     state_->body->setWorldTransform(t);
@@ -102,11 +106,15 @@ Vec3 RigidBody::WorldCenterOfMass() const {
   return Object().TransformPoint(centerOfMass_);
 }
 void RigidBody::SetDrag(float drag) { RIDGELINE_SET(drag_, std::max(drag, 0.0f), settingsDirty); }
-void RigidBody::SetAngularDrag(float drag) { RIDGELINE_SET(angularDrag_, std::max(drag, 0.0f), settingsDirty); }
+void RigidBody::SetAngularDrag(float drag) {
+  RIDGELINE_SET(angularDrag_, std::max(drag, 0.0f), settingsDirty);
+}
 void RigidBody::SetUseGravity(bool on) { RIDGELINE_SET(useGravity_, on, settingsDirty); }
 void RigidBody::SetKinematic(bool on) { RIDGELINE_SET(kinematic_, on, settingsDirty); }
 void RigidBody::SetInterpolation(RigidbodyInterpolation mode) { interpolation_ = mode; }
-void RigidBody::SetDetectionMode(CollisionDetectionMode mode) { RIDGELINE_SET(detection_, mode, settingsDirty); }
+void RigidBody::SetDetectionMode(CollisionDetectionMode mode) {
+  RIDGELINE_SET(detection_, mode, settingsDirty);
+}
 void RigidBody::SetMaxAngularVelocity(float w) {
   if (std::isnan(w)) return;
   maxAngularVelocity_ = std::max(w, 0.0f);
@@ -130,7 +138,8 @@ Vec3 RigidBody::Position() const {
   if (!state_ || !state_->body) return Object().Position();
   if (World* w = WorldOf(state_->system); w && Object().PoseVersion() != state_->poseVersion)
     w->TeleportToObject(const_cast<RigidBody&>(*this));
-  btTransform t = state_->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-centerOfMass_));
+  btTransform t =
+      state_->body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-centerOfMass_));
   return FromBt(t.getOrigin());
 }
 
@@ -215,10 +224,18 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     return;
   }
   switch (mode) {
-    case ForceMode::Force: state_->force += force; break;
-    case ForceMode::Acceleration: state_->force += force * mass_; break;
-    case ForceMode::Impulse: SetVelocity(Velocity() + force / mass_); break;
-    case ForceMode::VelocityChange: SetVelocity(Velocity() + force); break;
+    case ForceMode::Force:
+      state_->force += force;
+      break;
+    case ForceMode::Acceleration:
+      state_->force += force * mass_;
+      break;
+    case ForceMode::Impulse:
+      SetVelocity(Velocity() + force / mass_);
+      break;
+    case ForceMode::VelocityChange:
+      SetVelocity(Velocity() + force);
+      break;
   }
 }
 
@@ -238,17 +255,24 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
   }
   btRigidBody& b = *state_->body;
   switch (mode) {
-    case ForceMode::Force: state_->torque += torque; break;
-    case ForceMode::Acceleration: state_->angularAcceleration += torque; break;
+    case ForceMode::Force:
+      state_->torque += torque;
+      break;
+    case ForceMode::Acceleration:
+      state_->angularAcceleration += torque;
+      break;
     case ForceMode::Impulse:
       if (World* w = WorldOf(state_->system)) w->Prepare(*this);
       SetAngularVelocity(AngularVelocity() + FromBt(b.getInvInertiaTensorWorld() * ToBt(torque)));
       break;
-    case ForceMode::VelocityChange: SetAngularVelocity(AngularVelocity() + torque); break;
+    case ForceMode::VelocityChange:
+      SetAngularVelocity(AngularVelocity() + torque);
+      break;
   }
 }
 
-void RigidBody::AddExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier, ForceMode mode) {
+void RigidBody::AddExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier,
+                                  ForceMode mode) {
   if (!state_ || !state_->body || kinematic_) return;
   Vec3 centre = position - Vec3(0.0f, upwardsModifier, 0.0f);
   Vec3 d = WorldCenterOfMass() - centre;
@@ -271,7 +295,8 @@ Collider::~Collider() {
 void Collider::OnEnable() {
   PhysicsSystem* sys = PhysicsSystem::Of(*this);
   if (!sys) {
-    log::Warning("physics: collider on \"", Object().Name(), "\" has no PhysicsSystem in its engine; it stays inert");
+    log::Warning("physics: collider on \"", Object().Name(),
+                 "\" has no PhysicsSystem in its engine; it stays inert");
     return;
   }
   sys->Internal().AddCollider(*this);
@@ -308,7 +333,8 @@ void Collider::SetSharedMaterial(PhysicsMaterialRef material) {
 
 PhysicsMaterialRef Collider::Material() {
   if (!ownMaterial_) {
-    material_ = material_ ? material_->Instantiate() : PhysicsMaterial::Make("Default (Instance)", 0.6f, 0.6f);
+    material_ =
+        material_ ? material_->Instantiate() : PhysicsMaterial::Make("Default (Instance)", 0.6f, 0.6f);
     ownMaterial_ = true;
   }
   return material_;
@@ -381,8 +407,8 @@ void MeshCollider::SetMesh(std::shared_ptr<const PhysicsMesh> mesh) {
   if (mesh)
     for (uint32_t i : mesh->indices)
       if (i >= mesh->vertices.size()) {
-        log::Error("physics: mesh for \"", Object().Name(), "\" indexes vertex ", i, " of ", mesh->vertices.size(),
-                   "; mesh not used");
+        log::Error("physics: mesh for \"", Object().Name(), "\" indexes vertex ", i, " of ",
+                   mesh->vertices.size(), "; mesh not used");
         return;
       }
   mesh_ = std::move(mesh);
@@ -397,9 +423,9 @@ bool TerrainCollider::SetField(std::shared_ptr<const HeightField> field) {
   if (field && (field->columns < 2 || field->rows < 2 ||
                 field->heights.size() != static_cast<size_t>(field->columns) * field->rows ||
                 !(field->cellSizeX > 0) || !(field->cellSizeZ > 0))) {
-    log::Error("physics: height field for \"", Object().Name(), "\" needs at least 2 x 2 samples, rows*columns heights ",
-               "and positive cell sizes (got ", field->columns, " x ", field->rows, ", ", field->heights.size(),
-               " heights); field not used");
+    log::Error("physics: height field for \"", Object().Name(),
+               "\" needs at least 2 x 2 samples, rows*columns heights ", "and positive cell sizes (got ",
+               field->columns, " x ", field->rows, ", ", field->heights.size(), " heights); field not used");
     return false;
   }
   field_ = std::move(field);
@@ -419,7 +445,8 @@ Joint::~Joint() {
 void Joint::OnEnable() {
   PhysicsSystem* sys = PhysicsSystem::Of(*this);
   if (!sys) {
-    log::Warning("physics: joint on \"", Object().Name(), "\" has no PhysicsSystem in its engine; it stays inert");
+    log::Warning("physics: joint on \"", Object().Name(),
+                 "\" has no PhysicsSystem in its engine; it stays inert");
     return;
   }
   sys->Internal().AddJoint(*this);
@@ -438,14 +465,16 @@ Vec3 Joint::AnchorOffset() const {
   if (!state_ || !state_->constraint) return Vec3(0.0f);
   state_->constraint->calculateTransforms();
   // Bullet measures the connected side from this one.
-  return -Vec3(state_->constraint->getRelativePivotPosition(0), state_->constraint->getRelativePivotPosition(1),
+  return -Vec3(state_->constraint->getRelativePivotPosition(0),
+               state_->constraint->getRelativePivotPosition(1),
                state_->constraint->getRelativePivotPosition(2));
 }
 
 Vec3 Joint::AngleOffset() const {
   if (!state_ || !state_->constraint) return Vec3(0.0f);
   state_->constraint->calculateTransforms();
-  return Vec3(state_->constraint->getAngle(0), state_->constraint->getAngle(1), state_->constraint->getAngle(2)) *
+  return Vec3(state_->constraint->getAngle(0), state_->constraint->getAngle(1),
+              state_->constraint->getAngle(2)) *
          kRad2Deg;
 }
 

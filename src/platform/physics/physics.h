@@ -15,9 +15,9 @@
 // belongs to a body on another object, to that object's components too.
 //
 // Poses: after a step every dynamic body writes its object's world pose (an interpolated body writes
-// the pose blended between its last two steps by the time left over in the frame). An object moved by code (its PoseVersion changed since the body
-// last wrote it) teleports its body, keeping velocities; kinematic bodies always follow their object.
-// Object scale is applied to collider sizes when the shape is built.
+// the pose blended between its last two steps by the time left over in the frame). An object moved by code
+// (its PoseVersion changed since the body last wrote it) teleports its body, keeping velocities; kinematic
+// bodies always follow their object. Object scale is applied to collider sizes when the shape is built.
 
 #include <cstdint>
 #include <map>
@@ -70,7 +70,7 @@ using PhysicsMaterialRef = std::shared_ptr<PhysicsMaterial>;
 
 struct ContactPoint {
   Vec3 point{0.0f};
-  Vec3 normal{0.0f};       // from the other collider toward this one
+  Vec3 normal{0.0f};        // from the other collider toward this one
   float separation = 0.0f;  // negative while penetrating
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
@@ -78,14 +78,14 @@ struct ContactPoint {
 
 // What a collision hook receives: everything is about the *other* side, seen from the receiver.
 struct Collision {
-  Collider* collider = nullptr;     // the other collider
-  SceneObject* object = nullptr;    // its object
-  RigidBody* rigidbody = nullptr;   // its body, nullptr for a static collider
-  std::string tag;                  // its object's tag
-  PhysicsMaterialRef material;      // its shared material (may be null: the default material)
+  Collider* collider = nullptr;    // the other collider
+  SceneObject* object = nullptr;   // its object
+  RigidBody* rigidbody = nullptr;  // its body, nullptr for a static collider
+  std::string tag;                 // its object's tag
+  PhysicsMaterialRef material;     // its shared material (may be null: the default material)
   std::vector<ContactPoint> contacts;
-  Vec3 relativeVelocity{0.0f};      // receiver's velocity minus the other's, at the centres of mass
-  Vec3 impulse{0.0f};               // total normal impulse of this step's contacts, toward the receiver
+  Vec3 relativeVelocity{0.0f};  // receiver's velocity minus the other's, at the centres of mass
+  Vec3 impulse{0.0f};           // total normal impulse of this step's contacts, toward the receiver
 
   const std::string& MaterialName() const;  // "" without a material
 };
@@ -95,7 +95,12 @@ struct Collision {
 
 enum class ForceMode { Force = 0, Acceleration = 1, Impulse = 2, VelocityChange = 3 };
 enum class RigidbodyInterpolation : int { None = 0, Interpolate = 1, Extrapolate = 2 };
-enum class CollisionDetectionMode : int { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+enum class CollisionDetectionMode : int {
+  Discrete = 0,
+  Continuous = 1,
+  ContinuousDynamic = 2,
+  ContinuousSpeculative = 3
+};
 
 // Position freezes act along world axes, rotation freezes about the body's own axes.
 enum RigidbodyConstraints : unsigned {
@@ -469,8 +474,8 @@ class PhysicsSystem : public EngineSystem, public Lifetime {
 
   Engine& GetEngine() const { return engine_; }
   const PhysicsSettings& Settings() const { return settings_; }
-  void SetSubSteps(int n);            // at least 1
-  void SetSolverIterations(int n);    // at least 1
+  void SetSubSteps(int n);          // at least 1
+  void SetSolverIterations(int n);  // at least 1
 
   Vec3 Gravity() const;
   void SetGravity(const Vec3& g);
@@ -481,7 +486,8 @@ class PhysicsSystem : public EngineSystem, public Lifetime {
   bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit = nullptr,
                QueryTriggers triggers = QueryTriggers::Collide);
   // Colliders overlapping the sphere, each once.
-  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, QueryTriggers triggers = QueryTriggers::Collide);
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                       QueryTriggers triggers = QueryTriggers::Collide);
 
   // Contacts between the two colliders are neither resolved nor reported. Bullet filters whole
   // collision objects, so two colliders of the same compound body pair off their bodies as a whole.

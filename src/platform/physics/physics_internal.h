@@ -1,8 +1,8 @@
 #pragma once
 // Bullet-side state behind the physics components. Only the physics .cpp files include this.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <map>
 #include <memory>

@@ -12,7 +12,8 @@ namespace ridgeline {
 
 using namespace physics_detail;
 
-PhysicsSystem::PhysicsSystem(Engine& engine, PhysicsSettings settings) : engine_(engine), settings_(settings) {
+PhysicsSystem::PhysicsSystem(Engine& engine, PhysicsSettings settings)
+    : engine_(engine), settings_(settings) {
   settings_.subSteps = std::max(1, settings_.subSteps);
   settings_.solverIterations = std::max(1, settings_.solverIterations);
   world_ = std::make_unique<World>(*this);
@@ -104,11 +105,12 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                  QueryTriggers triggers) {
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction,
+                                                  float maxDistance, QueryTriggers triggers) {
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
-  if (!(len > 1e-9f) || !std::isfinite(len) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z))
+  if (!(len > 1e-9f) || !std::isfinite(len) || !(maxDistance > 0.0f) ||
+      !std::isfinite(origin.x + origin.y + origin.z))
     return out;
   world_->Sync();
   maxDistance = std::min(maxDistance, 1.0e6f);
@@ -132,10 +134,13 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3
     hit.normal = glm::normalize(FromBt(h.normal));
     hit.isTrigger = c->IsTrigger();
     auto [it, fresh] = seen.try_emplace(c, out.size());
-    if (fresh) out.push_back(hit);
-    else if (hit.distance < out[it->second].distance) out[it->second] = hit;
+    if (fresh)
+      out.push_back(hit);
+    else if (hit.distance < out[it->second].distance)
+      out[it->second] = hit;
   }
-  std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::sort(out.begin(), out.end(),
+            [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return out;
 }
 
@@ -147,7 +152,8 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
   return true;
 }
 
-std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius, QueryTriggers triggers) {
+std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius,
+                                                    QueryTriggers triggers) {
   if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(center.x + center.y + center.z)) return {};
   world_->Sync();
   btSphereShape sphere(radius);
@@ -163,8 +169,8 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float ra
 
 void PhysicsSystem::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   if (!a.state_ || !b.state_) {
-    log::Warning("physics: IgnoreCollision needs two enabled colliders in a physics world (\"", a.Object().Name(),
-                 "\", \"", b.Object().Name(), "\")");
+    log::Warning("physics: IgnoreCollision needs two enabled colliders in a physics world (\"",
+                 a.Object().Name(), "\", \"", b.Object().Name(), "\")");
     return;
   }
   auto key = std::minmax(a.state_->id, b.state_->id);

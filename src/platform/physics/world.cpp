@@ -28,15 +28,21 @@ const PhysicsMaterial& MaterialOf(const Collider* c) {
 
 float Combine(float a, float b, PhysicsMaterialCombine mode) {
   switch (mode) {
-    case PhysicsMaterialCombine::Minimum: return std::min(a, b);
-    case PhysicsMaterialCombine::Multiply: return a * b;
-    case PhysicsMaterialCombine::Maximum: return std::max(a, b);
-    case PhysicsMaterialCombine::Average: break;
+    case PhysicsMaterialCombine::Minimum:
+      return std::min(a, b);
+    case PhysicsMaterialCombine::Multiply:
+      return a * b;
+    case PhysicsMaterialCombine::Maximum:
+      return std::max(a, b);
+    case PhysicsMaterialCombine::Average:
+      break;
   }
   return (a + b) * 0.5f;
 }
 
-const Link* LinkOf(const btCollisionObject* o) { return o ? static_cast<const Link*>(o->getUserPointer()) : nullptr; }
+const Link* LinkOf(const btCollisionObject* o) {
+  return o ? static_cast<const Link*>(o->getUserPointer()) : nullptr;
+}
 
 // Bullet has one Coulomb coefficient per contact: it gets the larger of static and dynamic friction
 // (the grip a rolling tyre has), combined as the materials ask.
@@ -46,9 +52,11 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   const Link* l1 = LinkOf(w1->getCollisionObject());
   const PhysicsMaterial& m0 = MaterialOf(l0 ? l0->At(index0) : nullptr);
   const PhysicsMaterial& m1 = MaterialOf(l1 ? l1->At(index1) : nullptr);
-  float f0 = std::max(m0.staticFriction, m0.dynamicFriction), f1 = std::max(m1.staticFriction, m1.dynamicFriction);
+  float f0 = std::max(m0.staticFriction, m0.dynamicFriction),
+        f1 = std::max(m1.staticFriction, m1.dynamicFriction);
   cp.m_combinedFriction = Combine(f0, f1, std::max(m0.frictionCombine, m1.frictionCombine));
-  cp.m_combinedRestitution = Combine(m0.bounciness, m1.bounciness, std::max(m0.bounceCombine, m1.bounceCombine));
+  cp.m_combinedRestitution =
+      Combine(m0.bounciness, m1.bounciness, std::max(m0.bounceCombine, m1.bounceCombine));
   return true;
 }
 
@@ -58,15 +66,21 @@ int Depth(const SceneObject& o) {
   return d;
 }
 
-bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool Finite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
 
 std::pair<int, int> Key(int a, int b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); }
 
 }  // namespace
 
-btTransform ObjectTransform(const SceneObject& o) { return btTransform(ToBt(o.Rotation()), ToBt(o.Position())); }
+btTransform ObjectTransform(const SceneObject& o) {
+  return btTransform(ToBt(o.Rotation()), ToBt(o.Position()));
+}
 
-btTransform BodyTransform(const SceneObject& o, const Vec3& com) { return ObjectTransform(o) * Translation(com); }
+btTransform BodyTransform(const SceneObject& o, const Vec3& com) {
+  return ObjectTransform(o) * Translation(com);
+}
 
 bool BuildShape(const Collider& c, const Vec3& scale, bool dynamic, Shape& out) {
   out = Shape();
@@ -90,9 +104,12 @@ bool BuildShape(const Collider& c, const Vec3& scale, bool dynamic, Shape& out) 
       float axisScale = s[d], radial = std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
       float r = cc.Radius() * radial;
       float cylinder = std::max(cc.Height() * axisScale - 2.0f * r, 0.0f);
-      if (d == 0) out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
-      else if (d == 1) out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
-      else out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      if (d == 0)
+        out.shape = std::make_unique<btCapsuleShapeX>(r, cylinder);
+      else if (d == 1)
+        out.shape = std::make_unique<btCapsuleShape>(r, cylinder);
+      else
+        out.shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
       out.offset = Translation(cc.Center() * s);
       return true;
     }
@@ -102,7 +119,8 @@ bool BuildShape(const Collider& c, const Vec3& scale, bool dynamic, Shape& out) 
       out.mesh = mc.Mesh();
       bool triangles = !mc.Convex() && !dynamic && out.mesh->indices.size() >= 3;
       if (!mc.Convex() && dynamic)
-        log::Warning("physics: triangle mesh on moving body \"", c.Object().Name(), "\" collides as its convex hull");
+        log::Warning("physics: triangle mesh on moving body \"", c.Object().Name(),
+                     "\" collides as its convex hull");
       if (triangles) {
         btIndexedMesh part;
         part.m_numTriangles = static_cast<int>(out.mesh->indices.size() / 3);
@@ -135,7 +153,8 @@ bool BuildShape(const Collider& c, const Vec3& scale, bool dynamic, Shape& out) 
       auto [lo, hi] = std::minmax_element(f.heights.begin(), f.heights.end());
       float minH = *lo, maxH = *hi;
       if (maxH - minH < 1e-4f) maxH = minH + 1e-4f;
-      auto hf = std::make_unique<btHeightfieldTerrainShape>(f.columns, f.rows, f.heights.data(), minH, maxH, 1, false);
+      auto hf = std::make_unique<btHeightfieldTerrainShape>(f.columns, f.rows, f.heights.data(), minH, maxH,
+                                                            1, false);
       hf->setLocalScaling(btVector3(f.cellSizeX * s.x, s.y, f.cellSizeZ * s.z));
       out.shape = std::move(hf);
       // Bullet centres the field on its bounds; ours starts at the object.
@@ -155,7 +174,8 @@ World::World(PhysicsSystem& s) : sys(s) {
   world.getSolverInfo().m_numIterations = s.Settings().solverIterations;
   // Two friction directions per contact: with one, a parked car on a 20° slope crept ~0.1 m/s (the
   // second direction is otherwise only approximated by the solver's iterations).
-  world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+  world.getSolverInfo().m_solverMode |=
+      SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
 }
 
 World::~World() {
@@ -353,7 +373,8 @@ void World::RebuildBody(RigidBody& rb) {
     }
   }
   st.body->setCollisionShape(shape);
-  if (shape != &st.empty) st.body->setCollisionFlags(st.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  if (shape != &st.empty)
+    st.body->setCollisionFlags(st.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   // Riding triggers: their frame relative to the body.
   for (Collider* c : st.colliders)
     if (c->IsTrigger()) {
@@ -373,8 +394,10 @@ void World::ApplyMass(RigidBody& rb) {
   btVector3 inertia(0, 0, 0);
   if (mass > 0.0f) {
     // A body without colliders gets the inertia of a solid unit sphere of its mass.
-    if (shape == &st.empty) inertia = btVector3(0.4f, 0.4f, 0.4f) * mass;
-    else shape->calculateLocalInertia(mass, inertia);
+    if (shape == &st.empty)
+      inertia = btVector3(0.4f, 0.4f, 0.4f) * mass;
+    else
+      shape->calculateLocalInertia(mass, inertia);
   }
   st.localInertia = inertia;
   st.body->setMassProps(mass, inertia);
@@ -402,8 +425,10 @@ void World::ApplySettings(RigidBody& rb) {
     st.inWorld = false;
   }
   int flags = b.getCollisionFlags();
-  if (rb.kinematic_) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-  else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (rb.kinematic_)
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  else
+    flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
   b.setCollisionFlags(flags);
   if (wasKinematic != rb.kinematic_) ApplyMass(rb);
   b.setDamping(1.0f - std::exp(-rb.drag_), 1.0f - std::exp(-rb.angularDrag_));
@@ -420,7 +445,8 @@ void World::ApplySettings(RigidBody& rb) {
     // Bodies without colliders take part only through their joints.
     bool solid = b.getCollisionShape() != &st.empty;
     int group = rb.kinematic_ ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
-    int mask = solid ? (rb.kinematic_ ? btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter)
+    int mask = solid ? (rb.kinematic_ ? btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter |
+                                                                        btBroadphaseProxy::KinematicFilter)
                                       : btBroadphaseProxy::AllFilter)
                      : 0;
     world.addRigidBody(&b, group, mask);
@@ -580,26 +606,41 @@ std::vector<float> ParamsOf(const Joint& j) {
   std::vector<float> p;
   if (auto* cj = dynamic_cast<const ConfigurableJoint*>(&j)) {
     p.push_back(0);
-    for (auto m : {cj->xMotion, cj->yMotion, cj->zMotion, cj->angularXMotion, cj->angularYMotion, cj->angularZMotion})
+    for (auto m :
+         {cj->xMotion, cj->yMotion, cj->zMotion, cj->angularXMotion, cj->angularYMotion, cj->angularZMotion})
       PushMotion(p, m);
     PushLimit(p, cj->linearLimit);
     p.push_back(cj->linearLimitSpring.spring);
     p.push_back(cj->linearLimitSpring.damper);
-    for (auto* l : {&cj->lowAngularXLimit, &cj->highAngularXLimit, &cj->angularYLimit, &cj->angularZLimit}) PushLimit(p, *l);
+    for (auto* l : {&cj->lowAngularXLimit, &cj->highAngularXLimit, &cj->angularYLimit, &cj->angularZLimit})
+      PushLimit(p, *l);
   } else if (auto* h = dynamic_cast<const HingeJoint*>(&j)) {
     p = {1,
-         h->useSpring ? 1.0f : 0.0f, h->spring.spring, h->spring.damper, h->spring.targetPosition,
-         h->useLimits ? 1.0f : 0.0f, h->limits.min, h->limits.max, h->limits.bounciness,
-         h->useMotor ? 1.0f : 0.0f, h->motor.targetVelocity, h->motor.force};
+         h->useSpring ? 1.0f : 0.0f,
+         h->spring.spring,
+         h->spring.damper,
+         h->spring.targetPosition,
+         h->useLimits ? 1.0f : 0.0f,
+         h->limits.min,
+         h->limits.max,
+         h->limits.bounciness,
+         h->useMotor ? 1.0f : 0.0f,
+         h->motor.targetVelocity,
+         h->motor.force};
   }
   return p;
 }
 
-void ApplyMotion(btGeneric6DofSpring2Constraint& c, int i, ConfigurableJointMotion m, float lo, float hi, float bounce) {
+void ApplyMotion(btGeneric6DofSpring2Constraint& c, int i, ConfigurableJointMotion m, float lo, float hi,
+                 float bounce) {
   c.enableSpring(i, false);
   switch (m) {
-    case ConfigurableJointMotion::Locked: c.setLimit(i, 0, 0); break;
-    case ConfigurableJointMotion::Free: c.setLimit(i, 1, -1); break;
+    case ConfigurableJointMotion::Locked:
+      c.setLimit(i, 0, 0);
+      break;
+    case ConfigurableJointMotion::Free:
+      c.setLimit(i, 1, -1);
+      break;
     case ConfigurableJointMotion::Limited:
       c.setLimit(i, lo, hi);
       c.setBounce(i, bounce);
@@ -657,7 +698,8 @@ void World::BuildJoint(Joint& j) {
   }
   btTransform identity = kIdentity;
   // Bullet's angles read as the rotation of its body A relative to B, so A is this joint's own body.
-  st.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*st.rbB, *st.rbA, identity, identity, RO_XYZ);
+  st.constraint =
+      std::make_unique<btGeneric6DofSpring2Constraint>(*st.rbB, *st.rbA, identity, identity, RO_XYZ);
   st.appliedAxis = j.axis;
   st.appliedSecondary = SecondaryOf(j);
   st.appliedCollision = j.enableCollision;
@@ -713,12 +755,12 @@ void World::ApplyJointParams(Joint& j) {
         ApplyMotion(c, i, lin[i], -ll.limit, ll.limit, ll.bounciness);
       }
     }
-    ApplyMotion(c, 3, cj->angularXMotion, cj->lowAngularXLimit.limit * kDeg2Rad, cj->highAngularXLimit.limit * kDeg2Rad,
-                cj->lowAngularXLimit.bounciness);
-    ApplyMotion(c, 4, cj->angularYMotion, -cj->angularYLimit.limit * kDeg2Rad, cj->angularYLimit.limit * kDeg2Rad,
-                cj->angularYLimit.bounciness);
-    ApplyMotion(c, 5, cj->angularZMotion, -cj->angularZLimit.limit * kDeg2Rad, cj->angularZLimit.limit * kDeg2Rad,
-                cj->angularZLimit.bounciness);
+    ApplyMotion(c, 3, cj->angularXMotion, cj->lowAngularXLimit.limit * kDeg2Rad,
+                cj->highAngularXLimit.limit * kDeg2Rad, cj->lowAngularXLimit.bounciness);
+    ApplyMotion(c, 4, cj->angularYMotion, -cj->angularYLimit.limit * kDeg2Rad,
+                cj->angularYLimit.limit * kDeg2Rad, cj->angularYLimit.bounciness);
+    ApplyMotion(c, 5, cj->angularZMotion, -cj->angularZLimit.limit * kDeg2Rad,
+                cj->angularZLimit.limit * kDeg2Rad, cj->angularZLimit.bounciness);
   } else if (auto* h = dynamic_cast<HingeJoint*>(&j)) {
     for (int i = 0; i < 3; ++i) c.setLimit(i, 0, 0);
     c.setLimit(4, 0, 0);
@@ -789,7 +831,8 @@ void World::Step(float dt) {
     const Time& t = sys.engine_.GetTime();
     lastStepFrame = t.frameCount;
     if (t.inFixedStep && t.fixedDeltaTime > 0.0f) {
-      double frameEnd = t.time + std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * std::max(0.0f, t.timeScale);
+      double frameEnd =
+          t.time + std::min(t.unscaledDeltaTime, t.maximumDeltaTime) * std::max(0.0f, t.timeScale);
       WriteInterpolated(static_cast<float>((frameEnd - t.fixedTime) / t.fixedDeltaTime));
     }
   }
@@ -809,9 +852,9 @@ bool World::CheckFaults() {
     const btRigidBody& b = *st.body;
     const btTransform& t = b.getWorldTransform();
     btQuaternion q = t.getRotation();
-    bool ok = Finite(t.getOrigin()) && std::isfinite(q.x() + q.y() + q.z() + q.w()) && Finite(b.getLinearVelocity()) &&
-              Finite(b.getAngularVelocity()) && b.getLinearVelocity().length() <= maxV &&
-              b.getAngularVelocity().length() <= maxW;
+    bool ok = Finite(t.getOrigin()) && std::isfinite(q.x() + q.y() + q.z() + q.w()) &&
+              Finite(b.getLinearVelocity()) && Finite(b.getAngularVelocity()) &&
+              b.getLinearVelocity().length() <= maxV && b.getAngularVelocity().length() <= maxW;
     if (ok || reset.count(rb)) continue;
     any = true;
     // Reset everything joined to the faulty body: half a vehicle at its old pose would tear the joints.
@@ -826,8 +869,8 @@ bool World::CheckFaults() {
         for (RigidBody* next : {j->state_->bodyA.get(), j->state_->bodyB.get()})
           if (next && next->state_ && reset.insert(next).second) queue.push_back(next);
     }
-    log::Error("physics: body \"", rb->Object().Name(), "\" went non-finite or ran away; reset it and ", group.size() - 1,
-               " joined bodies to their last good pose");
+    log::Error("physics: body \"", rb->Object().Name(), "\" went non-finite or ran away; reset it and ",
+               group.size() - 1, " joined bodies to their last good pose");
     for (RigidBody* g : group) {
       BodyState& gs = *g->state_;
       btRigidBody& gb = *gs.body;
@@ -930,7 +973,8 @@ void World::Contacts() {
       Vec3 normalToward0 = FromBt(pt.m_normalWorldOnB);
       Vec3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
       Vec3 impulse = normalToward0 * pt.getAppliedImpulse();
-      ContactPoint cpA{point, zeroIsA ? normalToward0 : -normalToward0, pt.getDistance(), p.a.get(), p.b.get()};
+      ContactPoint cpA{point, zeroIsA ? normalToward0 : -normalToward0, pt.getDistance(), p.a.get(),
+                       p.b.get()};
       ContactPoint cpB{point, -cpA.normal, pt.getDistance(), p.b.get(), p.a.get()};
       p.forA.contacts.push_back(cpA);
       p.forB.contacts.push_back(cpB);
@@ -947,8 +991,10 @@ void World::Contacts() {
   std::vector<Event> events;
   for (auto& [key, p] : pairs) {
     if (!p.a || !p.b) continue;
-    if (p.touching) events.push_back({key, p.wasTouching ? Stay : Enter});
-    else if (p.wasTouching) events.push_back({key, Exit});
+    if (p.touching)
+      events.push_back({key, p.wasTouching ? Stay : Enter});
+    else if (p.wasTouching)
+      events.push_back({key, Exit});
   }
   // Forget pairs that ended or whose colliders are gone.
   auto fill = [](Collision& c, Collider& other, Collider& self) {
@@ -969,18 +1015,25 @@ void World::Contacts() {
       for (auto& comp : o.Components()) targets.emplace_back(comp.get());
     };
     collect(self.Object());
-    if (RigidBody* rb = self.AttachedRigidbody(); rb && &rb->Object() != &self.Object()) collect(rb->Object());
+    if (RigidBody* rb = self.AttachedRigidbody(); rb && &rb->Object() != &self.Object())
+      collect(rb->Object());
     for (auto& ref : targets) {
       Component* comp = ref.get();
       if (!comp || !comp->IsActiveAndEnabled()) continue;
       if (trigger) {
-        if (kind == Enter) comp->OnTriggerEnter(other);
-        else if (kind == Stay) comp->OnTriggerStay(other);
-        else comp->OnTriggerExit(other);
+        if (kind == Enter)
+          comp->OnTriggerEnter(other);
+        else if (kind == Stay)
+          comp->OnTriggerStay(other);
+        else
+          comp->OnTriggerExit(other);
       } else {
-        if (kind == Enter) comp->OnCollisionEnter(*collision);
-        else if (kind == Stay) comp->OnCollisionStay(*collision);
-        else comp->OnCollisionExit(*collision);
+        if (kind == Enter)
+          comp->OnCollisionEnter(*collision);
+        else if (kind == Stay)
+          comp->OnCollisionStay(*collision);
+        else
+          comp->OnCollisionExit(*collision);
       }
     }
   };
@@ -999,8 +1052,10 @@ void World::Contacts() {
     if (Collider* b2 = p.b.get(); b2 && p.a) deliver(*b2, e.kind, p.trigger, &p.forB, *p.a.get());
   }
   for (auto it = pairs.begin(); it != pairs.end();) {
-    if (!it->second.touching || !it->second.a || !it->second.b) it = pairs.erase(it);
-    else ++it;
+    if (!it->second.touching || !it->second.a || !it->second.b)
+      it = pairs.erase(it);
+    else
+      ++it;
   }
 }
 

@@ -128,8 +128,10 @@ TEST_F(PhysicsTest, TriggersReportEnterStayExitAndDoNotPush) {
   auto* log = ball->AddComponent<ContactLog>();
   Steps(100);
   EXPECT_LT(ball->Position().y, 0.0f);  // fell straight through
-  EXPECT_EQ(log->Collapsed(), (std::vector<std::string>{"trigger enter zone", "trigger stay zone", "trigger exit zone"}));
-  EXPECT_EQ(zoneLog->Collapsed(), (std::vector<std::string>{"trigger enter ball", "trigger stay ball", "trigger exit ball"}));
+  EXPECT_EQ(log->Collapsed(),
+            (std::vector<std::string>{"trigger enter zone", "trigger stay zone", "trigger exit zone"}));
+  EXPECT_EQ(zoneLog->Collapsed(),
+            (std::vector<std::string>{"trigger enter ball", "trigger stay ball", "trigger exit ball"}));
 }
 
 TEST_F(PhysicsTest, TriggerRidingOnABodyFollowsIt) {
@@ -158,8 +160,10 @@ struct ForceCase {
 };
 
 TEST_F(PhysicsTest, ForceModes) {
-  for (ForceCase c : {ForceCase{ForceMode::Force, Vec3(0.04f, 0, 0)}, {ForceMode::Acceleration, Vec3(0.08f, 0, 0)},
-                      {ForceMode::Impulse, Vec3(2, 0, 0)}, {ForceMode::VelocityChange, Vec3(4, 0, 0)}}) {
+  for (ForceCase c : {ForceCase{ForceMode::Force, Vec3(0.04f, 0, 0)},
+                      {ForceMode::Acceleration, Vec3(0.08f, 0, 0)},
+                      {ForceMode::Impulse, Vec3(2, 0, 0)},
+                      {ForceMode::VelocityChange, Vec3(4, 0, 0)}}) {
     auto* o = Ball("b", Vec3(0, 50, 0), 0.5f, 2.0f);
     auto* rb = o->GetComponent<RigidBody>();
     rb->SetUseGravity(false);
@@ -196,7 +200,9 @@ struct ExplosionCase {
 };
 
 TEST_F(PhysicsTest, ExplosionFallsOffLinearlyAlongTheLineFromTheCentre) {
-  for (ExplosionCase c : {ExplosionCase{Vec3(0, 50, 0), 10.0f}, {Vec3(2, 50, 0), 5.0f}, {Vec3(3, 50, 0), 2.5f},
+  for (ExplosionCase c : {ExplosionCase{Vec3(0, 50, 0), 10.0f},
+                          {Vec3(2, 50, 0), 5.0f},
+                          {Vec3(3, 50, 0), 2.5f},
                           {Vec3(5, 50, 0), 0.0f}}) {
     auto* o = Ball("b", c.at);
     auto* rb = o->GetComponent<RigidBody>();
@@ -265,7 +271,8 @@ TEST_F(PhysicsTest, IgnoreCollisionLetsABallFallThrough) {
   auto* ball = Ball("ball", Vec3(0, 2, 0));
   auto* log = ball->AddComponent<ContactLog>();
   physics.IgnoreCollision(*ball->GetComponent<Collider>(), *ground->GetComponent<Collider>());
-  EXPECT_TRUE(physics.IsIgnoringCollision(*ground->GetComponent<Collider>(), *ball->GetComponent<Collider>()));
+  EXPECT_TRUE(
+      physics.IsIgnoringCollision(*ground->GetComponent<Collider>(), *ball->GetComponent<Collider>()));
   Steps(60);
   EXPECT_LT(ball->Position().y, -2.0f);
   EXPECT_TRUE(log->events.empty());
@@ -382,7 +389,8 @@ TEST_F(PhysicsTest, MeshCollidersTriangleStaticAndConvexOnBodies) {
   auto* mc = floor->AddComponent<MeshCollider>();
   mc->SetMesh(ramp);
   auto cube = std::make_shared<PhysicsMesh>();
-  for (int i = 0; i < 8; ++i) cube->vertices.push_back(Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+  for (int i = 0; i < 8; ++i)
+    cube->vertices.push_back(Vec3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
   auto* box = engine.CreateObject("box");
   box->SetPosition(Vec3(0, 2, 0));
   box->AddComponent<RigidBody>();
@@ -474,8 +482,10 @@ TEST_F(PhysicsTest, FrictionHoldsABoxOnASlopeOnlyWhenHighEnough) {
     Vec3 start = box->Position();
     Steps(50);
     float slid = glm::length(box->Position() - start);
-    if (friction < 0.5f) EXPECT_GT(slid, 1.0f);
-    else EXPECT_LT(slid, 0.1f);
+    if (friction < 0.5f)
+      EXPECT_GT(slid, 1.0f);
+    else
+      EXPECT_LT(slid, 0.1f);
     engine.Destroy(slope);
     engine.Destroy(box);
     Steps(1);
@@ -634,8 +644,10 @@ TEST_F(PhysicsTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
     rb->SetDetectionMode(mode);
     rb->SetVelocity(Vec3(0, 0, 400));  // 1.3 m per sub-step
     Steps(5);
-    if (mode == CollisionDetectionMode::Discrete) EXPECT_GT(ball->Position().z, 10.0f);
-    else EXPECT_LT(ball->Position().z, 10.0f);
+    if (mode == CollisionDetectionMode::Discrete)
+      EXPECT_GT(ball->Position().z, 10.0f);
+    else
+      EXPECT_LT(ball->Position().z, 10.0f);
     engine.Destroy(wall);
     engine.Destroy(ball);
     Steps(1);
@@ -691,7 +703,8 @@ TEST_F(PhysicsTest, ForceAtPositionAlsoTurnsAndExplosionsCanBeRaised) {
   rb->SetUseGravity(false);
   rb->AddForceAtPosition(Vec3(0, 0, 1), Vec3(1, 50, 0), ForceMode::Impulse);
   EXPECT_NEAR(rb->Velocity().z, 1.0f, 1e-5f);
-  EXPECT_NEAR(rb->AngularVelocity().y, -1.0f / 0.1f, 1e-3f);  // pushed forward on its right side: turns left (I = 0.4 m r²)
+  EXPECT_NEAR(rb->AngularVelocity().y, -1.0f / 0.1f,
+              1e-3f);  // pushed forward on its right side: turns left (I = 0.4 m r²)
   rb->SetVelocity(Vec3(0));
   // Lowering the centre by the modifier makes a level blast lift the body.
   rb->AddExplosionForce(10.0f, Vec3(2, 50, 0), 10.0f, 2.0f, ForceMode::VelocityChange);
@@ -707,7 +720,7 @@ namespace {
 
 struct ShapeCase {
   const char* what;
-  int kind;  // 0 box, 1 capsule
+  int kind;   // 0 box, 1 capsule
   Vec3 size;  // box: size; capsule: radius, height, direction
   Vec3 centre;
   float scale;
