@@ -138,6 +138,7 @@ struct World {
   void Render();
   void WriteInterpolated(float alpha);
   long lastStepFrame = -1;
+  std::vector<bool> movedByCode;
 
   // Pieces of Sync.
   void ResolveAttachments();

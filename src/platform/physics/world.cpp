@@ -911,9 +911,13 @@ void World::WriteInterpolated(float alpha) {
   const Time& time = sys.engine_.GetTime();
   alpha = std::clamp(alpha, 0.0f, 1.0f);
   bool any = false;
+  // Objects moved by code since the last sync must still teleport their bodies at the next one.
+  movedByCode.clear();
+  for (RigidBody* rb : bodies) movedByCode.push_back(rb->Object().PoseVersion() != rb->state_->poseVersion);
   for (RigidBody* rb : bodies) {
     BodyState& st = *rb->state_;
     if (rb->interpolation_ == RigidbodyInterpolation::None || rb->kinematic_ || !st.inWorld) continue;
+    if (rb->Object().PoseVersion() != st.poseVersion) continue;
     const btTransform& now = st.body->getWorldTransform();
     btVector3 p;
     btQuaternion q;
@@ -929,7 +933,8 @@ void World::WriteInterpolated(float alpha) {
     any = true;
   }
   if (any)
-    for (RigidBody* rb : bodies) rb->state_->poseVersion = rb->Object().PoseVersion();
+    for (size_t i = 0; i < bodies.size(); ++i)
+      if (!movedByCode[i]) bodies[i]->state_->poseVersion = bodies[i]->Object().PoseVersion();
 }
 
 // --- Contacts ---------------------------------------------------------------------------------------

@@ -612,6 +612,14 @@ TEST_F(PhysicsTest, InterpolatedBodyShowsABlendBetweenSteps) {
   EXPECT_NEAR(ball->Position().x, 0.15f, 1e-3f);
   Steps(1);
   EXPECT_NEAR(rb->Position().x, 0.4f, 1e-4f);  // the displayed pose did not teleport the body
+  // A move by code between steps still teleports it.
+  auto* other = Ball("other", Vec3(0, 60, 0));
+  other->GetComponent<RigidBody>()->SetUseGravity(false);
+  engine.Frame(0.03f);
+  other->SetPosition(Vec3(7, 60, 0));
+  engine.Frame(0.005f);  // a frame without a step blends the interpolated ball
+  Steps(1);
+  EXPECT_NEAR(other->GetComponent<RigidBody>()->Position().x, 7.0f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, WithoutASystemComponentsStayInertAndSay) {
