@@ -70,19 +70,24 @@ void RigidBody::OnDisable() {
     if (World* w = WorldOf(state_->system)) w->RemoveBody(*this);
 }
 
-#define RIDGELINE_SET(field, value, flag) \
-  do {                                    \
-    if (field == (value)) return;         \
-    field = (value);                      \
-    if (state_) state_->flag = true;      \
-  } while (0)
+namespace {
+
+// Stores the value and raises the dirty flag only on a real change.
+template <typename T>
+void Change(T& field, const T& value, std::unique_ptr<BodyState>& state, bool BodyState::*flag) {
+  if (field == value) return;
+  field = value;
+  if (state) (*state).*flag = true;
+}
+
+}  // namespace
 
 void RigidBody::SetMass(float mass) {
   if (!std::isfinite(mass)) {
     log::Warning("physics: ignored non-finite mass for \"", Object().Name(), "\"");
     return;
   }
-  RIDGELINE_SET(mass_, std::max(mass, 1e-7f), massDirty);
+  Change(mass_, std::max(mass, 1e-7f), state_, &BodyState::massDirty);
 }
 void RigidBody::SetCenterOfMass(const Vec3& local) {
   if (!Finite(local)) return;
@@ -105,15 +110,17 @@ Vec3 RigidBody::WorldCenterOfMass() const {
   if (state_ && state_->body) return FromBt(state_->body->getWorldTransform().getOrigin());
   return Object().TransformPoint(centerOfMass_);
 }
-void RigidBody::SetDrag(float drag) { RIDGELINE_SET(drag_, std::max(drag, 0.0f), settingsDirty); }
-void RigidBody::SetAngularDrag(float drag) {
-  RIDGELINE_SET(angularDrag_, std::max(drag, 0.0f), settingsDirty);
+void RigidBody::SetDrag(float drag) {
+  Change(drag_, std::max(drag, 0.0f), state_, &BodyState::settingsDirty);
 }
-void RigidBody::SetUseGravity(bool on) { RIDGELINE_SET(useGravity_, on, settingsDirty); }
-void RigidBody::SetKinematic(bool on) { RIDGELINE_SET(kinematic_, on, settingsDirty); }
+void RigidBody::SetAngularDrag(float drag) {
+  Change(angularDrag_, std::max(drag, 0.0f), state_, &BodyState::settingsDirty);
+}
+void RigidBody::SetUseGravity(bool on) { Change(useGravity_, on, state_, &BodyState::settingsDirty); }
+void RigidBody::SetKinematic(bool on) { Change(kinematic_, on, state_, &BodyState::settingsDirty); }
 void RigidBody::SetInterpolation(RigidbodyInterpolation mode) { interpolation_ = mode; }
 void RigidBody::SetDetectionMode(CollisionDetectionMode mode) {
-  RIDGELINE_SET(detection_, mode, settingsDirty);
+  Change(detection_, mode, state_, &BodyState::settingsDirty);
 }
 void RigidBody::SetMaxAngularVelocity(float w) {
   if (std::isnan(w)) return;
@@ -132,7 +139,6 @@ void RigidBody::SetConstraints(unsigned flags) {
     }
   }
 }
-#undef RIDGELINE_SET
 
 Vec3 RigidBody::Position() const {
   if (!state_ || !state_->body) return Object().Position();
