@@ -31,8 +31,13 @@ class Driving : public VehicleWorld {
 TEST_F(Driving, FallsAndSettlesOnItsSuspension) {
   EXPECT_TRUE(car->isFullyGrounded());
   EXPECT_FALSE(car->getCarBody()->isGrounded);  // only the tyres touch
-  Run(1.0f);
+  // At rest nothing jitters: the tyres stay grounded every step and the body stays still.
+  for (int i = 0; i < 50; ++i) {
+    Run(0.02f);
+    ASSERT_TRUE(car->isFullyGrounded()) << "step " << i;
+  }
   EXPECT_LT(car->getVelocity(), 0.01f);
+  EXPECT_LT(glm::length(car->getPhysicsBody()->AngularVelocity()), 0.01f);
   // Wheel centre 0.35 m below the body at rest, radius 0.4, and each spring carries a quarter of the
   // body: a sag of m g / (4 k).
   float sag = tuning.bodyMass * 9.81f / (4 * tuning.wheels[0].suspensionSpring);
@@ -286,6 +291,28 @@ TEST_F(VehicleWorld, ClimbsAndHoldsATwentyDegreeSlope) {
   Run(2.0f);
   EXPECT_LT(glm::length(car->getPosition() - parked), 0.2f);
   EXPECT_LT(MaxJointError(), 0.01f);
+}
+
+// Twice the same drive, in two worlds: the same inputs give the same run.
+TEST(VehicleReplay, SameInputsSameRun) {
+  auto drive = [] {
+    Engine engine;
+    PhysicsSystem physics(engine);
+    engine.AddSystem(&physics);
+    BuildHills(engine, 200.0f);
+    RovanPlayer* car = AssembleVehicle(engine, TestVehicleTuning(), Vec3(0, 1, 0));
+    engine.Frame(0.0f);
+    for (int i = 0; i < 250; ++i) {
+      car->motorDelta = i < 200 ? 1.0f : -1.0f;
+      car->steeringDelta = std::sin(i * 0.05f) * 0.3f;
+      engine.Frame(0.02f);
+    }
+    return std::make_pair(car->getPosition(), car->getRotation());
+  };
+  auto a = drive(), b = drive();
+  EXPECT_EQ(a.first, b.first);
+  EXPECT_EQ(a.second, b.second);
+  EXPECT_GT(a.first.z, 20.0f);
 }
 
 TEST_F(VehicleWorld, DrivesOverRollingHillsInOnePiece) {
