@@ -767,3 +767,42 @@ TEST_F(PhysicsTest, ShapesHaveTheirSizeCentreAndScale) {
 
 }  // namespace
 }  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST_F(PhysicsTest, HingeMotorAndConfigurableAngularLimits) {
+  auto* wheel = engine.CreateObject("wheel");
+  wheel->SetPosition(Vec3(0, 10, 0));
+  auto* rb = wheel->AddComponent<RigidBody>();
+  rb->SetUseGravity(false);
+  auto* hinge = wheel->AddComponent<HingeJoint>();
+  hinge->axis = Vec3(1, 0, 0);
+  hinge->useMotor = true;
+  hinge->motor = {90.0f, 100.0f};  // degrees per second
+  Steps(25);                       // half a second
+  EXPECT_NEAR(hinge->Angle(), 45.0f, 3.0f);
+  EXPECT_NEAR(rb->AngularVelocity().x, 90.0f * kDeg2Rad, 0.02f);
+
+  auto* flap = engine.CreateObject("flap");
+  flap->SetPosition(Vec3(5, 10, 0));
+  auto* fb = flap->AddComponent<RigidBody>();
+  fb->SetUseGravity(false);
+  auto* j = flap->AddComponent<ConfigurableJoint>();
+  j->xMotion = j->yMotion = j->zMotion = ConfigurableJointMotion::Locked;
+  j->angularXMotion = ConfigurableJointMotion::Limited;
+  j->lowAngularXLimit.limit = -10.0f;
+  j->highAngularXLimit.limit = 20.0f;
+  j->angularYMotion = j->angularZMotion = ConfigurableJointMotion::Locked;
+  fb->SetAngularVelocity(Vec3(2, 0, 0));
+  Steps(50);
+  EXPECT_NEAR(j->AngleOffset().x, 20.0f, 1.5f);
+  fb->SetAngularVelocity(Vec3(-2, 3, 0));  // the locked y axis does not turn
+  Steps(50);
+  EXPECT_NEAR(j->AngleOffset().x, -10.0f, 1.5f);
+  EXPECT_NEAR(j->AngleOffset().y, 0.0f, 0.5f);
+  EXPECT_NEAR(glm::length(flap->Position() - Vec3(5, 10, 0)), 0.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace ridgeline
