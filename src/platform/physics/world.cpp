@@ -46,17 +46,21 @@ const Link* LinkOf(const btCollisionObject* o) {
 
 // Bullet has one Coulomb coefficient per contact: it gets the larger of static and dynamic friction
 // (the grip a rolling tyre has), combined as the materials ask.
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                  const btCollisionObjectWrapper* w1, int, int index1) {
-  const Link* l0 = LinkOf(w0->getCollisionObject());
-  const Link* l1 = LinkOf(w1->getCollisionObject());
-  const PhysicsMaterial& m0 = MaterialOf(l0 ? l0->At(index0) : nullptr);
-  const PhysicsMaterial& m1 = MaterialOf(l1 ? l1->At(index1) : nullptr);
+void CombineMaterials(btManifoldPoint& cp, const Collider* c0, const Collider* c1) {
+  const PhysicsMaterial& m0 = MaterialOf(c0);
+  const PhysicsMaterial& m1 = MaterialOf(c1);
   float f0 = std::max(m0.staticFriction, m0.dynamicFriction),
         f1 = std::max(m1.staticFriction, m1.dynamicFriction);
   cp.m_combinedFriction = Combine(f0, f1, std::max(m0.frictionCombine, m1.frictionCombine));
   cp.m_combinedRestitution =
       Combine(m0.bounciness, m1.bounciness, std::max(m0.bounceCombine, m1.bounceCombine));
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+  const Link* l0 = LinkOf(w0->getCollisionObject());
+  const Link* l1 = LinkOf(w1->getCollisionObject());
+  CombineMaterials(cp, l0 ? l0->At(index0) : nullptr, l1 ? l1->At(index1) : nullptr);
   return true;
 }
 
@@ -957,10 +961,13 @@ void World::Contacts() {
     const Link* l1 = LinkOf(man->getBody1());
     if (!l0 || !l1) continue;
     for (int i = 0; i < n; ++i) {
-      const btManifoldPoint& pt = man->getContactPoint(i);
-      if (pt.getDistance() > threshold) continue;
+      btManifoldPoint& pt = man->getContactPoint(i);
       Collider* c0 = l0->At(pt.m_index0);
       Collider* c1 = l1->At(pt.m_index1);
+      // Persistent points keep what they were given when added: refresh it, so material edits (a
+      // tyre upgrade) take effect at the next step.
+      CombineMaterials(pt, c0, c1);
+      if (pt.getDistance() > threshold) continue;
       if (!c0 || !c1 || c0 == c1 || !c0->state_ || !c1->state_) continue;
       int id0 = c0->state_->id, id1 = c1->state_->id;
       auto key = Key(id0, id1);

@@ -467,6 +467,25 @@ TEST_F(PhysicsTest, MaterialsBounceAndInstanceNames) {
   EXPECT_EQ(groundCollider->SharedMaterial(), own);
 }
 
+TEST_F(PhysicsTest, MaterialEditsReachContactsAlreadyTouching) {
+  auto* slope = engine.CreateObject("slope");
+  slope->SetRotation(AngleAxisDegrees(20, Vec3(1, 0, 0)));
+  auto* sc = slope->AddComponent<BoxCollider>();
+  sc->SetSize(Vec3(10, 0.2f, 30));
+  auto grip = PhysicsMaterial::Make("grip", 1.0f, 1.0f);
+  sc->SetSharedMaterial(grip);
+  auto* box = engine.CreateObject("box");
+  box->SetRotation(slope->Rotation());
+  box->SetPosition(slope->TransformPoint(Vec3(0, 0.6f, 0)));
+  box->AddComponent<RigidBody>();
+  box->AddComponent<BoxCollider>()->SetSharedMaterial(grip);
+  Steps(50);
+  Vec3 held = box->Position();
+  grip->dynamicFriction = grip->staticFriction = 0.05f;  // the shared asset changes under the resting box
+  Steps(50);
+  EXPECT_GT(glm::length(box->Position() - held), 1.0f);
+}
+
 TEST_F(PhysicsTest, FrictionHoldsABoxOnASlopeOnlyWhenHighEnough) {
   for (float friction : {0.05f, 1.0f}) {
     auto* slope = engine.CreateObject("slope");
