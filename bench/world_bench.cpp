@@ -8,7 +8,7 @@
 #include "content/worlds/generated_world.h"
 #include "content/worlds/world_scene.h"
 #include "platform/scene/engine.h"
-#if RIDGELINE_WORLDS_PRESENTED
+#if RIDGELINE_WORLDS_RENDER && RIDGELINE_WORLDS_PHYSICS
 #include "content/worlds/world_presentation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -29,7 +29,7 @@ void BM_WorldGenerate(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldGenerate)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-#if RIDGELINE_WORLDS_PRESENTED
+#if RIDGELINE_WORLDS_RENDER && RIDGELINE_WORLDS_PHYSICS
 
 // One window for all cases, as the game has one; engines and systems are made fresh per load.
 Window* SharedWindow() {

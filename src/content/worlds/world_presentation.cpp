@@ -6,7 +6,6 @@
 
 #include "content/worlds/terrain_mesh.h"
 #include "content/worlds/world_scene.h"
-#include "platform/physics/physics.h"
 
 namespace ridgeline::content {
 
@@ -88,27 +87,11 @@ struct Props {
 void AddTerrain(SceneObject& root, const std::shared_ptr<const GeneratedWorld>& world) {
   SceneObject* terrain = root.FindChild("Terrain");
   Engine& engine = root.GetEngine();
-  // One instance of each surface's material, shared by its pieces: the tyres read the instance's name.
-  std::vector<PhysicsMaterialRef> materials;
-  for (const auto& s : world->surfaces)
-    materials.push_back(PhysicsMaterial::Make(s.physicsMaterial, s.dynamicFriction, s.staticFriction, s.bounciness)->Instantiate());
-
   auto* streamer = terrain->AddComponent<TerrainStreamer>();
   streamer->world = world;
   streamer->material = LitMaterial("Terrain");
   for (size_t k = 0; k < world->chunks.size(); ++k) {
-    const TerrainChunk& chunk = world->chunks[k];
     SceneObject* piece = terrain->Child(k);
-    auto field = std::make_shared<HeightField>();
-    field->columns = chunk.columns;
-    field->rows = chunk.rows;
-    field->cellSizeX = chunk.cellSizeX;
-    field->cellSizeZ = chunk.cellSizeZ;
-    field->heights = chunk.heights;
-    auto* collider = piece->AddComponent<TerrainCollider>();
-    collider->SetField(std::move(field));
-    collider->SetSharedMaterial(materials[chunk.surface]);
-
     auto* ground = piece->AddComponent<MeshRenderer>(nullptr, streamer->material);
     ground->SetEnabled(false);
     streamer->ground.push_back(ground);
@@ -143,16 +126,10 @@ void AddProps(SceneObject& root, const GeneratedWorld& world) {
     int look = coin->value >= 100 ? 2 : (coin->value >= 50 ? 1 : 0);
     SceneObject& o = coin->Object();
     o.AddComponent<MeshRenderer>(props.coin[look], props.bright);
-    auto* trigger = o.AddComponent<SphereCollider>();
-    trigger->SetRadius(0.6f);
-    trigger->SetTrigger(true);
   }
   for (auto* can : root.FindChild("FuelCans")->GetComponentsInChildren<FuelSpot>()) {
     SceneObject& o = can->Object();
     o.AddComponent<MeshRenderer>(props.fuelCan, props.lit);
-    auto* trigger = o.AddComponent<BoxCollider>();
-    trigger->SetSize(Vec3(1.0f, 1.2f, 1.0f));
-    trigger->SetTrigger(true);
   }
   for (auto* gate : root.FindChild("Stages")->GetComponentsInChildren<StageGateSpot>()) {
     SceneObject& o = gate->Object();
@@ -166,35 +143,15 @@ void AddProps(SceneObject& root, const GeneratedWorld& world) {
     banner->SetLocalPosition(Vec3(0.0f, 4.6f, 0.0f));
     banner->SetLocalScale(Vec3(gate->widthM, 1.0f, 1.0f));
     banner->AddComponent<MeshRenderer>(props.gateBanner, props.lit);
-    auto* trigger = o.AddComponent<BoxCollider>();
-    trigger->SetCenter(Vec3(0.0f, 2.5f, 0.0f));
-    trigger->SetSize(Vec3(gate->widthM, 5.0f, 1.0f));
-    trigger->SetTrigger(true);
   }
   for (auto* piece : root.FindChild("Obstacles")->GetComponentsInChildren<ObstaclePieceSpot>(true)) {
-    SceneObject& o = piece->Object();
-    o.SetLocalScale(piece->size);
-    o.AddComponent<MeshRenderer>(props.pieces.at(piece->kind), props.lit);
-    if (piece->kind == "rock") {
-      o.AddComponent<SphereCollider>()->SetRadius(0.5f);
-    } else if (piece->kind == "log") {
-      auto* c = o.AddComponent<CapsuleCollider>();
-      c->SetDirection(0);
-      c->SetRadius(0.5f);
-      c->SetHeight(1.0f);
-    } else {
-      o.AddComponent<BoxCollider>()->SetSize(Vec3(1.0f));
-    }
+    piece->Object().AddComponent<MeshRenderer>(props.pieces.at(piece->kind), props.lit);
   }
   for (auto* rock : root.FindChild("Rocks")->GetComponentsInChildren<FallingRockSpot>()) {
     SceneObject& o = rock->Object();
     SceneObject* model = engine.CreateObject("Model", &o);
     model->SetLocalScale(Vec3(rock->radius));
     model->AddComponent<MeshRenderer>(props.rock, props.lit);
-    auto* body = o.AddComponent<RigidBody>();
-    body->SetMass(400.0f * rock->radius * rock->radius * rock->radius);
-    body->SetKinematic(true);
-    o.AddComponent<SphereCollider>()->SetRadius(rock->radius);
   }
   (void)world;
 }

@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "core/ground.h"
-#if RIDGELINE_WORLDS_PRESENTED
+#if RIDGELINE_WORLDS_PHYSICS
+#include "content/worlds/world_physics.h"
+#endif
+#if RIDGELINE_WORLDS_RENDER
 #include "content/worlds/world_presentation.h"
 #endif
 #include "core/scene_management.h"
@@ -101,6 +104,7 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
         SceneObject* piece = engine.CreateObject(p.kind, layout);
         piece->SetLocalPosition(p.localPosition);
         piece->SetLocalRotation(AngleAxisDegrees(p.yawDeg, Vec3(0, 1, 0)));
+        piece->SetLocalScale(p.size);  // models and colliders are unit sized
         auto* spot = piece->AddComponent<ObstaclePieceSpot>();
         spot->kind = p.kind;
         spot->size = p.size;
@@ -122,7 +126,10 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
 
   Child(engine, "SpawnPoint", root, world.spawn.position, world.spawn.rotation);
   Child(engine, "GhostStart", root, world.ghostStart.position, world.ghostStart.rotation);
-#if RIDGELINE_WORLDS_PRESENTED
+#if RIDGELINE_WORLDS_PHYSICS
+  AddWorldPhysics(*root, world);
+#endif
+#if RIDGELINE_WORLDS_RENDER
   PresentWorld(engine, *root, worldPtr);
 #endif
 

@@ -32,54 +32,6 @@ class PresentedWorld : public ::testing::Test {
   WorldInfo* info = nullptr;
 };
 
-TEST_F(PresentedWorld, GroundPiecesAreHeightfieldsWithInstancedFloorMaterials) {
-  Load("Desert");
-  const GeneratedWorld& w = *info->world;
-  SceneObject* terrain = engine->FindObject("Terrain");
-  ASSERT_EQ(terrain->ChildCount(), w.chunks.size());
-  for (size_t k = 0; k < w.chunks.size(); ++k) {
-    auto* collider = terrain->Child(k)->GetComponent<TerrainCollider>();
-    ASSERT_NE(collider, nullptr);
-    ASSERT_NE(collider->Field(), nullptr);
-    EXPECT_EQ(collider->Field()->heights, w.chunks[k].heights);
-    ASSERT_NE(collider->SharedMaterial(), nullptr);
-    EXPECT_EQ(collider->SharedMaterial()->name, w.chunks[k].physicsMaterial + " (Instance)");
-  }
-}
-
-TEST_F(PresentedWorld, EveryCoinFindsTheGroundRightBelowItByRayCast) {
-  Load("Mountains");
-  const GeneratedWorld& w = *info->world;
-  auto coins = engine->FindComponents<CoinSpot>();
-  ASSERT_EQ(coins.size(), w.coins.size());
-  for (auto* coin : coins) {
-    Vec3 p = coin->Object().Position();
-    RaycastHit hit;
-    ASSERT_TRUE(physics.Raycast(p, Vec3(0, -1, 0), 1e6f, &hit, QueryTriggers::Ignore)) << "nothing under z " << p.z;
-    EXPECT_TRUE(hit.object->CompareTag("Ground"));
-    ASSERT_NE(hit.object->GetComponent<Ground>(), nullptr);
-    // What the coin will settle to is where it was put: the collider and the generator agree.
-    EXPECT_NEAR(hit.distance, coin->distanceToGround, 0.01f) << "coin at z " << p.z;
-  }
-}
-
-TEST_F(PresentedWorld, PlacementsHaveTheirTriggerVolumes) {
-  Load("Forest");
-  for (auto* coin : engine->FindComponents<CoinSpot>()) {
-    auto* c = coin->Object().GetComponent<SphereCollider>();
-    ASSERT_TRUE(c && c->IsTrigger());
-  }
-  for (auto* can : engine->FindComponents<FuelSpot>()) {
-    auto* c = can->Object().GetComponent<BoxCollider>();
-    ASSERT_TRUE(c && c->IsTrigger());
-  }
-  for (auto* gate : engine->FindComponents<StageGateSpot>()) {
-    auto* c = gate->Object().GetComponent<BoxCollider>();
-    ASSERT_TRUE(c && c->IsTrigger());
-    EXPECT_GE(c->Size().x, info->world->roadWidth);
-  }
-}
-
 TEST_F(PresentedWorld, StreamingKeepsTheDrawnTerrainAndMeshesFlatAlongTheRoad) {
   Load("Forest");
   const GeneratedWorld& w = *info->world;
