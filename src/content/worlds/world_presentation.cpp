@@ -103,19 +103,33 @@ void AddTerrain(SceneObject& root, const std::shared_ptr<const GeneratedWorld>& 
   }
 }
 
+// One instanced set per kind and terrain piece, so decoration streams with the ground it stands on.
 void AddDecorations(SceneObject& root, const GeneratedWorld& world) {
   Engine& engine = root.GetEngine();
   SceneObject* parent = engine.CreateObject("Decorations", &root);
+  auto* streamer = root.FindChild("Terrain")->GetComponent<TerrainStreamer>();
+  streamer->decorations.assign(world.chunks.size(), {});
   auto material = LitMaterial("Decoration");
+  const float pieceLength = world.chunks.front().SizeZ();
+  const float firstZ = world.chunks.front().origin.z;
   for (const auto& set : world.decorations) {
-    SceneObject* o = engine.CreateObject("Decoration " + set.kind, parent);
-    auto* r = o->AddComponent<InstancedMeshRenderer>();
-    r->mesh = std::make_shared<Mesh>(DecorationModel(set.kind, set.color), set.kind);
-    r->material = material;
-    r->localTransforms.reserve(set.instances.size());
-    for (const auto& d : set.instances)
-      r->localTransforms.push_back(Trs(d.position, glm::angleAxis(d.yaw, Vec3(0, 1, 0)), Vec3(d.scale)));
-    r->Refresh();
+    auto mesh = std::make_shared<Mesh>(DecorationModel(set.kind, set.color), set.kind);
+    std::vector<std::vector<Mat4>> perPiece(world.chunks.size());
+    for (const auto& d : set.instances) {
+      int k = std::clamp(static_cast<int>((d.position.z - firstZ) / pieceLength), 0, static_cast<int>(world.chunks.size()) - 1);
+      perPiece[k].push_back(Trs(d.position, glm::angleAxis(d.yaw, Vec3(0, 1, 0)), Vec3(d.scale)));
+    }
+    for (size_t k = 0; k < perPiece.size(); ++k) {
+      if (perPiece[k].empty()) continue;
+      SceneObject* o = engine.CreateObject("Decoration " + set.kind, parent);
+      auto* r = o->AddComponent<InstancedMeshRenderer>();
+      r->mesh = mesh;
+      r->material = material;
+      r->localTransforms = std::move(perPiece[k]);
+      r->Refresh();
+      r->SetEnabled(false);
+      streamer->decorations[k].push_back(r);
+    }
   }
 }
 
@@ -261,6 +275,8 @@ void TerrainStreamer::Stream(const Vec3& position, float farClip) {
       if (h.shown >= 0) {
         ground[k]->SetEnabled(false);
         road[k]->SetEnabled(false);
+        if (k < decorations.size())
+          for (auto* d : decorations[k]) d->SetEnabled(false);
         h.shown = -1;
       }
       // Out of sight: let the meshes go, they are rebuilt on the way back.
@@ -282,6 +298,8 @@ void TerrainStreamer::Stream(const Vec3& position, float farClip) {
         road[k]->SetMesh(h.road);
         ground[k]->SetEnabled(true);
         road[k]->SetEnabled(true);
+        if (k < decorations.size())
+          for (auto* d : decorations[k]) d->SetEnabled(true);
       }
       h.shown = lod;
     }

@@ -12,6 +12,7 @@
 #include "core/scene_management.h"
 #include "platform/base/log.h"
 #include "run/distance.h"
+#include "run/ghost.h"
 
 namespace ridgeline::content {
 
@@ -125,7 +126,9 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
   }
 
   Child(engine, "SpawnPoint", root, world.spawn.position, world.spawn.rotation);
-  Child(engine, "GhostStart", root, world.ghostStart.position, world.ghostStart.rotation);
+  // The ghost of the best run starts here; the vehicle's assembly gives the spawner its ghost models.
+  SceneObject* ghostStart = Child(engine, "GhostStart", root, world.ghostStart.position, world.ghostStart.rotation);
+  ghostStart->AddComponent<GhostSpawner>()->spawnPoint = ghostStart;
 #if RIDGELINE_WORLDS_PHYSICS
   AddWorldPhysics(*root, world);
 #endif

@@ -15,7 +15,8 @@
 //   Stages/Stage N           tag "stage", StageGateSpot (id, reward, width)
 //   Obstacles/ObstaclePack   ObstacleSpot; children "Layout K" (inactive), each with ObstaclePieceSpot pieces
 //   Rocks/FallingRock        FallingRockSpot (radius, force, torque)
-//   SpawnPoint, GhostStart   poses of the vehicle spawn and of the ghost's start
+//   SpawnPoint, GhostStart   poses of the vehicle spawn and of the ghost's start; GhostStart carries the
+//                            GhostSpawner (its ghostVehicles are the vehicle assembly's to fill, in hooks.world)
 //   WorldInfo                WorldInfo (the generated world, gravity)
 // The spots hold the placement's data for the components that give them behaviour; `WorldSceneHooks`
 // lets those components be attached while the world is assembled.

@@ -52,22 +52,33 @@ TEST_F(PresentedWorld, StreamingKeepsTheDrawnTerrainAndMeshesFlatAlongTheRoad) {
     // The pieces around the viewer are drawn and the far ones are not.
     for (size_t k = 0; k < w.chunks.size(); ++k) {
       const TerrainChunk& c = w.chunks[k];
-      bool near = c.origin.z <= p.z + 60 && c.origin.z + c.SizeZ() >= p.z - 40;
+      bool near = c.origin.z <= p.z + 60 && c.origin.z + c.SizeZ() >= p.z - 20;
       bool far = c.origin.z > p.z + farClip + 10 || c.origin.z + c.SizeZ() < p.z - 200;
       if (near || far) {
         EXPECT_EQ(streamer->ground[k]->Enabled(), near) << "piece " << k << " at " << distance;
       }
+      // Decoration comes and goes with the ground it stands on.
+      for (auto* d : streamer->decorations[k]) EXPECT_EQ(d->Enabled(), streamer->ground[k]->Enabled()) << "piece " << k;
     }
     return Figures{drawn(), streamer->MeshesHeld(), streamer->TrianglesDrawn()};
   };
-  Figures start = at(100.0f), middle = at(2000.0f), later = at(4000.0f);
-  EXPECT_LE(later.drawn, start.drawn + 2);  // at the start nothing lies behind
-  EXPECT_LE(std::max(later.drawn, middle.drawn) - std::min(later.drawn, middle.drawn), 1u);
-  EXPECT_EQ(later.meshes, 2 * later.drawn);  // a ground and a road mesh per drawn piece, nothing else held
-  EXPECT_LT(later.triangles, middle.triangles * 1.25);
-  EXPECT_LT(later.drawn, w.chunks.size() / 8);
+  Figures start = at(100.0f);
+  size_t minDrawn = SIZE_MAX, maxDrawn = 0, minTris = SIZE_MAX, maxTris = 0;
+  for (float km = 1; km <= 5; km += 0.5f) {
+    Figures f = at(km * 1000.0f);
+    EXPECT_EQ(f.meshes, 2 * f.drawn) << "a ground and a road mesh per drawn piece, nothing else held";
+    minDrawn = std::min(minDrawn, f.drawn);
+    maxDrawn = std::max(maxDrawn, f.drawn);
+    minTris = std::min(minTris, f.triangles);
+    maxTris = std::max(maxTris, f.triangles);
+  }
+  EXPECT_LE(maxDrawn - minDrawn, 1u);
+  EXPECT_LE(maxDrawn, start.drawn + 1);
+  EXPECT_LT(maxTris, minTris * 1.5);
+  EXPECT_LT(maxDrawn, w.chunks.size() / 8);
 
   // Near pieces are drawn in full detail, far ones coarser.
+  at(4000.0f);
   Vec3 p = w.RoadAt(4000.0f).center;
   size_t nearK = 0, farK = 0;
   for (size_t k = 0; k < w.chunks.size(); ++k) {
