@@ -16,9 +16,9 @@ namespace ridgeline::content {
 
 // One sample of the road's centre line, one per metre of Z.
 struct RoadSample {
-  Vec3 center{0.0f};   // on the road surface
+  Vec3 center{0.0f};               // on the road surface
   Vec3 forward{0.0f, 0.0f, 1.0f};  // unit, along the road (includes the slope)
-  float distance = 0;  // road length driven from Z = 0 to here, metres
+  float distance = 0;              // road length driven from Z = 0 to here, metres
 };
 
 // Height samples of one terrain piece on a regular grid; neighbouring pieces share their edge row.
@@ -31,7 +31,7 @@ struct TerrainChunk {
   float cellSizeX = 2.0f, cellSizeZ = 1.0f;
   std::vector<float> heights;  // rows * columns, row by row (Z major), world heights
   float minHeight = 0, maxHeight = 0;
-  int surface = 0;             // index into WorldDefinition::surfaces
+  int surface = 0;  // index into WorldDefinition::surfaces
   GroundType groundType = GroundType::Dirt;
   std::string physicsMaterial;  // the shared material's name; colliders use its " (Instance)"
   float At(int column, int row) const { return heights[static_cast<size_t>(row) * columns + column]; }
@@ -50,7 +50,7 @@ struct CheckpointPlacement {
 };
 
 struct CoinPlacement {
-  Vec3 position{0.0f};    // already at its floating height
+  Vec3 position{0.0f};  // already at its floating height
   int32_t value = 10;
   float distanceToGround = 1;  // the coin re-settles to this height above the ground when it starts
   float distance = 0;
@@ -64,8 +64,8 @@ struct FuelPlacement {
 struct StageGatePlacement {
   int32_t id = 1;
   int32_t reward = 0;
-  Pose pose;        // on the road, facing along it
-  float widthM = 0; // inner width of the gate
+  Pose pose;         // on the road, facing along it
+  float widthM = 0;  // inner width of the gate
   float distance = 0;
 };
 
@@ -86,7 +86,7 @@ struct ObstacleGroupPlacement {
 struct RockPlacement {
   Vec3 position{0.0f};  // hangs here, kinematic, until it is pushed
   float radius = 1;
-  Vec3 force{0.0f};     // impulse per kilogram when it falls (toward the road)
+  Vec3 force{0.0f};  // impulse per kilogram when it falls (toward the road)
   Vec3 torque{0.0f};
   float distance = 0;
 };
@@ -116,8 +116,8 @@ struct JumpSite {
 // The look resolved from the data: directions as vectors.
 struct WorldLook {
   LookDef def;
-  Vec3 sunDirection{0.0f, -1.0f, 0.0f};    // the way the light travels
-  Vec3 earthDirection{0.0f, 1.0f, 0.0f};   // toward the Earth from the viewer
+  Vec3 sunDirection{0.0f, -1.0f, 0.0f};   // the way the light travels
+  Vec3 earthDirection{0.0f, 1.0f, 0.0f};  // toward the Earth from the viewer
 };
 
 struct GeneratedWorld {
@@ -143,7 +143,7 @@ struct GeneratedWorld {
   Pose ghostStart;
   WorldLook look;
   std::vector<SurfaceDef> surfaces;
-  int highSurface = -1;      // surface covering the land above highAboveM, or -1
+  int highSurface = -1;  // surface covering the land above highAboveM, or -1
   float highAboveM = 0;
   float fuelReachM = 0;  // road a full tank of the starting vehicle covers
 

@@ -71,9 +71,11 @@ TerrainMeshData BuildTerrainMesh(const GeneratedWorld& world, const TerrainChunk
       float e = std::abs(x - xc) - half;
       float grain = 0.9f + 0.2f * Hash01(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(z)));
       RgbColor ground = Scale(land, grain);
-      if (high && h > world.highAboveM + 6.0f * (Hash01(c, static_cast<int>(z)) - 0.5f)) ground = Scale(highColor, 0.95f + 0.05f * grain);
+      if (high && h > world.highAboveM + 6.0f * (Hash01(c, static_cast<int>(z)) - 0.5f))
+        ground = Scale(highColor, 0.95f + 0.05f * grain);
       ground = Mix(ground, rock, (0.8f - n.y) * 4.0f);
-      RgbColor color = e <= 0.0f ? Scale(road, grain) : Mix(Scale(road, grain), ground, e / world.shoulderWidth);
+      RgbColor color =
+          e <= 0.0f ? Scale(road, grain) : Mix(Scale(road, grain), ground, e / world.shoulderWidth);
       m.colors.push_back(color);
     }
   }

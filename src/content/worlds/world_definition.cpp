@@ -32,8 +32,10 @@ std::string StripComments(std::string_view text) {
   for (size_t i = 0; i < out.size(); ++i) {
     char c = out[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
@@ -109,17 +111,22 @@ class StrictReader {
     seen_.push_back(name);
     path_.push_back(name);
     json::Node m = node_.Member(name);
-    if (!m.Exists() || m.IsNull()) Fail("missing");
-    else Read(m, field, limits);
+    if (!m.Exists() || m.IsNull())
+      Fail("missing");
+    else
+      Read(m, field, limits);
     path_.pop_back();
   }
 
   void CheckLimits(double v, const Limits* limits) {
     if (!limits) return;
     std::string unit = *limits->unit ? std::string(" ") + limits->unit : std::string();
-    if (!std::isfinite(v)) Fail("must be a finite number");
-    else if (v < limits->lo) Fail(Number(v) + " is below the minimum " + Number(limits->lo) + unit);
-    else if (v > limits->hi) Fail(Number(v) + " is above the maximum " + Number(limits->hi) + unit);
+    if (!std::isfinite(v))
+      Fail("must be a finite number");
+    else if (v < limits->lo)
+      Fail(Number(v) + " is below the minimum " + Number(limits->lo) + unit);
+    else if (v > limits->hi)
+      Fail(Number(v) + " is above the maximum " + Number(limits->hi) + unit);
   }
 
   template <typename T>
@@ -148,20 +155,24 @@ class StrictReader {
       field = {static_cast<float>(n.At(0).GetDouble()), static_cast<float>(n.At(1).GetDouble())};
       CheckLimits(field.min, limits);
       CheckLimits(field.max, limits);
-      if (!Failed() && field.min > field.max) Fail("min " + Number(field.min) + " is above max " + Number(field.max));
+      if (!Failed() && field.min > field.max)
+        Fail("min " + Number(field.min) + " is above max " + Number(field.max));
     } else if constexpr (IsStdArray<T>::value || IsVector<T>::value) {
       if (!n.IsArray()) return Fail("expected an array");
       if constexpr (IsStdArray<T>::value) {
         if (n.Size() != field.size())
-          return Fail("expected " + std::to_string(field.size()) + " entries, found " + std::to_string(n.Size()));
+          return Fail("expected " + std::to_string(field.size()) + " entries, found " +
+                      std::to_string(n.Size()));
       } else {
         field.assign(n.Size(), typename T::value_type{});
       }
       for (size_t i = 0; i < n.Size() && !Failed(); ++i) {
         path_.push_back("[" + std::to_string(i) + "]");
         json::Node e = n.At(i);
-        if (e.IsNull()) Fail("missing");
-        else Read(e, field[i], limits);
+        if (e.IsNull())
+          Fail("missing");
+        else
+          Read(e, field[i], limits);
         path_.pop_back();
       }
     } else {
@@ -198,12 +209,14 @@ std::string CheckRules(const WorldDefinition& w) {
     if (w.surfaces[i].name.empty()) return field(at + ".name", "must not be empty");
     if (w.surfaces[i].physicsMaterial.empty()) return field(at + ".physicsMaterial", "must not be empty");
     for (size_t j = 0; j < i; ++j)
-      if (w.surfaces[j].name == w.surfaces[i].name) return field(at + ".name", "\"" + w.surfaces[i].name + "\" is used twice");
+      if (w.surfaces[j].name == w.surfaces[i].name)
+        return field(at + ".name", "\"" + w.surfaces[i].name + "\" is used twice");
   }
   if (w.stretches.surfaces.empty()) return field("stretches.surfaces", "needs at least one surface");
   for (size_t i = 0; i < w.stretches.surfaces.size(); ++i)
     if (w.SurfaceIndex(w.stretches.surfaces[i]) < 0)
-      return field("stretches.surfaces[" + std::to_string(i) + "]", "no surface named \"" + w.stretches.surfaces[i] + "\"");
+      return field("stretches.surfaces[" + std::to_string(i) + "]",
+                   "no surface named \"" + w.stretches.surfaces[i] + "\"");
   if (!w.stretches.highSurface.empty() && w.SurfaceIndex(w.stretches.highSurface) < 0)
     return field("stretches.highSurface", "no surface named \"" + w.stretches.highSurface + "\"");
 
@@ -211,23 +224,29 @@ std::string CheckRules(const WorldDefinition& w) {
     return field("hills.slopeEnd", "must not be below slopeStart: the hills grow steeper along the road");
   if (w.jumps.heightEndM < w.jumps.heightStartM)
     return field("jumps.heightEndM", "must not be below heightStartM: the jumps grow along the road");
-  float needed = 2.0f * (w.road.windAmplitudeM + w.road.widthM * 0.5f + w.road.shoulderM + w.banks.widthM) + 10.0f;
+  float needed =
+      2.0f * (w.road.windAmplitudeM + w.road.widthM * 0.5f + w.road.shoulderM + w.banks.widthM) + 10.0f;
   if (w.banks.terrainWidthM < needed)
-    return field("banks.terrainWidthM", "too narrow for the road's winding and banks: needs at least " + Number(needed) + " m");
+    return field("banks.terrainWidthM",
+                 "too narrow for the road's winding and banks: needs at least " + Number(needed) + " m");
   if (w.spawn.atM + 5.0f > w.road.startFlatM)
     return field("spawn.atM", "must lie at least 5 m before the end of road.startFlatM");
 
   if (w.coins.heightM + w.coins.arcHeightM > w.coins.maxReachM)
-    return field("coins.arcHeightM", "heightM + arcHeightM is above maxReachM: the top of an arc would be out of reach");
-  if (w.coins.chance50 + w.coins.chance100 > 1.0f) return field("coins.chance100", "chance50 + chance100 is above 1");
+    return field("coins.arcHeightM",
+                 "heightM + arcHeightM is above maxReachM: the top of an arc would be out of reach");
+  if (w.coins.chance50 + w.coins.chance100 > 1.0f)
+    return field("coins.chance100", "chance50 + chance100 is above 1");
 
   float reach = w.fuel.ReachM() * w.fuel.reserve;
-  const std::pair<const char*, float> gaps[] = {
-      {"fuel.firstAtM", w.fuel.firstAtM}, {"fuel.spacingStartM", w.fuel.spacingStartM}, {"fuel.spacingEndM", w.fuel.spacingEndM}};
+  const std::pair<const char*, float> gaps[] = {{"fuel.firstAtM", w.fuel.firstAtM},
+                                                {"fuel.spacingStartM", w.fuel.spacingStartM},
+                                                {"fuel.spacingEndM", w.fuel.spacingEndM}};
   for (const auto& [path, gap] : gaps)
     if (gap > reach)
-      return field(path, Number(gap) + " m is beyond the " + Number(std::floor(reach)) +
-                             " m a full tank reaches with the reserve (tankFuel / burnPer10M * 10 * reserve)");
+      return field(path,
+                   Number(gap) + " m is beyond the " + Number(std::floor(reach)) +
+                       " m a full tank reaches with the reserve (tankFuel / burnPer10M * 10 * reserve)");
 
   if (w.stages.rewards.empty()) return field("stages.rewards", "needs at least one reward");
   for (size_t i = 0; i < w.stages.rewards.size(); ++i)
@@ -238,11 +257,13 @@ std::string CheckRules(const WorldDefinition& w) {
   if (w.obstacles.kinds.empty()) return field("obstacles.kinds", "needs at least one kind");
   for (size_t i = 0; i < w.obstacles.kinds.size(); ++i)
     if (!kObstacleKinds.count(w.obstacles.kinds[i]))
-      return field("obstacles.kinds[" + std::to_string(i) + "]", "unknown kind \"" + w.obstacles.kinds[i] + "\" (log, crate, barrel, rock)");
+      return field("obstacles.kinds[" + std::to_string(i) + "]",
+                   "unknown kind \"" + w.obstacles.kinds[i] + "\" (log, crate, barrel, rock)");
   for (size_t i = 0; i < w.decorations.size(); ++i)
     if (!kDecorationKinds.count(w.decorations[i].kind))
-      return field("decorations[" + std::to_string(i) + "].kind",
-                   "unknown kind \"" + w.decorations[i].kind + "\" (pine, broadleaf, cactus, mesa, rock, boulder)");
+      return field(
+          "decorations[" + std::to_string(i) + "].kind",
+          "unknown kind \"" + w.decorations[i].kind + "\" (pine, broadleaf, cactus, mesa, rock, boulder)");
 
   for (size_t q = 0; q < 3; ++q)
     if (w.look.fogByQuality[q].endM <= w.look.fogByQuality[q].startM)
@@ -288,7 +309,8 @@ std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& 
 
 std::filesystem::path WorldFile(const std::filesystem::path& contentDir, const std::string& worldName) {
   std::string file = worldName;
-  std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(file.begin(), file.end(), file.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return contentDir / "worlds" / (file + ".json");
 }
 

@@ -37,12 +37,12 @@ struct Limits {
 using ridgeline::GroundType;
 
 struct SurfaceDef {
-  std::string name;             // referred to by stretches and the high surface
+  std::string name;  // referred to by stretches and the high surface
   GroundType groundType = GroundType::Dirt;
   std::string physicsMaterial;  // "DirtGround", "AsphaltGround", "SandGround", "SnowGround" or a world's own
   float dynamicFriction = 0.8f, staticFriction = 0.9f, bounciness = 0.0f;
   RgbColor roadColor, bankColor;
-  bool roadMarkings = false;    // painted centre line (asphalt)
+  bool roadMarkings = false;  // painted centre line (asphalt)
 
   template <typename V>
   void Visit(V& v) {
@@ -59,12 +59,12 @@ struct SurfaceDef {
 };
 
 struct RoadDef {
-  float lengthM = 6000;        // driving length along the road
-  float widthM = 9;            // flat driven surface
-  float shoulderM = 3;         // blend from the road edge into the banks
-  float windAmplitudeM = 10;   // how far the road swings sideways
-  float windWavelengthM = 500; // length of one full swing
-  float startFlatM = 40;       // level run-up at the spawn
+  float lengthM = 6000;         // driving length along the road
+  float widthM = 9;             // flat driven surface
+  float shoulderM = 3;          // blend from the road edge into the banks
+  float windAmplitudeM = 10;    // how far the road swings sideways
+  float windWavelengthM = 500;  // length of one full swing
+  float startFlatM = 40;        // level run-up at the spawn
 
   template <typename V>
   void Visit(V& v) {
@@ -93,7 +93,7 @@ struct HillsDef {
 };
 
 struct JumpsDef {
-  Span everyM{250, 450};    // road distance between two jumps
+  Span everyM{250, 450};      // road distance between two jumps
   float heightStartM = 0.6f;  // kicker height at the start of the road
   float heightEndM = 2.5f;    // and at its end
   float rampLengthM = 12;     // run-up length of a kicker
@@ -108,11 +108,11 @@ struct JumpsDef {
 };
 
 struct BanksDef {
-  Span heightM{6, 14};      // rise of the terrain beside the road, varying along it
-  float widthM = 18;        // horizontal distance over which the bank rises
-  float roughnessM = 2.5f;  // height of the bumps on the banks
+  Span heightM{6, 14};        // rise of the terrain beside the road, varying along it
+  float widthM = 18;          // horizontal distance over which the bank rises
+  float roughnessM = 2.5f;    // height of the bumps on the banks
   float terrainWidthM = 140;  // width of the terrain strip (the road winds inside it)
-  float wallHeightM = 25;   // extra rise at the strip's edges and ends, so nobody drives off the world
+  float wallHeightM = 25;     // extra rise at the strip's edges and ends, so nobody drives off the world
 
   template <typename V>
   void Visit(V& v) {
@@ -125,9 +125,9 @@ struct BanksDef {
 };
 
 struct CratersDef {
-  float perKm = 0;          // craters per kilometre of road, off the road
+  float perKm = 0;  // craters per kilometre of road, off the road
   Span radiusM{4, 14};
-  float depthM = 2;         // depth at the centre of the largest crater (smaller ones scale down)
+  float depthM = 2;  // depth at the centre of the largest crater (smaller ones scale down)
 
   template <typename V>
   void Visit(V& v) {
@@ -153,15 +153,15 @@ struct StretchesDef {
 };
 
 struct CoinsDef {
-  Span groupEveryM{35, 70};   // road distance between coin groups
-  Span rowCount{5, 9};        // coins in a row or arc
-  float spacingM = 2.2f;      // between neighbouring coins
-  float heightM = 1;          // height above the ground of a row
-  float arcChance = 0.3f;     // share of groups laid as an arc
-  float arcHeightM = 1.8f;    // extra height at the top of an arc
-  float maxReachM = 3.5f;     // highest a coin may float and still be caught
-  float chance50 = 0.12f;     // share of groups worth 50 per coin
-  float chance100 = 0.04f;    // share worth 100
+  Span groupEveryM{35, 70};  // road distance between coin groups
+  Span rowCount{5, 9};       // coins in a row or arc
+  float spacingM = 2.2f;     // between neighbouring coins
+  float heightM = 1;         // height above the ground of a row
+  float arcChance = 0.3f;    // share of groups laid as an arc
+  float arcHeightM = 1.8f;   // extra height at the top of an arc
+  float maxReachM = 3.5f;    // highest a coin may float and still be caught
+  float chance50 = 0.12f;    // share of groups worth 50 per coin
+  float chance100 = 0.04f;   // share worth 100
 
   template <typename V>
   void Visit(V& v) {
@@ -178,12 +178,12 @@ struct CoinsDef {
 };
 
 struct FuelDef {
-  float tankFuel = 100;      // full tank of the starting vehicle, fuel units
-  float burnPer10M = 1.6f;   // fuel burnt per 10 m of road at full throttle
-  float reserve = 0.85f;     // share of a full tank's reach the spacing may use
-  float firstAtM = 250;      // road distance of the first can
-  float spacingStartM = 280; // gap between cans near the start
-  float spacingEndM = 500;   // gap at the end of the road
+  float tankFuel = 100;       // full tank of the starting vehicle, fuel units
+  float burnPer10M = 1.6f;    // fuel burnt per 10 m of road at full throttle
+  float reserve = 0.85f;      // share of a full tank's reach the spacing may use
+  float firstAtM = 250;       // road distance of the first can
+  float spacingStartM = 280;  // gap between cans near the start
+  float spacingEndM = 500;    // gap at the end of the road
 
   template <typename V>
   void Visit(V& v) {
@@ -202,7 +202,9 @@ struct CheckpointsDef {
   Span spacingM{10, 25};
 
   template <typename V>
-  void Visit(V& v) { v("spacingM", spacingM, Limits{10, 25, "m"}); }
+  void Visit(V& v) {
+    v("spacingM", spacingM, Limits{10, 25, "m"});
+  }
 };
 
 struct StagesDef {
@@ -228,10 +230,10 @@ struct ObstaclesDef {
 };
 
 struct RocksDef {
-  bool enabled = false;     // the world has cliffs with rocks hanging over the road
+  bool enabled = false;  // the world has cliffs with rocks hanging over the road
   Span everyM{300, 600};
   Span radiusM{0.8f, 1.5f};
-  float pushForce = 8;      // sideways push toward the road, per kilogram (m/s)
+  float pushForce = 8;  // sideways push toward the road, per kilogram (m/s)
 
   template <typename V>
   void Visit(V& v) {
@@ -243,9 +245,9 @@ struct RocksDef {
 };
 
 struct DecorationDef {
-  std::string kind;           // "pine", "broadleaf", "cactus", "mesa", "rock", "boulder"
-  float perHundredM = 10;     // how many per 100 m of road
-  Span distanceM{8, 50};      // distance from the road edge
+  std::string kind;        // "pine", "broadleaf", "cactus", "mesa", "rock", "boulder"
+  float perHundredM = 10;  // how many per 100 m of road
+  Span distanceM{8, 50};   // distance from the road edge
   Span scale{0.8f, 1.4f};
   RgbColor color;
 
@@ -270,7 +272,7 @@ struct FogLevel {
 };
 
 struct EarthDef {
-  bool visible = false;        // the Earth hangs in the sky (the Moon)
+  bool visible = false;  // the Earth hangs in the sky (the Moon)
   float elevationDeg = 25, azimuthDeg = 20, sizeDeg = 6;
   RgbColor color;
 
@@ -292,7 +294,7 @@ struct LookDef {
   RgbColor ambientSky, ambientGround;
   bool fog = true;
   RgbColor fogColor;
-  std::array<FogLevel, 3> fogByQuality;        // quality levels 0, 1, 2
+  std::array<FogLevel, 3> fogByQuality;          // quality levels 0, 1, 2
   std::array<float, 3> drawDistanceByQuality{};  // camera far clip per quality level
   EarthDef earth;
 
@@ -316,7 +318,7 @@ struct LookDef {
 };
 
 struct SpawnDef {
-  float atM = 8;       // road distance of the vehicle's spawn point
+  float atM = 8;         // road distance of the vehicle's spawn point
   float heightM = 1.2f;  // above the road
 
   template <typename V>
@@ -327,8 +329,8 @@ struct SpawnDef {
 };
 
 struct WorldDefinition {
-  std::string name;  // the world's scene name
-  int64_t seed = 1;  // same seed, same world
+  std::string name;        // the world's scene name
+  int64_t seed = 1;        // same seed, same world
   float gravity = -9.81f;  // vertical gravity the vehicle spawner sets, m/s²
   RoadDef road;
   HillsDef hills;

@@ -12,7 +12,8 @@ namespace {
 // libraries, and a world must come out the same everywhere.
 class Rng {
  public:
-  Rng(uint64_t seed, uint64_t stream) : state_(seed * 0x9E3779B97F4A7C15ull + stream * 0xD1B54A32D192ED03ull + 1) {}
+  Rng(uint64_t seed, uint64_t stream)
+      : state_(seed * 0x9E3779B97F4A7C15ull + stream * 0xD1B54A32D192ED03ull + 1) {}
   uint64_t Next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -29,8 +30,20 @@ class Rng {
   uint64_t state_;
 };
 
-enum Stream : uint64_t { kHills = 1, kWinding, kJumps, kBanks, kCraters, kStretches, kCheckpoints, kCoins,
-                         kFuel, kObstacles, kRocks, kDecorations = 100 };
+enum Stream : uint64_t {
+  kHills = 1,
+  kWinding,
+  kJumps,
+  kBanks,
+  kCraters,
+  kStretches,
+  kCheckpoints,
+  kCoins,
+  kFuel,
+  kObstacles,
+  kRocks,
+  kDecorations = 100
+};
 
 float Smooth(float t) {
   t = Clamp01(t);
@@ -38,7 +51,8 @@ float Smooth(float t) {
 }
 
 uint32_t HashCell(int x, int z, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 0x8DA6B343u ^ static_cast<uint32_t>(z) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+  uint32_t h =
+      static_cast<uint32_t>(x) * 0x8DA6B343u ^ static_cast<uint32_t>(z) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   return h ^ (h >> 15);
@@ -69,7 +83,7 @@ float Fbm(float x, float z, uint32_t seed, int octaves) {
 
 constexpr float kCellX = 2.0f;
 constexpr float kCellZ = 1.0f;
-constexpr int kChunkCells = 64;      // rows per terrain piece, minus the shared edge
+constexpr int kChunkCells = 64;        // rows per terrain piece, minus the shared edge
 constexpr float kBehindStart = 40.0f;  // terrain behind the spawn (a wall closes it)
 constexpr float kPastEnd = 60.0f;      // terrain past the road's end
 
@@ -83,7 +97,8 @@ class Generator {
     world_.gravity = def_.gravity;
     world_.roadWidth = def_.road.widthM;
     world_.shoulderWidth = def_.road.shoulderM;
-    world_.highSurface = def_.stretches.highSurface.empty() ? -1 : def_.SurfaceIndex(def_.stretches.highSurface);
+    world_.highSurface =
+        def_.stretches.highSurface.empty() ? -1 : def_.SurfaceIndex(def_.stretches.highSurface);
     world_.highAboveM = def_.stretches.highAboveM;
     world_.surfaces = def_.surfaces;
     world_.fuelReachM = def_.fuel.ReachM();
@@ -120,7 +135,8 @@ class Generator {
     float z0 = road.startFlatM, h0 = 0.0f, sign = 1.0f;
     while (z0 < n) {
       float length = rng.Range(def_.hills.wavelengthM);
-      float slope = Lerp(def_.hills.slopeStart, def_.hills.slopeEnd, Difficulty(z0 + length * 0.5f)) * rng.Range(0.7f, 1.0f);
+      float slope = Lerp(def_.hills.slopeStart, def_.hills.slopeEnd, Difficulty(z0 + length * 0.5f)) *
+                    rng.Range(0.7f, 1.0f);
       float rise = slope * 2.0f * length / kPi;
       if (!rng.Chance(0.25f)) sign = -sign;
       float baseline = def_.hills.climbPerKmM * (z0 - road.startFlatM) / 1000.0f;
@@ -160,7 +176,8 @@ class Generator {
     float w = road.windWavelengthM;
     for (int i = 0; i < n; ++i) {
       float fade = Smooth((i - road.startFlatM) / 150.0f);
-      x[i] = road.windAmplitudeM * fade * (0.65f * std::sin(2 * kPi * i / w + p1) + 0.35f * std::sin(2 * kPi * i / (0.43f * w) + p2));
+      x[i] = road.windAmplitudeM * fade *
+             (0.65f * std::sin(2 * kPi * i / w + p1) + 0.35f * std::sin(2 * kPi * i / (0.43f * w) + p2));
     }
 
     auto measure = [&] {
@@ -269,7 +286,8 @@ class Generator {
     size_t next = 0;
     while (static_cast<int>(out.size()) < chunkCount) {
       int surface = def_.SurfaceIndex(def_.stretches.surfaces[next++ % def_.stretches.surfaces.size()]);
-      int pieces = std::max(1, static_cast<int>(std::lround(rng.Range(def_.stretches.lengthM) / kChunkCells)));
+      int pieces =
+          std::max(1, static_cast<int>(std::lround(rng.Range(def_.stretches.lengthM) / kChunkCells)));
       for (int k = 0; k < pieces && static_cast<int>(out.size()) < chunkCount; ++k) out.push_back(surface);
     }
     return out;
@@ -294,7 +312,8 @@ class Generator {
       c.cellSizeZ = kCellZ;
       std::vector<const Crater*> near;
       for (const auto& cr : world_.craters)
-        if (cr.center.z + cr.radius * 1.6f >= c.origin.z && cr.center.z - cr.radius * 1.6f <= c.origin.z + c.SizeZ())
+        if (cr.center.z + cr.radius * 1.6f >= c.origin.z &&
+            cr.center.z - cr.radius * 1.6f <= c.origin.z + c.SizeZ())
           near.push_back(&cr);
       c.heights.resize(static_cast<size_t>(c.rows) * c.columns);
       c.minHeight = 1e9f;
@@ -355,7 +374,8 @@ class Generator {
     Span s = def_.checkpoints.spacingM;
     float margin = std::min(1.0f, (s.max - s.min) * 0.25f);
     Span inner{s.min + margin, s.max - margin};
-    int count = std::max(1, static_cast<int>(std::lround(world_.roadLength / ((inner.min + inner.max) * 0.5f))));
+    int count =
+        std::max(1, static_cast<int>(std::lround(world_.roadLength / ((inner.min + inner.max) * 0.5f))));
     std::vector<float> gaps(count);
     float sum = 0;
     for (float& g : gaps) sum += (g = rng.Range(inner));
@@ -441,10 +461,14 @@ class Generator {
     auto sized = [&](float lateral, float ahead, float lift, float yaw) {
       ObstaclePiece p;
       p.kind = kind;
-      if (kind == "log") p.size = Vec3(halfRoad * 1.1f, 0.45f, 0.45f);
-      else if (kind == "crate") p.size = Vec3(1.0f);
-      else if (kind == "barrel") p.size = Vec3(0.7f, 1.0f, 0.7f);
-      else p.size = Vec3(1.2f, 0.8f, 1.2f);
+      if (kind == "log")
+        p.size = Vec3(halfRoad * 1.1f, 0.45f, 0.45f);
+      else if (kind == "crate")
+        p.size = Vec3(1.0f);
+      else if (kind == "barrel")
+        p.size = Vec3(0.7f, 1.0f, 0.7f);
+      else
+        p.size = Vec3(1.2f, 0.8f, 1.2f);
       p.localPosition = Vec3(lateral, lift + p.size.y * 0.5f, ahead);
       p.yawDeg = yaw;
       return p;
@@ -543,14 +567,18 @@ class Generator {
         if (std::abs(x) > halfStrip - 3.0f) continue;
         // Nothing stands on a cliff face, trees not on steep slopes.
         float h = world_.GroundHeight(x, z);
-        float slope = std::max(std::abs(world_.GroundHeight(x + 1.0f, z) - world_.GroundHeight(x - 1.0f, z)),
-                               std::abs(world_.GroundHeight(x, z + 1.0f) - world_.GroundHeight(x, z - 1.0f))) * 0.5f;
+        float slope =
+            std::max(std::abs(world_.GroundHeight(x + 1.0f, z) - world_.GroundHeight(x - 1.0f, z)),
+                     std::abs(world_.GroundHeight(x, z + 1.0f) - world_.GroundHeight(x, z - 1.0f))) *
+            0.5f;
         if (slope > (tree ? 0.9f : 1.6f)) continue;
         set.instances.push_back({Vec3(x, h - 0.15f * scale, z), yaw, scale});
       }
       // In road order, so the renderer's culling groups of neighbouring instances are compact.
       std::stable_sort(set.instances.begin(), set.instances.end(),
-                       [](const DecorationInstance& a, const DecorationInstance& b) { return a.position.z < b.position.z; });
+                       [](const DecorationInstance& a, const DecorationInstance& b) {
+                         return a.position.z < b.position.z;
+                       });
       world_.decorations.push_back(std::move(set));
     }
   }
@@ -585,7 +613,8 @@ float GeneratedWorld::GroundHeight(float x, float z) const {
   if (fx < 0 || fz < 0 || fx > c.columns - 1 || fz > c.rows - 1) return 0.0f;
   int col = std::min(static_cast<int>(fx), c.columns - 2), row = std::min(static_cast<int>(fz), c.rows - 2);
   float tx = fx - col, tz = fz - row;
-  float h00 = c.At(col, row), h10 = c.At(col + 1, row), h01 = c.At(col, row + 1), h11 = c.At(col + 1, row + 1);
+  float h00 = c.At(col, row), h10 = c.At(col + 1, row), h01 = c.At(col, row + 1),
+        h11 = c.At(col + 1, row + 1);
   // Each cell is split along its (col, row)–(col+1, row+1) diagonal, like the collider and the mesh.
   if (tx >= tz) return h00 + tx * (h10 - h00) + tz * (h11 - h10);
   return h00 + tz * (h01 - h00) + tx * (h11 - h01);
@@ -623,30 +652,73 @@ uint64_t GeneratedWorld::Fingerprint() const {
     for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
   };
   auto f = [&](float v) { bytes(&v, sizeof v); };
-  auto v3 = [&](const Vec3& v) { f(v.x); f(v.y); f(v.z); };
-  auto q = [&](const Quat& r) { f(r.x); f(r.y); f(r.z); f(r.w); };
-  for (const auto& s : road) { v3(s.center); v3(s.forward); f(s.distance); }
+  auto v3 = [&](const Vec3& v) {
+    f(v.x);
+    f(v.y);
+    f(v.z);
+  };
+  auto q = [&](const Quat& r) {
+    f(r.x);
+    f(r.y);
+    f(r.z);
+    f(r.w);
+  };
+  for (const auto& s : road) {
+    v3(s.center);
+    v3(s.forward);
+    f(s.distance);
+  }
   for (const auto& c : chunks) {
     bytes(c.heights.data(), c.heights.size() * sizeof(float));
     bytes(&c.surface, sizeof c.surface);
   }
-  for (const auto& c : checkpoints) { v3(c.position); f(c.distance); }
-  for (const auto& c : coins) { v3(c.position); bytes(&c.value, sizeof c.value); f(c.distanceToGround); }
+  for (const auto& c : checkpoints) {
+    v3(c.position);
+    f(c.distance);
+  }
+  for (const auto& c : coins) {
+    v3(c.position);
+    bytes(&c.value, sizeof c.value);
+    f(c.distanceToGround);
+  }
   for (const auto& c : fuelCans) v3(c.position);
-  for (const auto& g : stageGates) { bytes(&g.id, sizeof g.id); bytes(&g.reward, sizeof g.reward); v3(g.pose.position); q(g.pose.rotation); }
+  for (const auto& g : stageGates) {
+    bytes(&g.id, sizeof g.id);
+    bytes(&g.reward, sizeof g.reward);
+    v3(g.pose.position);
+    q(g.pose.rotation);
+  }
   for (const auto& g : obstacleGroups)
     for (const auto& l : g.layouts)
-      for (const auto& p : l) { v3(p.localPosition); v3(p.size); f(p.yawDeg); }
-  for (const auto& r : rocks) { v3(r.position); f(r.radius); v3(r.force); v3(r.torque); }
+      for (const auto& p : l) {
+        v3(p.localPosition);
+        v3(p.size);
+        f(p.yawDeg);
+      }
+  for (const auto& r : rocks) {
+    v3(r.position);
+    f(r.radius);
+    v3(r.force);
+    v3(r.torque);
+  }
   for (const auto& d : decorations)
-    for (const auto& i : d.instances) { v3(i.position); f(i.yaw); f(i.scale); }
-  for (const auto& c : craters) { v3(c.center); f(c.radius); }
+    for (const auto& i : d.instances) {
+      v3(i.position);
+      f(i.yaw);
+      f(i.scale);
+    }
+  for (const auto& c : craters) {
+    v3(c.center);
+    f(c.radius);
+  }
   v3(spawn.position);
   q(spawn.rotation);
   return h;
 }
 
-GeneratedWorld GenerateWorld(const WorldDefinition& def) { return GenerateWorld(def, static_cast<uint32_t>(def.seed)); }
+GeneratedWorld GenerateWorld(const WorldDefinition& def) {
+  return GenerateWorld(def, static_cast<uint32_t>(def.seed));
+}
 
 GeneratedWorld GenerateWorld(const WorldDefinition& def, uint32_t seed) { return Generator(def, seed).Run(); }
 

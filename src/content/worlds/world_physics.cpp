@@ -10,7 +10,9 @@ void AddWorldPhysics(SceneObject& root, const GeneratedWorld& world) {
   // from the instance's name ("DirtGround (Instance)").
   std::vector<PhysicsMaterialRef> materials;
   for (const auto& s : world.surfaces)
-    materials.push_back(PhysicsMaterial::Make(s.physicsMaterial, s.dynamicFriction, s.staticFriction, s.bounciness)->Instantiate());
+    materials.push_back(
+        PhysicsMaterial::Make(s.physicsMaterial, s.dynamicFriction, s.staticFriction, s.bounciness)
+            ->Instantiate());
   SceneObject* terrain = root.FindChild("Terrain");
   for (size_t k = 0; k < world.chunks.size() && k < terrain->ChildCount(); ++k) {
     const TerrainChunk& chunk = world.chunks[k];

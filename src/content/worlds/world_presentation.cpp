@@ -53,7 +53,8 @@ struct Props {
       MeshData m = meshes::Cylinder(0.45f, 0.1f, 12, values[i] * 0.85f);
       m.Append(meshes::Cylinder(0.32f, 0.12f, 12, values[i]));
       // Standing up, its face toward the oncoming driver.
-      coin[i] = std::make_shared<Mesh>(Transformed(m, Trs(Vec3(0), AngleAxisDegrees(90, Vec3(1, 0, 0)))), "Coin");
+      coin[i] =
+          std::make_shared<Mesh>(Transformed(m, Trs(Vec3(0), AngleAxisDegrees(90, Vec3(1, 0, 0)))), "Coin");
     }
     MeshData can = meshes::RoundedBox(Vec3(0.5f, 0.65f, 0.32f), 0.06f, 2, Color::Hex(0xd8281e));
     can.Append(meshes::Cylinder(0.07f, 0.14f, 10, Color::Hex(0xf0d040)), Trs(Vec3(0.14f, 0.38f, 0.0f)));
@@ -65,7 +66,9 @@ struct Props {
     gateBanner = std::make_shared<Mesh>(banner, "GateBanner");
     rock = std::make_shared<Mesh>(meshes::Sphere(1.0f, 5, 7, Color::Hex(0x77726c)).Faceted(), "FallingRock");
     pieces["log"] = std::make_shared<Mesh>(Transformed(meshes::Cylinder(0.5f, 1.0f, 10, Color::Hex(0x7a5434)),
-                                                       Trs(Vec3(0), AngleAxisDegrees(90, Vec3(0, 0, 1)))).Faceted(), "Log");
+                                                       Trs(Vec3(0), AngleAxisDegrees(90, Vec3(0, 0, 1))))
+                                               .Faceted(),
+                                           "Log");
     MeshData crate = meshes::Box(Vec3(1.0f), Color::Hex(0xb9894f));
     crate.Append(meshes::Box(Vec3(1.02f, 0.12f, 1.02f), Color::Hex(0x8a6236)), Trs(Vec3(0, 0.35f, 0)));
     crate.Append(meshes::Box(Vec3(1.02f, 0.12f, 1.02f), Color::Hex(0x8a6236)), Trs(Vec3(0, -0.35f, 0)));
@@ -74,7 +77,8 @@ struct Props {
     barrel.Append(meshes::Cylinder(0.52f, 0.08f, 14, Color::Hex(0xd0d4da)), Trs(Vec3(0, 0.3f, 0)));
     barrel.Append(meshes::Cylinder(0.52f, 0.08f, 14, Color::Hex(0xd0d4da)), Trs(Vec3(0, -0.3f, 0)));
     pieces["barrel"] = std::make_shared<Mesh>(barrel, "Barrel");
-    pieces["rock"] = std::make_shared<Mesh>(meshes::Sphere(0.5f, 4, 6, Color::Hex(0x8a847c)).Faceted(), "Rock");
+    pieces["rock"] =
+        std::make_shared<Mesh>(meshes::Sphere(0.5f, 4, 6, Color::Hex(0x8a847c)).Faceted(), "Rock");
   }
 
   static MeshData Transformed(const MeshData& m, const Mat4& t) {
@@ -116,7 +120,8 @@ void AddDecorations(SceneObject& root, const GeneratedWorld& world) {
     auto mesh = std::make_shared<Mesh>(DecorationModel(set.kind, set.color), set.kind);
     std::vector<std::vector<Mat4>> perPiece(world.chunks.size());
     for (const auto& d : set.instances) {
-      int k = std::clamp(static_cast<int>((d.position.z - firstZ) / pieceLength), 0, static_cast<int>(world.chunks.size()) - 1);
+      int k = std::clamp(static_cast<int>((d.position.z - firstZ) / pieceLength), 0,
+                         static_cast<int>(world.chunks.size()) - 1);
       perPiece[k].push_back(Trs(d.position, glm::angleAxis(d.yaw, Vec3(0, 1, 0)), Vec3(d.scale)));
     }
     for (size_t k = 0; k < perPiece.size(); ++k) {
@@ -230,22 +235,27 @@ MeshData DecorationModel(const std::string& kind, const RgbColor& color) {
   if (kind == "cactus") {
     m.Append(meshes::Capsule(0.32f, 3.0f, 3, 8, c), Trs(Vec3(0, 1.5f, 0)));
     m.Append(meshes::Capsule(0.22f, 1.3f, 3, 8, Shade(color, 0.9f)), Trs(Vec3(0.6f, 1.9f, 0)));
-    m.Append(meshes::Capsule(0.2f, 0.7f, 3, 8, Shade(color, 0.9f)), Trs(Vec3(0.38f, 1.45f, 0), AngleAxisDegrees(90, Vec3(0, 0, 1))));
+    m.Append(meshes::Capsule(0.2f, 0.7f, 3, 8, Shade(color, 0.9f)),
+             Trs(Vec3(0.38f, 1.45f, 0), AngleAxisDegrees(90, Vec3(0, 0, 1))));
     m.Append(meshes::Capsule(0.2f, 1.0f, 3, 8, Shade(color, 1.05f)), Trs(Vec3(-0.55f, 2.3f, 0)));
-    m.Append(meshes::Capsule(0.18f, 0.6f, 3, 8, Shade(color, 1.05f)), Trs(Vec3(-0.35f, 1.95f, 0), AngleAxisDegrees(90, Vec3(0, 0, 1))));
+    m.Append(meshes::Capsule(0.18f, 0.6f, 3, 8, Shade(color, 1.05f)),
+             Trs(Vec3(-0.35f, 1.95f, 0), AngleAxisDegrees(90, Vec3(0, 0, 1))));
     return m.Faceted();
   }
   if (kind == "mesa") {
     m.Append(meshes::Cylinder(9.0f, 10.0f, 9, c), Trs(Vec3(0, 5.0f, 0)));
-    m.Append(meshes::Cylinder(7.0f, 6.0f, 8, Shade(color, 1.1f)), Trs(Vec3(1.0f, 13.0f, 0.5f), AngleAxisDegrees(20, Vec3(0, 1, 0))));
-    m.Append(meshes::Cylinder(7.2f, 0.8f, 8, Shade(color, 0.8f)), Trs(Vec3(1.0f, 16.2f, 0.5f), AngleAxisDegrees(20, Vec3(0, 1, 0))));
+    m.Append(meshes::Cylinder(7.0f, 6.0f, 8, Shade(color, 1.1f)),
+             Trs(Vec3(1.0f, 13.0f, 0.5f), AngleAxisDegrees(20, Vec3(0, 1, 0))));
+    m.Append(meshes::Cylinder(7.2f, 0.8f, 8, Shade(color, 0.8f)),
+             Trs(Vec3(1.0f, 16.2f, 0.5f), AngleAxisDegrees(20, Vec3(0, 1, 0))));
     m.Append(meshes::Cylinder(9.2f, 0.7f, 9, Shade(color, 0.78f)), Trs(Vec3(0, 7.0f, 0)));
     return m.Faceted();
   }
   // Rocks and boulders: lumpy, flattened spheres.
   MeshData rock = meshes::Sphere(kind == "boulder" ? 1.0f : 0.6f, 4, 6, c);
   for (auto& v : rock.vertices) {
-    float k = 0.8f + 0.35f * std::sin(v.position.x * 7.1f + v.position.z * 4.3f) * std::cos(v.position.y * 5.7f);
+    float k =
+        0.8f + 0.35f * std::sin(v.position.x * 7.1f + v.position.z * 4.3f) * std::cos(v.position.y * 5.7f);
     v.position *= k;
   }
   m.Append(rock, Trs(Vec3(0, 0.25f, 0), IdentityQuat(), Vec3(1.2f, 0.7f, 1.0f)));

@@ -23,7 +23,7 @@ class TerrainStreamer : public Component {
   std::vector<MeshRenderer*> ground;  // one per piece, in piece order
   std::vector<MeshRenderer*> road;
   std::vector<std::vector<InstancedMeshRenderer*>> decorations;  // per piece, one set per kind
-  float fullDetailM = 70.0f;   // nearer than this: every sample
+  float fullDetailM = 70.0f;                                     // nearer than this: every sample
   float halfDetailM = 170.0f;  // nearer than this: every second sample, else every fourth
   float behindM = 24.0f;       // pieces further behind the camera than this are not drawn
 

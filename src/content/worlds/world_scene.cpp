@@ -62,7 +62,8 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
 
   SceneObject* checkpoints = engine.CreateObject("Checkpoints", root);
   for (size_t i = 0; i < world.checkpoints.size(); ++i) {
-    SceneObject* c = Child(engine, "Checkpoint " + std::to_string(i), checkpoints, world.checkpoints[i].position);
+    SceneObject* c =
+        Child(engine, "Checkpoint " + std::to_string(i), checkpoints, world.checkpoints[i].position);
     c->AddComponent<Checkpoint>();
   }
 
@@ -127,7 +128,8 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
 
   Child(engine, "SpawnPoint", root, world.spawn.position, world.spawn.rotation);
   // The ghost of the best run starts here; the vehicle's assembly gives the spawner its ghost models.
-  SceneObject* ghostStart = Child(engine, "GhostStart", root, world.ghostStart.position, world.ghostStart.rotation);
+  SceneObject* ghostStart =
+      Child(engine, "GhostStart", root, world.ghostStart.position, world.ghostStart.rotation);
   ghostStart->AddComponent<GhostSpawner>()->spawnPoint = ghostStart;
 #if RIDGELINE_WORLDS_PHYSICS
   AddWorldPhysics(*root, world);

@@ -16,7 +16,8 @@
 //   Obstacles/ObstaclePack   ObstacleSpot; children "Layout K" (inactive), each with ObstaclePieceSpot pieces
 //   Rocks/FallingRock        FallingRockSpot (radius, force, torque)
 //   SpawnPoint, GhostStart   poses of the vehicle spawn and of the ghost's start; GhostStart carries the
-//                            GhostSpawner (its ghostVehicles are the vehicle assembly's to fill, in hooks.world)
+//                            GhostSpawner (its ghostVehicles are the vehicle assembly's to fill, in
+//                            hooks.world)
 //   WorldInfo                WorldInfo (the generated world, gravity)
 // The spots hold the placement's data for the components that give them behaviour; `WorldSceneHooks`
 // lets those components be attached while the world is assembled.
@@ -90,6 +91,7 @@ SceneObject* BuildWorldScene(Engine& engine, Scene& scene, std::shared_ptr<const
 std::shared_ptr<const GeneratedWorld> PrepareWorld(const std::filesystem::path& contentDir,
                                                    const std::string& worldName, std::string* error);
 
-SceneRecipe WorldSceneRecipe(std::filesystem::path contentDir, std::string worldName, WorldSceneHooks hooks = {});
+SceneRecipe WorldSceneRecipe(std::filesystem::path contentDir, std::string worldName,
+                             WorldSceneHooks hooks = {});
 
 }  // namespace ridgeline::content

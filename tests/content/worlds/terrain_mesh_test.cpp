@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "content/worlds/terrain_mesh.h"
+
+#include <gtest/gtest.h>
 
 namespace ridgeline::content {
 namespace {
@@ -8,7 +8,8 @@ namespace {
 const GeneratedWorld& Desert() {
   static GeneratedWorld world = [] {
     std::string error;
-    auto def = LoadWorldDefinition(WorldFile(std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content", "Desert"), &error);
+    auto def = LoadWorldDefinition(
+        WorldFile(std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content", "Desert"), &error);
     if (!def) ADD_FAILURE() << error;
     return GenerateWorld(def ? *def : WorldDefinition{});
   }();

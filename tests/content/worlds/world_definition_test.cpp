@@ -1,9 +1,10 @@
+#include "content/worlds/world_definition.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "content/worlds/world_definition.h"
 #include "support/temp_dir.h"
 
 namespace ridgeline::content {
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"missing top-level field", "\"seed\": 1001,", "", "field seed: missing"},
         BrokenCase{"missing nested field", "\"heightStartM\": 0.5,", "", "field jumps.heightStartM: missing"},
-        BrokenCase{"wrong type", "\"gravity\": -9.81,", "\"gravity\": \"low\",", "field gravity: expected a number"},
+        BrokenCase{"wrong type", "\"gravity\": -9.81,", "\"gravity\": \"low\",",
+                   "field gravity: expected a number"},
         BrokenCase{"integer expected", "\"groundType\": 0,", "\"groundType\": 0.5,",
                    "field surfaces[0].groundType: expected a whole number"},
         BrokenCase{"below its range", "\"lengthM\": 6000,", "\"lengthM\": 3000,",
@@ -81,11 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "field hills.wavelengthM: min 130 is above max 55"},
         BrokenCase{"not a colour", "\"skyTop\": \"#3f79c9\"", "\"skyTop\": \"blue\"",
                    "field look.skyTop: expected a colour \"#rrggbb\""},
-        BrokenCase{"misspelt field", "\"roadMarkings\": false", "\"roadMarkings\": false, \"roadMarkngs\": true",
+        BrokenCase{"misspelt field", "\"roadMarkings\": false",
+                   "\"roadMarkings\": false, \"roadMarkngs\": true",
                    "field surfaces[0].roadMarkngs: unknown field"},
         BrokenCase{"wrong entry count", ", { \"startM\": 80, \"endM\": 300 } ]", " ]",
                    "field look.fogByQuality: expected 3 entries, found 2"},
-        BrokenCase{"fog ending before it starts", "{ \"startM\": 40, \"endM\": 160 }", "{ \"startM\": 40, \"endM\": 30 }",
+        BrokenCase{"fog ending before it starts", "{ \"startM\": 40, \"endM\": 160 }",
+                   "{ \"startM\": 40, \"endM\": 30 }",
                    "field look.fogByQuality[0].endM: must be beyond startM"},
         BrokenCase{"unknown world", "\"name\": \"Forest\"", "\"name\": \"Jungle\"",
                    "field name: \"Jungle\" is not a world"},
@@ -101,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "field coins.arcHeightM: heightM + arcHeightM is above maxReachM"},
         BrokenCase{"unknown decoration", "\"kind\": \"broadleaf\"", "\"kind\": \"palm\"",
                    "field decorations[1].kind: unknown kind \"palm\""},
-        BrokenCase{"null counts as missing", "\"widthM\": 18,", "\"widthM\": null,", "field banks.widthM: missing"},
+        BrokenCase{"null counts as missing", "\"widthM\": 18,", "\"widthM\": null,",
+                   "field banks.widthM: missing"},
         BrokenCase{"not JSON", "\"spawn\": {", "\"spawn\": ", "not JSON"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.what;

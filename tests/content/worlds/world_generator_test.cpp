@@ -15,7 +15,8 @@ const WorldDefinition& Definition(const std::string& name) {
   auto it = cache.find(name);
   if (it == cache.end()) {
     std::string error;
-    auto def = LoadWorldDefinition(WorldFile(std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content", name), &error);
+    auto def = LoadWorldDefinition(
+        WorldFile(std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content", name), &error);
     if (!def) ADD_FAILURE() << error;
     it = cache.emplace(name, def ? *def : WorldDefinition{}).first;
   }
@@ -56,7 +57,8 @@ TEST_P(EachWorld, SameSeedGivesTheSameWorldBitForBit) {
   ASSERT_EQ(again.chunks.size(), w.chunks.size());
   for (size_t k = 0; k < w.chunks.size(); ++k)
     ASSERT_EQ(0, std::memcmp(again.chunks[k].heights.data(), w.chunks[k].heights.data(),
-                             w.chunks[k].heights.size() * sizeof(float))) << "piece " << k;
+                             w.chunks[k].heights.size() * sizeof(float)))
+        << "piece " << k;
   ASSERT_EQ(again.coins.size(), w.coins.size());
   for (size_t i = 0; i < w.coins.size(); ++i)
     ASSERT_EQ(0, std::memcmp(&again.coins[i].position, &w.coins[i].position, sizeof(Vec3)));
@@ -123,9 +125,8 @@ TEST_P(EachWorld, TerrainRisesBesideTheRoad) {
     EXPECT_NEAR(w.GroundHeight(xc + half - 0.3f, z), road, 0.05f) << "z " << z;
     // ...and rising on both sides once past the verge and the bank, so a car that leaves it rolls back.
     float out = half + w.shoulderWidth + banks.widthM;
-    bool crater = std::any_of(w.craters.begin(), w.craters.end(), [&](const Crater& c) {
-      return std::abs(c.center.z - z) < c.radius * 1.6f;
-    });
+    bool crater = std::any_of(w.craters.begin(), w.craters.end(),
+                              [&](const Crater& c) { return std::abs(c.center.z - z) < c.radius * 1.6f; });
     if (crater) continue;  // a crater may dig into the bank
     EXPECT_GT(w.GroundHeight(xc - out, z), road + banks.heightM.min * 0.8f) << "left, z " << z;
     EXPECT_GT(w.GroundHeight(xc + out, z), road + banks.heightM.min * 0.8f) << "right, z " << z;
@@ -181,7 +182,8 @@ TEST_P(EachWorld, EveryCoinFloatsWithinReachAboveTheRoad) {
     ASSERT_LE(above, c.maxReachM) << "coin at z " << coin.position.z;
     // Settling onto the ground at start keeps it where it was put.
     ASSERT_NEAR(coin.distanceToGround, above, 1e-3f);
-    ASSERT_LE(std::abs(coin.position.x - RoadCentreX(w, coin.position.z)), w.roadWidth * 0.5f) << "off the road";
+    ASSERT_LE(std::abs(coin.position.x - RoadCentreX(w, coin.position.z)), w.roadWidth * 0.5f)
+        << "off the road";
     ASSERT_FALSE(InJump(w, coin.position.z, 0, 0)) << "coin over a jump at z " << coin.position.z;
     ++byValue[coin.value];
   }
@@ -190,7 +192,8 @@ TEST_P(EachWorld, EveryCoinFloatsWithinReachAboveTheRoad) {
   EXPECT_GT(byValue[50], byValue[100]);
   EXPECT_GT(byValue[100], 0);
   // Some groups are arcs: coins higher than a row's height.
-  EXPECT_TRUE(std::any_of(w.coins.begin(), w.coins.end(), [&](const auto& k) { return k.distanceToGround > c.heightM + 0.5f; }));
+  EXPECT_TRUE(std::any_of(w.coins.begin(), w.coins.end(),
+                          [&](const auto& k) { return k.distanceToGround > c.heightM + 0.5f; }));
 }
 
 TEST_P(EachWorld, FuelCansAreAlwaysWithinReachOfAFullTank) {
@@ -267,7 +270,8 @@ TEST_P(EachWorld, DecorationsStayOffTheRoad) {
   for (const auto& set : w.decorations) {
     for (const auto& d : set.instances) {
       float offset = std::abs(d.position.x - RoadCentreX(w, d.position.z));
-      ASSERT_GE(offset, w.roadWidth * 0.5f + w.shoulderWidth) << set.kind << " on the road at z " << d.position.z;
+      ASSERT_GE(offset, w.roadWidth * 0.5f + w.shoulderWidth)
+          << set.kind << " on the road at z " << d.position.z;
     }
     total += set.instances.size();
   }

@@ -51,7 +51,8 @@ TEST_F(SolidWorld, EveryCoinFindsTheGroundRightBelowItByRayCast) {
   for (auto* coin : coins) {
     Vec3 p = coin->Object().Position();
     RaycastHit hit;
-    ASSERT_TRUE(physics.Raycast(p, Vec3(0, -1, 0), 1e6f, &hit, QueryTriggers::Ignore)) << "nothing under z " << p.z;
+    ASSERT_TRUE(physics.Raycast(p, Vec3(0, -1, 0), 1e6f, &hit, QueryTriggers::Ignore))
+        << "nothing under z " << p.z;
     EXPECT_TRUE(hit.object->CompareTag("Ground"));
     ASSERT_NE(hit.object->GetComponent<Ground>(), nullptr);
     // What the coin will settle to is where it was put: the collider and the generator agree.

@@ -1,6 +1,7 @@
+#include "content/worlds/world_presentation.h"
+
 #include <gtest/gtest.h>
 
-#include "content/worlds/world_presentation.h"
 #include "content/worlds/world_scene.h"
 #include "core/ground.h"
 #include "platform/physics/physics.h"
@@ -43,11 +44,14 @@ TEST_F(PresentedWorld, StreamingKeepsTheDrawnTerrainAndMeshesFlatAlongTheRoad) {
     return n;
   };
   const float farClip = 300.0f;
-  struct Figures { size_t drawn, meshes, triangles; };
+  struct Figures {
+    size_t drawn, meshes, triangles;
+  };
   auto at = [&](float distance) {
     Vec3 p = w.RoadAt(distance).center;
     // Drive up to the point so pieces left behind are let go, as they would be on a run.
-    for (float d = std::max(0.0f, distance - 1500.0f); d <= distance; d += 32.0f) streamer->Stream(w.RoadAt(d).center, farClip);
+    for (float d = std::max(0.0f, distance - 1500.0f); d <= distance; d += 32.0f)
+      streamer->Stream(w.RoadAt(d).center, farClip);
     streamer->Stream(p, farClip);
     // The pieces around the viewer are drawn and the far ones are not.
     for (size_t k = 0; k < w.chunks.size(); ++k) {
@@ -58,7 +62,8 @@ TEST_F(PresentedWorld, StreamingKeepsTheDrawnTerrainAndMeshesFlatAlongTheRoad) {
         EXPECT_EQ(streamer->ground[k]->Enabled(), near) << "piece " << k << " at " << distance;
       }
       // Decoration comes and goes with the ground it stands on.
-      for (auto* d : streamer->decorations[k]) EXPECT_EQ(d->Enabled(), streamer->ground[k]->Enabled()) << "piece " << k;
+      for (auto* d : streamer->decorations[k])
+        EXPECT_EQ(d->Enabled(), streamer->ground[k]->Enabled()) << "piece " << k;
     }
     return Figures{drawn(), streamer->MeshesHeld(), streamer->TrianglesDrawn()};
   };
@@ -86,7 +91,8 @@ TEST_F(PresentedWorld, StreamingKeepsTheDrawnTerrainAndMeshesFlatAlongTheRoad) {
     if (w.chunks[k].origin.z > p.z + 200 && w.chunks[k].origin.z < p.z + 264) farK = k;
   }
   ASSERT_TRUE(streamer->ground[nearK]->Enabled() && streamer->ground[farK]->Enabled());
-  EXPECT_GT(streamer->ground[nearK]->GetMesh()->TriangleCount(), 8 * streamer->ground[farK]->GetMesh()->TriangleCount());
+  EXPECT_GT(streamer->ground[nearK]->GetMesh()->TriangleCount(),
+            8 * streamer->ground[farK]->GetMesh()->TriangleCount());
 }
 
 TEST_F(PresentedWorld, LookFollowsTheWorldAndTheQualityLevel) {

@@ -1,8 +1,9 @@
+#include "content/worlds/world_scene.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "content/worlds/world_scene.h"
 #include "core/ground.h"
 #include "core/keep_alive.h"
 #include "core/scene_management.h"
