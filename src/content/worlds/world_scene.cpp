@@ -170,4 +170,10 @@ SceneRecipe WorldSceneRecipe(std::filesystem::path contentDir, std::string world
   return recipe;
 }
 
+void RegisterWorldScenes(Engine& engine, const std::filesystem::path& contentDir,
+                         const WorldSceneHooks& hooks) {
+  for (const char* name : SceneManagement::kWorldNames)
+    engine.RegisterScene(name, WorldSceneRecipe(contentDir, name, hooks));
+}
+
 }  // namespace ridgeline::content

@@ -94,4 +94,8 @@ std::shared_ptr<const GeneratedWorld> PrepareWorld(const std::filesystem::path& 
 SceneRecipe WorldSceneRecipe(std::filesystem::path contentDir, std::string worldName,
                              WorldSceneHooks hooks = {});
 
+// Registers "Forest", "Desert", "Mountains" and "Moon" with their recipes.
+void RegisterWorldScenes(Engine& engine, const std::filesystem::path& contentDir,
+                         const WorldSceneHooks& hooks = {});
+
 }  // namespace ridgeline::content

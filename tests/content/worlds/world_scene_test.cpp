@@ -32,7 +32,8 @@ class WorldScene : public ::testing::Test {
 };
 
 TEST_F(WorldScene, PlacementsBecomeObjectsWithTheirNamesTagsAndData) {
-  engine.RegisterScene("Mountains", WorldSceneRecipe(ContentDir(), "Mountains"));
+  RegisterWorldScenes(engine, ContentDir());
+  for (const char* name : {"Forest", "Desert", "Mountains", "Moon"}) EXPECT_TRUE(engine.HasScene(name));
   ASSERT_TRUE(Load("Mountains"));
   SceneObject* root = engine.FindObject("MountainsWorld");
   ASSERT_NE(root, nullptr);
