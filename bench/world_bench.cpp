@@ -47,13 +47,13 @@ struct WorldRig {
     engine->AddSystem(&physics);
     engine->AddSystem(&render);
   }
-  ~WorldRig() { engine.reset(); }
   void Load(const std::string& name) {
     engine->RegisterScene(name, content::WorldSceneRecipe(ContentDir(), name));
     auto load = engine->LoadSceneAsync(name);
     while (!load->IsDone()) engine->Frame(1.0f / 60.0f);
     engine->Frame(1.0f / 60.0f);  // the first frame of the world
   }
+  // The systems come after the engine, so they go first: each takes itself out of the engine.
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   PhysicsSystem physics;
   RenderSystem render;

@@ -12,7 +12,6 @@ std::filesystem::path ContentDir() { return std::filesystem::path(RIDGELINE_SOUR
 // A world scene with the physics layer and nothing drawn.
 class SolidWorld : public ::testing::Test {
  protected:
-  ~SolidWorld() override { engine.reset(); }
   void Load(const std::string& name) {
     engine->AddSystem(&physics);
     engine->RegisterScene(name, WorldSceneRecipe(ContentDir(), name));
@@ -23,6 +22,7 @@ class SolidWorld : public ::testing::Test {
     info = engine->FindComponent<WorldInfo>();
     ASSERT_NE(info, nullptr);
   }
+  // The systems come after the engine, so they go first: each takes itself out of the engine.
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   PhysicsSystem physics{*engine};
   WorldInfo* info = nullptr;

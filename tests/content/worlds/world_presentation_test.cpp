@@ -15,7 +15,6 @@ std::filesystem::path ContentDir() { return std::filesystem::path(RIDGELINE_SOUR
 // A world scene without a window: the null renderer keeps the same components and bookkeeping.
 class PresentedWorld : public ::testing::Test {
  protected:
-  ~PresentedWorld() override { engine.reset(); }
   void Load(const std::string& name) {
     engine->AddSystem(&physics);
     engine->AddSystem(&render);
@@ -27,6 +26,7 @@ class PresentedWorld : public ::testing::Test {
     info = engine->FindComponent<WorldInfo>();
     ASSERT_NE(info, nullptr);
   }
+  // The systems come after the engine, so they go first: each takes itself out of the engine.
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
   PhysicsSystem physics{*engine};
   RenderSystem render{*engine, nullptr};
