@@ -218,7 +218,7 @@ MeshData RoundedBox(const Vec3& size, float radius, int segments, const Color& c
   return m;
 }
 
-MeshData Cylinder(float radius, float height, int segments, const Color& color) {
+MeshData Cylinder(float radius, float height, int segments, const Color& color, bool capped) {
   segments = std::max(segments, 3);
   uint32_t c = color.ToRgba8();
   float h = height * 0.5f;
@@ -227,12 +227,14 @@ MeshData Cylinder(float radius, float height, int segments, const Color& color) 
     n = Vec3(std::cos(a), 0, std::sin(a));
     p = Vec3(n.x * radius, -h + v * height, n.z * radius);
   }, false);
-  Disc(m, radius, h, segments, true, c);
-  Disc(m, radius, -h, segments, false, c);
+  if (capped) {
+    Disc(m, radius, h, segments, true, c);
+    Disc(m, radius, -h, segments, false, c);
+  }
   return m;
 }
 
-MeshData Cone(float radius, float height, int segments, const Color& color) {
+MeshData Cone(float radius, float height, int segments, const Color& color, bool capped) {
   segments = std::max(segments, 3);
   uint32_t c = color.ToRgba8();
   float slope = radius / std::max(height, 1e-6f);
@@ -242,7 +244,7 @@ MeshData Cone(float radius, float height, int segments, const Color& color) {
     float rr = radius * (1.0f - v);
     p = Vec3(std::cos(a) * rr, v * height, std::sin(a) * rr);
   }, false);
-  Disc(m, radius, 0.0f, segments, false, c);
+  if (capped) Disc(m, radius, 0.0f, segments, false, c);
   return m;
 }
 

@@ -95,9 +95,9 @@ namespace meshes {
 MeshData Box(const Vec3& size, const Color& color = {});
 // A box whose edges are rounded with `radius` (clamped to half the smallest side).
 MeshData RoundedBox(const Vec3& size, float radius, int segments = 3, const Color& color = {});
-MeshData Cylinder(float radius, float height, int segments = 16, const Color& color = {});
+MeshData Cylinder(float radius, float height, int segments = 16, const Color& color = {}, bool capped = true);
 // Base at y = 0, tip at y = height.
-MeshData Cone(float radius, float height, int segments = 16, const Color& color = {});
+MeshData Cone(float radius, float height, int segments = 16, const Color& color = {}, bool capped = true);
 MeshData Sphere(float radius, int rings = 12, int segments = 16, const Color& color = {});
 // Total height includes both caps.
 MeshData Capsule(float radius, float height, int rings = 6, int segments = 16, const Color& color = {});

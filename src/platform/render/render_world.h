@@ -194,6 +194,8 @@ struct InstanceSet {
   std::shared_ptr<Material> material;
   std::vector<Mat4> transforms;
   bool visible = true;
+  // Small decoration can stop short of the far clip (metres; 0: the camera's draw distance).
+  float cullDistance = 0.0f;
   // Call after changing `transforms`.
   void Rebuild(int chunkSize = 128);
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <unordered_map>
 
@@ -57,6 +58,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 struct Plane {
@@ -169,9 +175,10 @@ class FrameBuilder {
     for (const auto& set : world.InstanceSets()) {
       if (!set->visible || !set->mesh || !set->material) continue;
       size_t first = instances.size();
+      float setDistance = set->cullDistance > 0 ? std::min(drawDistance, set->cullDistance * q.drawDistance) : drawDistance;
       for (const auto& chunk : set->chunks) {
         float dist = glm::length(chunk.center - cam.position);
-        if (dist - chunk.radius > drawDistance || !frustum.Sphere(chunk.center, chunk.radius)) {
+        if (dist - chunk.radius > setDistance || !frustum.Sphere(chunk.center, chunk.radius)) {
           culled += static_cast<int>(chunk.end - chunk.begin);
           continue;
         }
@@ -528,6 +535,7 @@ class GlRenderer final : public Renderer {
     builder_.Build(world, cam, static_cast<float>(sw) / sh, preset_, stats_, shadows);
 
     auto t0 = Clock::now();
+    double cpu0 = ThreadCpuMs();
     const Environment& env = world.environment;
     env_ = &env;
     cam_ = &cam;
@@ -569,6 +577,7 @@ class GlRenderer final : public Renderer {
     glBindVertexArray(0);
     glUseProgram(0);
     stats_.submitMs = MsSince(t0);
+    stats_.submitThreadMs = ThreadCpuMs() - cpu0;
   }
 
  private:
@@ -691,6 +700,7 @@ class GlRenderer final : public Renderer {
   void ApplyMaterial(Program& p, const Material* m) {
     glUniform4f(p.Loc("_Color"), 1, 1, 1, 1);
     glUniform1f(p.Loc("_Glossiness"), 0.0f);
+    glUniform1f(p.Loc("_Faceted"), 0.0f);
     glUniform4f(p.Loc("_EmissionColor"), 0, 0, 0, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, white_);

@@ -45,6 +45,7 @@ uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform float _Glossiness;
 uniform vec4 _EmissionColor;
+uniform float _Faceted;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
@@ -69,6 +70,11 @@ float Shadow(vec3 n) {
 void main() {
   vec4 albedo = _Color * vColor * texture(_MainTex, vUv);
   vec3 n = normalize(vNormal);
+  if (_Faceted > 0.5) {
+    // Flat facets from the screen-space slope of the surface; oriented like the smooth normal.
+    vec3 f = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    n = dot(f, n) < 0.0 ? -f : f;
+  }
   if (!gl_FrontFacing) n = -n;
   float shadow = Shadow(n);
   float ndl = max(dot(n, -uSunDir), 0.0);
