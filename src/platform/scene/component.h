@@ -75,6 +75,7 @@ class Component : public Lifetime {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyPending_ = false;
+  bool registered_ = false;  // in the engine's hook lists
 };
 
 }  // namespace ridgeline

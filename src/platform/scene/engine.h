@@ -2,11 +2,12 @@
 // The engine core: scenes, the frame loop, time, routines, templates and destruction.
 //
 // One frame, in this order (Engine::Frame):
+//   0. Input        each system's BeforeUpdate (the input system polls and smooths its axes)
 //   1. Start        components created since the last frame get Start()
 //   2. Physics      while a fixed step (0.02 s) of scaled time is owed, at most maxStepsPerFrame times:
 //                   FixedUpdate() on components, then each system's FixedStep (the physics system
 //                   simulates one step and delivers that step's contacts, de-duplicated per pair)
-//   3. Update       each system's BeforeUpdate (input), then Update() on components
+//   3. Update       Update() on components
 //   4. Routines     waits that are over resume (seconds, next frame, conditions)
 //   5. LateUpdate   LateUpdate() on components (cameras follow what moved)
 //   6. Render       each system's Render (3D scene, then interface), in system order
@@ -89,6 +90,7 @@ class SceneLoad {
   std::vector<std::function<void()>> completed_;
 };
 
+// The app destroys the engine before the systems it added: objects dying at shutdown still talk to them.
 class Engine {
  public:
   Engine();
@@ -169,6 +171,9 @@ class Engine {
   // Runs one frame of `realDeltaSeconds` (see the order at the top of this file).
   void Frame(float realDeltaSeconds);
   RoutineScheduler& Routines() { return routines_; }
+  // The object that has the input focus (the interface's selected control); empty when none.
+  SceneObject* FocusedObject() const { return focused_.get(); }
+  void SetFocusedObject(SceneObject* object) { focused_ = object; }
   bool QuitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
@@ -177,13 +182,15 @@ class Engine {
   friend class Component;
   void Wake(Component& c);
   void ComponentActivated(Component& c);
-  void ComponentDeactivated(Component& c);
-  void ObjectCreated(SceneObject& o);
+  void ComponentDeactivated(Component& c, bool objectDeactivated);
+  void KeepAcrossLoads(SceneObject& o);
+  void DestroyScene(Scene& scene);
   void RunStarts();
   void RunHook(unsigned hook);
   void FinishDestroys();
   void DestroyNow(std::unique_ptr<SceneObject> object);
   void KillComponent(Component& c);
+  std::unique_ptr<SceneObject> Detach(SceneObject& o);
   void ProcessLoads();
   void ActivateScene(SceneLoad& load);
   unsigned long NextPoseVersion() { return ++poseCounter_; }
@@ -197,9 +204,10 @@ class Engine {
   std::vector<std::shared_ptr<SceneLoad>> loads_;
   RoutineScheduler routines_;
   std::vector<Ref<Component>> updateList_, fixedList_, lateList_, startList_;
-  std::vector<Component*> wakeQueue_;
-  std::vector<SceneObject*> destroyObjects_;
-  std::vector<Component*> destroyComponents_;
+  std::vector<Ref<Component>> wakeQueue_;
+  std::vector<Ref<SceneObject>> destroyObjects_;
+  std::vector<Ref<Component>> destroyComponents_;
+  Ref<SceneObject> focused_;
   int wakeHold_ = 0;
   double accumulator_ = 0.0;
   unsigned long poseCounter_ = 0;

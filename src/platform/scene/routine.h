@@ -116,7 +116,7 @@ class Component;
 // Runs the suspended routines; owned by the engine.
 class RoutineScheduler {
  public:
-  RoutineScheduler() = default;
+  RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
   ~RoutineScheduler();
