@@ -25,7 +25,8 @@ class TrailRenderer;
 
 class RenderSystem : public EngineSystem {
  public:
-  // Without a window (headless) the same components work and nothing is drawn.
+  // Without a window (headless) the same components work and nothing is drawn. Add it to the engine
+  // before scenes load: components register when they are enabled.
   RenderSystem(Engine& engine, Window* window);
   ~RenderSystem() override;
 
@@ -97,6 +98,8 @@ class RenderComponent : public Component {
     system_ = nullptr;
   }
   RenderSystem* System() const { return system_; }
+  // The render system is going away before this component.
+  void ForgetSystem() { system_ = nullptr; }
 
  protected:
   RenderSystem* system_ = nullptr;

@@ -25,7 +25,15 @@ RenderSystem::RenderSystem(Engine& engine, Window* window) : engine_(engine), wi
   if (!renderer_) renderer_ = Renderer::CreateNull();
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  engine_.RemoveSystem(this);
+  for (auto* c : cameras_) c->ForgetSystem();
+  for (auto* c : meshRenderers_) c->ForgetSystem();
+  for (auto* c : instanced_) c->ForgetSystem();
+  for (auto* c : emitters_) c->ForgetSystem();
+  for (auto* c : trails_) c->ForgetSystem();
+  for (auto* c : lights_) c->ForgetSystem();
+}
 
 Camera* RenderSystem::MainCamera() const {
   Camera* best = nullptr;
