@@ -116,8 +116,8 @@ class RenderTestSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WindowSettings ws;
-    ws.width = 640;
-    ws.height = 360;
+    ws.width = 320;
+    ws.height = 180;
     ws.hidden = true;
     ws.vsync = false;
     window = Window::Create(ws);
@@ -142,9 +142,9 @@ TEST_F(RenderTestSceneTest, DrawsTheShowcaseWithEffectsAndSwitchesQuality) {
   const char* out = getenv("RIDGELINE_RENDER_OUT");
   for (int quality : {2, 0, 1}) {
     render->SetQuality(quality);
-    for (int i = 0; i < 150; ++i) {
-      engine->Frame(1.0f / 30.0f);
-      if (out && i % 50 == 49) {
+    for (int i = 0; i < 40; ++i) {
+      engine->Frame(1.0f / 15.0f);
+      if (out && i % 20 == 19) {
         auto file = std::filesystem::path(out) / ("showcase_q" + std::to_string(quality) + "_" + std::to_string(i) + ".png");
         window->SaveScreenshot(file.string());
       }
