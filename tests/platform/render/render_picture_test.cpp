@@ -215,6 +215,44 @@ TEST_F(RenderPictureTest, SpeedLinesFollowTheirParametersAndQuality) {
   EXPECT_EQ(whitened(low, 0, kW), 0);
 }
 
+// One of each shape on the grass; each must cover its spot of the picture and show a lit front.
+TEST_F(RenderPictureTest, EveryShapeShowsItsLitFront) {
+  world.environment.fog = false;
+  world.environment.sunDirection = glm::normalize(Vec3(0.3f, -0.5f, 1.0f));  // from behind the camera
+  auto mat = std::make_shared<Material>("lit");
+  Color white(0.9f, 0.9f, 0.9f);
+  std::vector<MeshData> shapes = {
+      meshes::Box({1, 1, 1}, white),          meshes::RoundedBox({1, 1, 1}, 0.25f, 3, white),
+      meshes::Cylinder(0.5f, 1, 16, white),   meshes::Cone(0.5f, 1, 16, white),
+      meshes::Sphere(0.5f, 12, 16, white),    meshes::Capsule(0.35f, 1.2f, 4, 16, white),
+      meshes::Torus(0.4f, 0.15f, 24, 10, white),
+      meshes::Extrude({{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {-0.3f, 0.3f}},
+                      {{-0.5f, 0, 0}, {0, 0.3f, 0}, {0.5f, 0, 0}}, true, white),
+  };
+  camera.position = Vec3(0, 1.4f, -3.0f);
+  camera.rotation = IdentityQuat();
+  std::vector<Vec3> places;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    Vec3 p(-2.1f + 1.4f * (i % 4), i < 4 ? 2.1f : 0.6f, 1.0f);
+    places.push_back(p);
+    Mat4 m = glm::translate(Mat4(1.0f), p);
+    if (i == 6) m = m * glm::mat4_cast(AngleAxisDegrees(70, Vec3(1, 0, 0)));  // torus turned to face us
+    world.AddObject(std::make_shared<Mesh>(std::move(shapes[i])), mat, m);
+  }
+  Image img = Draw();
+  float aspect = static_cast<float>(kW) / kH;
+  Mat4 vp = camera.Projection(aspect) * camera.View();
+  // Where each shape has surface to look at: the cone stands on its base, the torus has a hole.
+  auto sample = [&](size_t i) { return places[i] + (i == 3 ? Vec3(0, 0.35f, 0) : i == 6 ? Vec3(0.4f, 0, 0) : Vec3(0.0f)); };
+  for (size_t i = 0; i < places.size(); ++i) {
+    Vec4 c = vp * Vec4(sample(i), 1.0f);
+    int x = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kW), y = static_cast<int>((0.5f - c.y / c.w * 0.5f) * kH);
+    Rgb spot = Average(img, x - 2, y - 2, x + 3, y + 3);
+    EXPECT_GT(spot.r, 0.55f) << "shape " << i << " lit from the front (grass would read low red)";
+    EXPECT_LT(std::abs(spot.r - spot.b), 0.15f) << "shape " << i << " white, not grass or sky";
+  }
+}
+
 TEST_F(RenderPictureTest, ScreenshotWritesAReadablePng) {
   test::TempDir dir;
   Draw();
