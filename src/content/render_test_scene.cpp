@@ -140,17 +140,21 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
   auto stone = std::make_shared<Material>("lit", "stone");
   stone->SetFloat("_Faceted", 1.0f);
   auto* forest = engine.CreateObject("Forest");
-  auto decorate = [&](MeshData mesh, std::vector<Mat4> poses, std::shared_ptr<Material> mat) {
+  auto decorate = [&](MeshData mesh, MeshData far, std::vector<Mat4> poses, std::shared_ptr<Material> mat) {
     auto* r = engine.CreateObject("decoration", forest)->AddComponent<InstancedMeshRenderer>();
     r->mesh = std::make_shared<Mesh>(std::move(mesh));
+    r->lodMesh = std::make_shared<Mesh>(std::move(far));
+    r->lodDistance = sw::kDecorationLodDistance;
+    r->cullDistance = 170.0f;
     r->material = std::move(mat);
     r->localTransforms = std::move(poses);
     r->Refresh();
   };
-  decorate(sw::Pine(Color(0.16f, 0.36f, 0.20f)), scatter.pinesA, foliage);
-  decorate(sw::Pine(Color(0.22f, 0.42f, 0.18f)), scatter.pinesB, foliage);
-  decorate(sw::LeafyTree(Color(0.38f, 0.56f, 0.18f)), scatter.leafy, foliage);
-  decorate(sw::Rock(3), scatter.rocks, stone);
+  Color pineA(0.16f, 0.36f, 0.20f), pineB(0.22f, 0.42f, 0.18f), leaves(0.38f, 0.56f, 0.18f);
+  decorate(sw::Pine(pineA), sw::PineFar(pineA), scatter.pinesA, foliage);
+  decorate(sw::Pine(pineB), sw::PineFar(pineB), scatter.pinesB, foliage);
+  decorate(sw::LeafyTree(leaves), sw::LeafyTreeFar(leaves), scatter.leafy, foliage);
+  decorate(sw::Rock(3), sw::RockFar(), scatter.rocks, stone);
 
   // Gates with fireworks every 100 m.
   auto gateMesh = std::make_shared<Mesh>(meshes::Torus(5.5f, 0.25f, 32, 8, Color(0.95f, 0.75f, 0.15f)));

@@ -26,7 +26,8 @@ class TrailRenderer;
 class RenderSystem : public EngineSystem {
  public:
   // Without a window (headless) the same components work and nothing is drawn. Add it to the engine
-  // before scenes load: components register when they are enabled.
+  // before scenes load: components register when they are enabled. The engine must outlive it (create
+  // it after the engine); it removes itself from the engine when destroyed.
   RenderSystem(Engine& engine, Window* window);
   ~RenderSystem() override;
 
@@ -175,6 +176,9 @@ class InstancedMeshRenderer : public RenderComponent<InstancedMeshRenderer> {
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> material;
   std::vector<Mat4> localTransforms;
+  float cullDistance = 0.0f;        // 0: the camera's draw distance
+  std::shared_ptr<Mesh> lodMesh;    // drawn beyond lodDistance when set
+  float lodDistance = 0.0f;
   // Call after changing the fields above.
   void Refresh() { poseVersion_ = ~0ul; }
 

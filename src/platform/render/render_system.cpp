@@ -187,6 +187,9 @@ void InstancedMeshRenderer::Sync() {
   Mat4 m = Object().LocalToWorld();
   set_->mesh = mesh;
   set_->material = material;
+  set_->cullDistance = cullDistance;
+  set_->lodMesh = lodMesh;
+  set_->lodDistance = lodDistance;
   set_->transforms.resize(localTransforms.size());
   for (size_t i = 0; i < localTransforms.size(); ++i) set_->transforms[i] = m * localTransforms[i];
   set_->Rebuild();

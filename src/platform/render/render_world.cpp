@@ -259,7 +259,7 @@ void InstanceSet::Rebuild(int chunkSize) {
   float lr = glm::length(local.Extents());
   chunkSize = std::max(chunkSize, 1);
   // Neighbours share a chunk: sort by a coarse grid cell so chunks stay compact.
-  float cell = 32.0f;
+  float cell = 24.0f;
   std::stable_sort(transforms.begin(), transforms.end(), [&](const Mat4& a, const Mat4& b) {
     auto key = [&](const Mat4& m) {
       auto cx = static_cast<long>(std::floor(m[3].x / cell)), cz = static_cast<long>(std::floor(m[3].z / cell));
@@ -267,8 +267,15 @@ void InstanceSet::Rebuild(int chunkSize) {
     };
     return key(a) < key(b);
   });
-  for (size_t begin = 0; begin < transforms.size(); begin += chunkSize) {
-    size_t end = std::min(transforms.size(), begin + chunkSize);
+  auto cellOf = [&](const Mat4& m) {
+    return std::pair(static_cast<long>(std::floor(m[3].z / cell)), static_cast<long>(std::floor(m[3].x / cell)));
+  };
+  for (size_t begin = 0; begin < transforms.size();) {
+    // A chunk never spans two cells, so it stays small enough to cull and to pick a detail level.
+    size_t end = begin + 1;
+    while (end < transforms.size() && end - begin < static_cast<size_t>(chunkSize) &&
+           cellOf(transforms[end]) == cellOf(transforms[begin]))
+      ++end;
     Bounds b;
     bool first = true;
     float maxScale = 0.0f;
@@ -282,6 +289,7 @@ void InstanceSet::Rebuild(int chunkSize) {
       first = false;
     }
     chunks.push_back({begin, end, b.Center(), glm::length(b.Extents()) + lr * maxScale});
+    begin = end;
   }
 }
 

@@ -196,6 +196,9 @@ struct InstanceSet {
   bool visible = true;
   // Small decoration can stop short of the far clip (metres; 0: the camera's draw distance).
   float cullDistance = 0.0f;
+  // A simpler mesh for chunks beyond lodDistance (none: always the full mesh).
+  std::shared_ptr<Mesh> lodMesh;
+  float lodDistance = 0.0f;
   // Call after changing `transforms`.
   void Rebuild(int chunkSize = 128);
 

@@ -103,6 +103,7 @@ struct DrawRef {
 
 struct SetRange {
   const InstanceSet* set;
+  const Mesh* mesh;  // the set's mesh or its distant version
   size_t first, count;
 };
 
@@ -174,19 +175,32 @@ class FrameBuilder {
     int visibleInstances = 0;
     for (const auto& set : world.InstanceSets()) {
       if (!set->visible || !set->mesh || !set->material) continue;
-      size_t first = instances.size();
       float setDistance = set->cullDistance > 0 ? std::min(drawDistance, set->cullDistance * q.drawDistance) : drawDistance;
+      bool lod = set->lodMesh && set->lodDistance > 0;
+      farChunks_.clear();
+      size_t first = instances.size();
       for (const auto& chunk : set->chunks) {
         float dist = glm::length(chunk.center - cam.position);
         if (dist - chunk.radius > setDistance || !frustum.Sphere(chunk.center, chunk.radius)) {
           culled += static_cast<int>(chunk.end - chunk.begin);
           continue;
         }
+        if (lod && dist - chunk.radius > set->lodDistance) {
+          farChunks_.push_back(&chunk);
+          continue;
+        }
         instances.insert(instances.end(), set->transforms.begin() + chunk.begin, set->transforms.begin() + chunk.end);
       }
       size_t count = instances.size() - first;
       visibleInstances += static_cast<int>(count);
-      if (count) setRanges.push_back({set.get(), first, count});
+      if (count) setRanges.push_back({set.get(), set->mesh.get(), first, count});
+      if (!farChunks_.empty()) {
+        size_t farFirst = instances.size();
+        for (const auto* chunk : farChunks_)
+          instances.insert(instances.end(), set->transforms.begin() + chunk->begin, set->transforms.begin() + chunk->end);
+        visibleInstances += static_cast<int>(instances.size() - farFirst);
+        setRanges.push_back({set.get(), set->lodMesh.get(), farFirst, instances.size() - farFirst});
+      }
     }
     stats.cullMs = MsSince(t0);
 
@@ -211,7 +225,7 @@ class FrameBuilder {
       opaque.push_back({first.mesh.get(), first.material.get(), start, j - i});
       i = j;
     }
-    for (auto& r : setRanges) opaque.push_back({r.set->mesh.get(), r.set->material.get(), r.first, r.count});
+    for (auto& r : setRanges) opaque.push_back({r.mesh, r.set->material.get(), r.first, r.count});
     for (auto& r : transparentRefs_) {
       const auto& o = objects[r.index];
       transparent.push_back({o.mesh.get(), o.material.get(), instances.size(), 1});
@@ -229,7 +243,7 @@ class FrameBuilder {
         i = j;
       }
       // Decoration within the shadow distance casts too (already culled to the view).
-      for (auto& r : setRanges) casters.push_back({r.set->mesh.get(), nullptr, r.first, r.count});
+      for (auto& r : setRanges) casters.push_back({r.mesh, nullptr, r.first, r.count});
     }
     BuildBillboards(world, cam, q, frustum, stats);
     stats.buildMs = MsSince(t2);
@@ -332,6 +346,7 @@ class FrameBuilder {
 
   std::vector<DrawRef> refs_, transparentRefs_, casterRefs_;
   std::vector<SetRange> setRanges_;
+  std::vector<const InstanceSet::Chunk*> farChunks_;
 };
 
 

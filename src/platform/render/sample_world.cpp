@@ -126,6 +126,27 @@ MeshData Rock(uint32_t seed) {
   return m;
 }
 
+MeshData PineFar(const Color& needles) {
+  MeshData m;
+  m.Append(meshes::Cylinder(0.2f, 1.2f, 3, Color(0.40f, 0.27f, 0.16f), false), glm::translate(Mat4(1.0f), Vec3(0, 0.6f, 0)));
+  m.Append(meshes::Cone(1.45f, 4.6f, 5, LerpColor(needles, Color(needles.r * 1.2f, needles.g * 1.15f, needles.b), 0.4f), false),
+           glm::translate(Mat4(1.0f), Vec3(0, 1.0f, 0)));
+  return m;
+}
+
+MeshData LeafyTreeFar(const Color& leaves) {
+  MeshData m;
+  m.Append(meshes::Cylinder(0.22f, 2.2f, 3, Color(0.43f, 0.30f, 0.18f), false), glm::translate(Mat4(1.0f), Vec3(0, 1.1f, 0)));
+  m.Append(meshes::Sphere(1.7f, 3, 5, leaves), glm::translate(Mat4(1.0f), Vec3(0.2f, 3.2f, 0.1f)));
+  return m;
+}
+
+MeshData RockFar() {
+  MeshData m = meshes::Sphere(0.95f, 3, 4, Color(0.55f, 0.54f, 0.52f));
+  for (auto& v : m.vertices) v.position.y = std::max(v.position.y, -0.3f) * 0.7f;
+  return m;
+}
+
 Scatter ScatterDecoration(const Options& o) {
   Scatter s;
   std::mt19937 rng(o.seed);
@@ -199,9 +220,11 @@ Built Build(RenderWorld& world, const Options& o) {
   auto stone = std::make_shared<Material>("lit", "stone");
   stone->SetFloat("_Faceted", 1.0f);
   stone->SetFloat("_Glossiness", 0.1f);
-  auto addSet = [&](MeshData data, std::vector<Mat4> poses, const std::shared_ptr<Material>& mat, float cull) {
+  auto addSet = [&](MeshData data, MeshData far, std::vector<Mat4> poses, const std::shared_ptr<Material>& mat, float cull) {
     auto set = std::make_shared<InstanceSet>();
     set->cullDistance = cull;
+    set->lodMesh = std::make_shared<Mesh>(std::move(far));
+    set->lodDistance = kDecorationLodDistance;
     set->mesh = std::make_shared<Mesh>(std::move(data));
     set->material = mat;
     set->transforms = std::move(poses);
@@ -209,10 +232,11 @@ Built Build(RenderWorld& world, const Options& o) {
     b.triangles += static_cast<long>(set->mesh->TriangleCount() * set->transforms.size());
     world.AddInstances(set);
   };
-  addSet(Pine(Color(0.16f, 0.36f, 0.20f)), s.pinesA, foliage, 170.0f);
-  addSet(Pine(Color(0.22f, 0.42f, 0.18f)), s.pinesB, foliage, 170.0f);
-  addSet(LeafyTree(Color(0.38f, 0.56f, 0.18f)), s.leafy, foliage, 170.0f);
-  addSet(Rock(3), s.rocks, stone, 100.0f);
+  Color pineA(0.16f, 0.36f, 0.20f), pineB(0.22f, 0.42f, 0.18f), leaves(0.38f, 0.56f, 0.18f);
+  addSet(Pine(pineA), PineFar(pineA), s.pinesA, foliage, 170.0f);
+  addSet(Pine(pineB), PineFar(pineB), s.pinesB, foliage, 170.0f);
+  addSet(LeafyTree(leaves), LeafyTreeFar(leaves), s.leafy, foliage, 170.0f);
+  addSet(Rock(3), RockFar(), s.rocks, stone, 100.0f);
 
   // Road-side props: crates and posts, each its own object (the case batching groups).
   auto crate = std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.0f), 0.08f, 2, Color(0.72f, 0.52f, 0.30f)));

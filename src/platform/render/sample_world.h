@@ -24,6 +24,11 @@ std::shared_ptr<Mesh> RoadMesh(float zFrom, float zTo);
 MeshData Pine(const Color& needles);
 MeshData LeafyTree(const Color& leaves);
 MeshData Rock(uint32_t seed);
+// Distant versions: a fraction of the triangles, the same silhouette from afar.
+MeshData PineFar(const Color& needles);
+MeshData LeafyTreeFar(const Color& leaves);
+MeshData RockFar();
+inline constexpr float kDecorationLodDistance = 45.0f;
 
 struct Options {
   int chunksX = 8, chunksZ = 8;  // chunks across (centred on the road) and along (one behind the start)

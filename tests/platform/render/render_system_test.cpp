@@ -11,7 +11,7 @@
 namespace ridgeline {
 namespace {
 
-// Systems are declared before the engine so they outlive its objects, as in the app.
+// The engine outlives its systems: declared first, destroyed last.
 struct Headless {
   Engine engine;
   RenderSystem render{engine, nullptr};
@@ -129,8 +129,8 @@ class RenderTestSceneTest : public ::testing::Test {
                                          }});
   }
   void TearDown() override {
-    engine.reset();
     render.reset();
+    engine.reset();
   }
   std::unique_ptr<Window> window;
   std::unique_ptr<Engine> engine = std::make_unique<Engine>();
@@ -152,7 +152,7 @@ TEST_F(RenderTestSceneTest, DrawsTheShowcaseWithEffectsAndSwitchesQuality) {
     }
     const FrameStats& st = render->LastFrameStats();
     EXPECT_GT(st.drawCalls, 10) << "quality " << quality;
-    EXPECT_GT(st.triangles, 50000) << "quality " << quality;
+    EXPECT_GT(st.triangles, 20000) << "quality " << quality;
     EXPECT_GT(st.culledObjects, 0) << "quality " << quality;
   }
   Image img = window->ReadBackBuffer();
