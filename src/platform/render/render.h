@@ -67,6 +67,8 @@ class RenderSystem : public EngineSystem {
   void Unregister(TrailRenderer* t);
   void Register(class Light* l);
   void Unregister(class Light* l);
+  void Register(class PostProcessVolume* v);
+  void Unregister(class PostProcessVolume* v);
   // A detached trail's ribbon stays drawn until the scene unloads.
   void KeepTrail(std::shared_ptr<TrailRibbon> ribbon);
 
@@ -81,6 +83,7 @@ class RenderSystem : public EngineSystem {
   std::vector<ParticleEmitter*> emitters_;
   std::vector<TrailRenderer*> trails_;
   std::vector<Light*> lights_;
+  std::vector<PostProcessVolume*> volumes_;
   std::vector<std::shared_ptr<TrailRibbon>> keptTrails_;
 };
 
@@ -124,7 +127,7 @@ class Camera : public RenderComponent<Camera> {
 class PostProcessLayer : public Component {};
 
 // The scene's post-processing volume (enabled flag and profile).
-class PostProcessVolume : public Component {
+class PostProcessVolume : public RenderComponent<PostProcessVolume> {
  public:
   PostProfile profile = PostProfile::Medium();
 };

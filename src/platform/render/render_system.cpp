@@ -33,6 +33,7 @@ RenderSystem::~RenderSystem() {
   for (auto* c : emitters_) c->ForgetSystem();
   for (auto* c : trails_) c->ForgetSystem();
   for (auto* c : lights_) c->ForgetSystem();
+  for (auto* c : volumes_) c->ForgetSystem();
 }
 
 Camera* RenderSystem::MainCamera() const {
@@ -63,8 +64,9 @@ void RenderSystem::Render() {
   Camera* cam = MainCamera();
   if (!cam) return;
   CameraParams params = cam->Params();
-  auto* volume = engine_.FindComponent<PostProcessVolume>();
-  world_.post.enabled = volume && volume->IsActiveAndEnabled();
+  // Volumes register only while active and enabled.
+  PostProcessVolume* volume = volumes_.empty() ? nullptr : volumes_.front();
+  world_.post.enabled = volume != nullptr;
   if (volume) world_.post.profile = volume->profile;
   auto* effect = cam->Object().GetComponent<ImageEffect>();
   world_.imageEffect = effect && effect->IsActiveAndEnabled() ? effect->material : nullptr;
@@ -75,6 +77,8 @@ void RenderSystem::Render() {
 void RenderSystem::SceneUnloading(Scene&) {
   for (auto& kept : keptTrails_) world_.RemoveTrail(kept);
   keptTrails_.clear();
+  // Sun, sky and fog belong to a scene, as its render settings do.
+  world_.environment = Environment{};
 }
 
 void RenderSystem::KeepTrail(std::shared_ptr<TrailRibbon> ribbon) {
@@ -93,6 +97,8 @@ void RenderSystem::Register(ParticleEmitter* e) { AddOnce(emitters_, e); }
 void RenderSystem::Unregister(ParticleEmitter* e) { RemoveFrom(emitters_, e); }
 void RenderSystem::Register(TrailRenderer* t) { AddOnce(trails_, t); }
 void RenderSystem::Unregister(TrailRenderer* t) { RemoveFrom(trails_, t); }
+void RenderSystem::Register(PostProcessVolume* v) { AddOnce(volumes_, v); }
+void RenderSystem::Unregister(PostProcessVolume* v) { RemoveFrom(volumes_, v); }
 void RenderSystem::Register(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::Unregister(Light* l) { RemoveFrom(lights_, l); }
 

@@ -112,6 +112,59 @@ TEST(RenderComponents, RenderSystemGoingFirstLeavesComponentsSafe) {
   engine.Frame(0.02f);
 }
 
+// Decoration: chunks near the camera draw the full mesh, far ones the simple one, beyond the cull
+// distance none; at the lowest quality the distances shrink.
+TEST(RenderCulling, InstanceSetsPickDetailByDistance) {
+  auto renderer = Renderer::CreateNull();
+  RenderWorld world;
+  auto set = std::make_shared<InstanceSet>();
+  set->mesh = std::make_shared<Mesh>(meshes::Box(Vec3(1.0f)));       // 12 triangles
+  set->lodMesh = std::make_shared<Mesh>(meshes::Plane(1.0f, 1.0f));  // 2
+  set->lodDistance = 30.0f;
+  set->cullDistance = 100.0f;
+  set->material = std::make_shared<Material>();
+  for (float z : {10.0f, 50.0f, 90.0f, 150.0f}) set->transforms.push_back(glm::translate(Mat4(1.0f), Vec3(0, 0, z)));
+  set->Rebuild();
+  world.AddInstances(set);
+  CameraParams cam;
+  cam.farClip = 1000.0f;
+  renderer->SetQuality(2);
+  renderer->Render(world, cam, 1280, 720);
+  EXPECT_EQ(renderer->Stats().triangles, 12 + 2 + 2);
+  EXPECT_EQ(renderer->Stats().culledObjects, 1);
+  EXPECT_EQ(renderer->Stats().drawCalls, 2) << "one draw per detail level";
+  renderer->SetQuality(0);  // 70 % of the distances: the one at 90 m goes
+  renderer->Render(world, cam, 1280, 720);
+  EXPECT_EQ(renderer->Stats().triangles, 12 + 2);
+}
+
+TEST(RenderComponents, SceneSettingsResetWhenTheSceneUnloads) {
+  Headless h;
+  h.engine.RegisterScene("A", {nullptr, [](Engine&, Scene&, const std::shared_ptr<void>&) {}});
+  h.render.Settings().fogEnd = 77.0f;
+  h.engine.LoadSceneNow("A");
+  h.engine.Frame(0.02f);
+  EXPECT_EQ(h.render.Settings().fogEnd, Environment{}.fogEnd);
+}
+
+TEST(RenderComponents, PostProcessingFollowsTheVolumeAndTheCameraLayer) {
+  Headless h;
+  auto* cam = h.engine.CreateObject("cam");
+  cam->AddComponent<Camera>();
+  auto* layer = cam->AddComponent<PostProcessLayer>();
+  auto* volume = h.engine.CreateObject("pp")->AddComponent<PostProcessVolume>();
+  volume->profile = PostProfile::High();
+  h.engine.Frame(0.02f);
+  EXPECT_TRUE(h.render.World().post.enabled);
+  EXPECT_EQ(h.render.World().post.profile.name, "high");
+  EXPECT_TRUE(h.render.MainCamera()->Params().postProcessingLayer);
+  layer->SetEnabled(false);
+  EXPECT_FALSE(h.render.MainCamera()->Params().postProcessingLayer);
+  volume->SetEnabled(false);
+  h.engine.Frame(0.02f);
+  EXPECT_FALSE(h.render.World().post.enabled);
+}
+
 class RenderTestSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
