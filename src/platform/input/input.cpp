@@ -65,6 +65,7 @@ InputSystem::InputSystem(Engine* engine) : engine_(engine) {}
 
 InputSystem::~InputSystem() {
   if (gamepad_) SDL_GameControllerClose(static_cast<SDL_GameController*>(gamepad_));
+  if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
 }
 
 bool InputSystem::AnyKeyDown() const {
@@ -234,8 +235,8 @@ void InputSystem::OpenGamepad(int deviceIndex) {
   auto* gc = SDL_GameControllerOpen(deviceIndex);
   if (!gc) return;
   gamepad_ = gc;
-  haveSensor_ = SDL_GameControllerHasSensor(gc, SDL_SENSOR_ACCEL) &&
-                SDL_GameControllerSetSensorEnabled(gc, SDL_SENSOR_ACCEL, SDL_TRUE) == 0;
+  haveSensor_ = sensor_ != nullptr || (SDL_GameControllerHasSensor(gc, SDL_SENSOR_ACCEL) &&
+                SDL_GameControllerSetSensorEnabled(gc, SDL_SENSOR_ACCEL, SDL_TRUE) == 0);
   log::Info("gamepad: ", SDL_GameControllerName(gc), haveSensor_ ? " (with accelerometer)" : "");
 }
 
@@ -247,6 +248,9 @@ void InputSystem::PollPlatformEvents() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) != 0)
       log::Warning("no gamepad support: ", SDL_GetError());
     for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenGamepad(i);
+    // A phone's own accelerometer (none on desktop Linux).
+    for (int i = 0; i < SDL_NumSensors() && !sensor_; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && (sensor_ = SDL_SensorOpen(i))) haveSensor_ = true;
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleSdlEvent(&e);
@@ -311,7 +315,7 @@ void InputSystem::HandleSdlEvent(const void* raw) {
                           static_cast<SDL_GameController*>(gamepad_))) == e.cdevice.which) {
         SDL_GameControllerClose(static_cast<SDL_GameController*>(gamepad_));
         gamepad_ = nullptr;
-        haveSensor_ = false;
+        haveSensor_ = sensor_ != nullptr;
         leftStick_ = rightStick_ = Vec2(0.0f);
         padHeld_.fill(false);
       }
@@ -337,9 +341,14 @@ void InputSystem::HandleSdlEvent(const void* raw) {
       if (b == SDL_CONTROLLER_BUTTON_BACK || b == SDL_CONTROLLER_BUTTON_B) KeyEvent(Key::Escape, pressed);
       break;
     }
+    // SDL reports the push that holds the device up (+Y at rest); the game reads gravity (-Y at rest), in g.
     case SDL_CONTROLLERSENSORUPDATE:
       if (e.csensor.sensor == SDL_SENSOR_ACCEL)
-        sensorAcceleration_ = Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) / SDL_STANDARD_GRAVITY;
+        sensorAcceleration_ = -Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) / SDL_STANDARD_GRAVITY;
+      break;
+    case SDL_SENSORUPDATE:
+      if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(sensor_)))
+        sensorAcceleration_ = -Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / SDL_STANDARD_GRAVITY;
       break;
     default:
       break;

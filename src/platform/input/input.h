@@ -99,8 +99,9 @@ class InputSystem : public EngineSystem {
   const Touch& GetTouch(int i) const { return touches_.at(static_cast<size_t>(i)); }
   const std::vector<Touch>& Touches() const { return touches_; }
 
-  // Device acceleration in units of g (x to the right of the screen, y up it, z out of it). From a
-  // controller's sensor when there is one; otherwise tilt emulated from Q/E and the right stick.
+  // Device acceleration in units of g (x to the right of the screen, y up it, z out of it; gravity reads
+  // about (0, -1, 0) held upright). From the device's or a controller's accelerometer when there is
+  // one; otherwise tilt emulated from Q/E and the right stick (up to ±0.5 g sideways).
   Vec3 Acceleration() const { return acceleration_; }
 
   // The first gamepad.
@@ -153,6 +154,7 @@ class InputSystem : public EngineSystem {
   Vec3 acceleration_{0.0f, -0.7f, -0.7f}, injectedAcceleration_{0.0f}, sensorAcceleration_{0.0f};
   bool accelerationInjected_ = false, haveSensor_ = false, injectedGamepad_ = false;
   void* gamepad_ = nullptr;  // SDL_GameController*
+  void* sensor_ = nullptr;   // SDL_Sensor*
   int lastRumbleMs_ = 0;
   WindowEvents events_;
   bool sdlReady_ = false;
