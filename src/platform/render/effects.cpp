@@ -55,6 +55,7 @@ ParticleSettings Flames() {
   s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, 0.3f}};
   s.blend = BlendMode::Additive;
   s.maxParticles = 120;
+  s.followEmitter = true;
   return s;
 }
 

@@ -154,9 +154,11 @@ void ParticleSystem::Simulate(float dt) {
   if (dt < 0) dt = 0;
   // Age and move what is out, dropping the dead in place (order kept: oldest first draws first).
   float dragFactor = settings.drag > 0 ? std::max(0.0f, 1.0f - settings.drag * dt) : 1.0f;
+  Vec3 carried = settings.followEmitter ? position_ - previousPosition_ : Vec3(0.0f);
   size_t out = 0;
   for (size_t i = 0; i < particles_.size(); ++i) {
     Particle p = particles_[i];
+    p.position += carried;
     p.age += dt;
     if (p.age >= p.lifetime) continue;
     p.velocity = (p.velocity + settings.acceleration * dt) * dragFactor;
@@ -191,7 +193,8 @@ void ParticleSystem::Simulate(float dt) {
       int n = static_cast<int>(rateCarry_);
       rateCarry_ -= n;
       // Spread rate particles along the emitter's path this step so fast emitters leave no gaps.
-      for (int i = 0; i < n; ++i) EmitOne(glm::mix(previousPosition_, position_, (i + 1.0f) / n));
+      for (int i = 0; i < n; ++i)
+        EmitOne(settings.followEmitter ? position_ : glm::mix(previousPosition_, position_, (i + 1.0f) / n));
       if (settings.rateOverDistance > 0) {
         float moved = glm::length(position_ - previousPosition_);
         distanceCarry_ += moved * settings.rateOverDistance;

@@ -99,6 +99,7 @@ struct ParticleSettings {
   float spinDegrees = 0.0f;             // random spin speed range ±
   int maxParticles = 500;
   BlendMode blend = BlendMode::Alpha;
+  bool followEmitter = false;  // particles move along with the emitter (exhaust flames) instead of staying put
 };
 
 struct Particle {

@@ -82,6 +82,22 @@ TEST(Particles, MoveWithAccelerationAndStartAtTheEmitter) {
   EXPECT_GT(p.WorldBounds().max.y, p.Particles()[0].position.y) << "bounds cover the particle's size";
 }
 
+TEST(Particles, StayInTheWorldUnlessTheyFollowTheEmitter) {
+  ParticleSettings s = Quiet();
+  s.startSpeed = {0.0f, 0.0f};
+  s.shape = EmitterShape::Box;
+  s.boxSize = Vec3(0.0f);
+  for (bool follow : {false, true}) {
+    s.followEmitter = follow;
+    ParticleSystem p(s);
+    p.SetPose({0, 0, 0}, IdentityQuat());
+    p.Emit(1);
+    p.SetPose({0, 0, 10}, IdentityQuat());
+    p.Simulate(0.1f);
+    EXPECT_FLOAT_EQ(p.Particles()[0].position.z, follow ? 10.0f : 0.0f) << (follow ? "follows" : "stays");
+  }
+}
+
 TEST(Particles, ColourAndSizeCurves) {
   std::vector<ColorKey> g = {{0.0f, Color(1, 0, 0, 1)}, {1.0f, Color(0, 0, 1, 0)}};
   EXPECT_EQ(EvaluateGradient(g, -1.0f), Color(1, 0, 0, 1));
