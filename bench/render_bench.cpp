@@ -11,9 +11,11 @@
 namespace ridgeline {
 namespace {
 
-// Frames per second of the whole frame (GL included, finished every frame), the renderer's own CPU time
-// per frame (culling, sorting, building, submitting), draw calls and triangles drawn. Argument: quality.
-void BM_RenderWorldScene(benchmark::State& state) {
+// Frames per second of the whole frame (GL included, presented every frame), the renderer's CPU time per
+// frame (culling, sorting, building, and submitting as CPU time of this thread, waits for the GPU
+// excluded), draw calls and triangles drawn. With Mesa's software GL the submit phase also runs the
+// GPU's vertex work on this thread; the placeholder run below times the same draws without it.
+void RunWorldScene(benchmark::State& state, int quality, bool placeholder) {
   WindowSettings ws;
   ws.width = 1280;
   ws.height = 720;
@@ -30,9 +32,11 @@ void BM_RenderWorldScene(benchmark::State& state) {
     state.SkipWithError("renderer failed to start");
     return;
   }
-  renderer->SetQuality(static_cast<int>(state.range(0)));
+  renderer->SetQuality(quality);
   RenderWorld world;
-  sample_world::Built built = sample_world::Build(world);
+  sample_world::Options options;
+  options.placeholderGeometry = placeholder;
+  sample_world::Built built = sample_world::Build(world, options);
   world.post.enabled = true;
   world.post.profile = PostProfile::Medium();
   built.camera.postProcessingLayer = true;
@@ -43,10 +47,10 @@ void BM_RenderWorldScene(benchmark::State& state) {
     renderer->Render(world, built.camera, window->Width(), window->Height());
     window->Present();
   }
-  if (const char* shot = getenv("RIDGELINE_BENCH_SHOT")) {
+  if (const char* shot = placeholder ? nullptr : getenv("RIDGELINE_BENCH_SHOT")) {
     for (int i = 0; i < 120; ++i) world.Simulate(1.0f / 60.0f, 0.05 + i / 60.0);
     renderer->Render(world, built.camera, window->Width(), window->Height());
-    window->SaveScreenshot(std::string(shot) + "_q" + std::to_string(state.range(0)) + ".png");
+    window->SaveScreenshot(std::string(shot) + "_q" + std::to_string(quality) + ".png");
   }
 
   double cpuMs = 0, cullMs = 0, submitMs = 0, submitThreadMs = 0, simMs = 0;
@@ -64,7 +68,7 @@ void BM_RenderWorldScene(benchmark::State& state) {
     renderer->Render(world, built.camera, window->Width(), window->Height());
     window->Present();
     const FrameStats& st = renderer->Stats();
-    cpuMs += st.CpuMs();
+    cpuMs += st.cullMs + st.sortMs + st.buildMs + st.submitThreadMs;
     cullMs += st.cullMs + st.sortMs + st.buildMs;
     submitMs += st.submitMs;
     submitThreadMs += st.submitThreadMs;
@@ -76,14 +80,22 @@ void BM_RenderWorldScene(benchmark::State& state) {
   state.counters["fps"] = frames / seconds;
   state.counters["renderer_cpu_ms"] = cpuMs / frames;
   state.counters["cull_sort_build_ms"] = cullMs / frames;
-  state.counters["submit_ms"] = submitMs / frames;
+  state.counters["submit_wall_ms"] = submitMs / frames;
   state.counters["submit_thread_cpu_ms"] = submitThreadMs / frames;
   state.counters["particles_trails_sim_ms"] = simMs / frames;
   state.counters["draw_calls"] = static_cast<double>(drawCalls) / frames;
   state.counters["triangles_drawn"] = static_cast<double>(triangles) / frames;
   state.counters["scene_triangles"] = static_cast<double>(built.triangles);
 }
+void BM_RenderWorldScene(benchmark::State& state) { RunWorldScene(state, static_cast<int>(state.range(0)), false); }
 BENCHMARK(BM_RenderWorldScene)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+// The same scene, culling, batches and draw calls with one-triangle stand-ins for every mesh: the
+// renderer's own submission cost without the software GPU's geometry work.
+void BM_RenderWorldScenePlaceholderGeometry(benchmark::State& state) {
+  RunWorldScene(state, static_cast<int>(state.range(0)), true);
+}
+BENCHMARK(BM_RenderWorldScenePlaceholderGeometry)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // The same CPU work without GL (the headless renderer): what the renderer costs on its own.
 void BM_RenderWorldSceneCpuOnly(benchmark::State& state) {

@@ -269,80 +269,111 @@ class FrameBuilder {
 
   void BuildBillboards(const RenderWorld& world, const CameraParams& cam, const QualityPreset& q,
                        const Frustum& frustum, FrameStats& stats) {
-    Vec3 right = cam.rotation * Vec3(1, 0, 0), up = cam.rotation * Vec3(0, 1, 0);
-    int particleCount = 0;
+    // Far to near over all emitters and trails; neighbours in that order that draw alike share a draw.
+    sources_.clear();
     for (const auto& ps : world.ParticleSystems()) {
       if (ps->Count() == 0) continue;
       Bounds b = ps->WorldBounds();
-      Vec3 c = b.Center();
-      if (!frustum.Sphere(c, glm::length(b.Extents()))) continue;
-      size_t first = billboards.size() / 4;
-      const auto& s = ps->settings;
-      size_t count = ps->Count();
-      size_t draw = std::max<size_t>(1, static_cast<size_t>(std::ceil(count * q.particleBudget)));
-      size_t stride = std::max<size_t>(1, count / draw);
-      for (size_t i = 0; i < count; i += stride) {
-        const Particle& p = ps->Particles()[i];
-        float t = p.age / p.lifetime;
-        Color col = p.color * EvaluateGradient(s.colorOverLife, t);
-        float half = 0.5f * p.size * EvaluateCurve(s.sizeOverLife, t);
-        float cr = std::cos(p.rotation) * half, sr = std::sin(p.rotation) * half;
-        Vec3 ax = right * cr + up * sr, ay = up * cr - right * sr;
-        uint32_t packed = col.ToRgba8();
-        billboards.push_back({p.position - ax - ay, packed, {0, 0}});
-        billboards.push_back({p.position + ax - ay, packed, {1, 0}});
-        billboards.push_back({p.position + ax + ay, packed, {1, 1}});
-        billboards.push_back({p.position - ax + ay, packed, {0, 1}});
-      }
-      size_t quads = billboards.size() / 4 - first;
-      particleCount += static_cast<int>(quads);
-      billboardDraws.push_back({nullptr, ps->texture.get(), s.blend, ps->texture ? 2.0f : 0.0f, first, quads,
-                                glm::length(c - cam.position)});
+      if (!frustum.Sphere(b.Center(), glm::length(b.Extents()))) continue;
+      sources_.push_back({ps.get(), nullptr, glm::length(b.Center() - cam.position)});
     }
     for (const auto& tr : world.Trails()) {
-      const auto& pts = tr->Points();
-      if (pts.size() < 2) continue;
+      if (tr->Points().size() < 2) continue;
       Bounds b = tr->WorldBounds();
       if (!frustum.Sphere(b.Center(), glm::length(b.Extents()))) continue;
-      size_t first = billboards.size() / 4;
-      const auto& s = tr->settings;
-      double newest = pts.back().time, oldest = pts.front().time;
-      double span = s.time > 0 ? s.time : std::max(newest - oldest, 1e-6);
-      auto edge = [&](size_t i, Vec3& offset, uint32_t& color) {
-        Vec3 dir = i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
-        if (glm::length(dir) < 1e-6f) dir = Vec3(0, 0, 1);
-        Vec3 side = s.alignment == TrailAlignment::Flat ? glm::cross(pts[i].normal, dir)
-                                                        : glm::cross(pts[i].position - cam.position, dir);
-        float len = glm::length(side);
-        offset = len > 1e-6f ? side / len * (0.5f * s.width) : Vec3(0.5f * s.width, 0, 0);
-        float age = static_cast<float>((newest - pts[i].time) / span);
-        color = LerpColor(s.startColor, s.endColor, age).ToRgba8();
-      };
-      Vec3 o0, o1;
-      uint32_t c0, c1;
-      edge(0, o0, c0);
-      float v0 = 0.0f;
-      // Flat trails float a little above the ground so they do not fight its depth.
-      auto lift = [&](size_t i) { return s.alignment == TrailAlignment::Flat ? pts[i].normal * 0.02f : Vec3(0.0f); };
-      for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        edge(i + 1, o1, c1);
-        Vec3 a = pts[i].position + lift(i), b2 = pts[i + 1].position + lift(i + 1);
-        float v1 = v0 + glm::length(b2 - a) / std::max(s.width, 1e-3f);
-        billboards.push_back({a - o0, c0, {v0, 0}});
-        billboards.push_back({b2 - o1, c1, {v1, 0}});
-        billboards.push_back({b2 + o1, c1, {v1, 1}});
-        billboards.push_back({a + o0, c0, {v0, 1}});
-        o0 = o1;
-        c0 = c1;
-        v0 = v1;
-      }
-      billboardDraws.push_back({nullptr, nullptr, s.blend, 1.0f, first, billboards.size() / 4 - first,
-                                glm::length(b.Center() - cam.position)});
+      sources_.push_back({nullptr, tr.get(), glm::length(b.Center() - cam.position)});
     }
-    std::sort(billboardDraws.begin(), billboardDraws.end(),
-              [](const BillboardDraw& a, const BillboardDraw& b) { return a.distance > b.distance; });
+    std::sort(sources_.begin(), sources_.end(), [](const Source& a, const Source& b) { return a.distance > b.distance; });
+    Vec3 right = cam.rotation * Vec3(1, 0, 0), up = cam.rotation * Vec3(0, 1, 0);
+    int particleCount = 0;
+    for (const Source& src : sources_) {
+      size_t first = billboards.size() / 4;
+      BillboardDraw look{};
+      if (src.particles) {
+        const ParticleSystem& ps = *src.particles;
+        AppendParticles(ps, right, up, q);
+        particleCount += static_cast<int>(billboards.size() / 4 - first);
+        look = {nullptr, ps.texture.get(), ps.settings.blend, ps.texture ? 2.0f : 0.0f, first, 0, src.distance};
+      } else {
+        AppendTrail(*src.trail, cam);
+        look = {nullptr, nullptr, src.trail->settings.blend, 1.0f, first, 0, src.distance};
+      }
+      look.quadCount = billboards.size() / 4 - first;
+      if (look.quadCount == 0) continue;
+      if (!billboardDraws.empty()) {
+        BillboardDraw& last = billboardDraws.back();
+        if (last.texture == look.texture && last.blend == look.blend && last.shape == look.shape &&
+            last.firstQuad + last.quadCount == look.firstQuad) {
+          last.quadCount += look.quadCount;
+          continue;
+        }
+      }
+      billboardDraws.push_back(look);
+    }
     stats.particles = particleCount;
   }
+
+  void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up, const QualityPreset& q) {
+    const auto& s = ps.settings;
+    size_t count = ps.Count();
+    size_t draw = std::max<size_t>(1, static_cast<size_t>(std::ceil(count * q.particleBudget)));
+    size_t stride = std::max<size_t>(1, count / draw);
+    for (size_t i = 0; i < count; i += stride) {
+      const Particle& p = ps.Particles()[i];
+      float t = p.age / p.lifetime;
+      Color col = p.color * EvaluateGradient(s.colorOverLife, t);
+      float half = 0.5f * p.size * EvaluateCurve(s.sizeOverLife, t);
+      float cr = std::cos(p.rotation) * half, sr = std::sin(p.rotation) * half;
+      Vec3 ax = right * cr + up * sr, ay = up * cr - right * sr;
+      uint32_t packed = col.ToRgba8();
+      billboards.push_back({p.position - ax - ay, packed, {0, 0}});
+      billboards.push_back({p.position + ax - ay, packed, {1, 0}});
+      billboards.push_back({p.position + ax + ay, packed, {1, 1}});
+      billboards.push_back({p.position - ax + ay, packed, {0, 1}});
+    }
+  }
+
+  void AppendTrail(const TrailRibbon& tr, const CameraParams& cam) {
+    const auto& pts = tr.Points();
+    const auto& s = tr.settings;
+    double newest = pts.back().time, oldest = pts.front().time;
+    double span = s.time > 0 ? s.time : std::max(newest - oldest, 1e-6);
+    auto edge = [&](size_t i, Vec3& offset, uint32_t& color) {
+      Vec3 dir = i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
+      if (glm::length(dir) < 1e-6f) dir = Vec3(0, 0, 1);
+      Vec3 side = s.alignment == TrailAlignment::Flat ? glm::cross(pts[i].normal, dir)
+                                                      : glm::cross(pts[i].position - cam.position, dir);
+      float len = glm::length(side);
+      offset = len > 1e-6f ? side / len * (0.5f * s.width) : Vec3(0.5f * s.width, 0, 0);
+      float age = static_cast<float>((newest - pts[i].time) / span);
+      color = LerpColor(s.startColor, s.endColor, age).ToRgba8();
+    };
+    // Flat trails float a little above the ground so they do not fight its depth.
+    auto lift = [&](size_t i) { return s.alignment == TrailAlignment::Flat ? pts[i].normal * 0.02f : Vec3(0.0f); };
+    Vec3 o0, o1;
+    uint32_t c0, c1;
+    edge(0, o0, c0);
+    float v0 = 0.0f;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      edge(i + 1, o1, c1);
+      Vec3 a = pts[i].position + lift(i), b = pts[i + 1].position + lift(i + 1);
+      float v1 = v0 + glm::length(b - a) / std::max(s.width, 1e-3f);
+      billboards.push_back({a - o0, c0, {v0, 0}});
+      billboards.push_back({b - o1, c1, {v1, 0}});
+      billboards.push_back({b + o1, c1, {v1, 1}});
+      billboards.push_back({a + o0, c0, {v0, 1}});
+      o0 = o1;
+      c0 = c1;
+      v0 = v1;
+    }
+  }
+
+  struct Source {
+    const ParticleSystem* particles;
+    const TrailRibbon* trail;
+    float distance;
+  };
+  std::vector<Source> sources_;
 
   std::vector<DrawRef> refs_, transparentRefs_, casterRefs_;
   std::vector<SetRange> setRanges_;
@@ -596,16 +627,23 @@ class GlRenderer final : public Renderer {
   }
 
  private:
+  // Grows a stream buffer by doubling and refills it in place: re-allocating every frame costs the
+  // software driver fresh pages each time.
+  static void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+      capacity = std::max(bytes, capacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  }
+
   void UploadDynamic() {
     const auto& inst = builder_.instances;
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(inst.size(), 1) * sizeof(Mat4)),
-                 inst.empty() ? nullptr : inst.data(), GL_STREAM_DRAW);
+    Stream(instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(Mat4));
     const auto& bb = builder_.billboards;
     if (!bb.empty()) {
-      glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bb.size() * sizeof(BillboardVertex)), bb.data(),
-                   GL_STREAM_DRAW);
+      Stream(billboardVbo_, billboardCapacity_, bb.data(), bb.size() * sizeof(BillboardVertex));
       size_t quads = bb.size() / 4;
       if (quads > quadCapacity_) {
         quadCapacity_ = std::max(quads, quadCapacity_ * 2);
@@ -999,7 +1037,7 @@ class GlRenderer final : public Renderer {
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   GLint maxSamples_ = 0;
-  size_t quadCapacity_ = 0;
+  size_t quadCapacity_ = 0, instanceCapacity_ = 0, billboardCapacity_ = 0;
   Mat4 lightViewProj_{1.0f};
   long frame_ = 0;
   std::set<std::string> unknownShaders_;

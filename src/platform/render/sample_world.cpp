@@ -30,6 +30,15 @@ float Smoothstep(float e0, float e1, float x) {
   return t * t * (3 - 2 * t);
 }
 
+std::shared_ptr<Mesh> Stand(std::shared_ptr<Mesh> real, bool placeholder) {
+  if (!placeholder) return real;
+  Bounds b = real->LocalBounds();
+  MeshData tri;
+  tri.vertices = {{b.min, {0, 1, 0}}, {Vec3(b.min.x, b.max.y, b.min.z), {0, 1, 0}}, {b.max, {0, 1, 0}}};
+  tri.indices = {0, 1, 2};
+  return std::make_shared<Mesh>(std::move(tri), real->Name());
+}
+
 Mat4 Pose(const Vec3& p, float yawDegrees, const Vec3& scale) {
   return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(AngleAxisDegrees(yawDegrees, Vec3(0, 1, 0))) *
          glm::scale(Mat4(1.0f), scale);
@@ -201,7 +210,7 @@ Built Build(RenderWorld& world, const Options& o) {
   // One chunk row lies behind the start so the camera stands on ground.
   for (int cz = -1; cz < o.chunksZ - 1; ++cz)
     for (int cx = -o.chunksX / 2; cx < o.chunksX - o.chunksX / 2; ++cx) {
-      auto mesh = TerrainChunk(cx, cz);
+      auto mesh = Stand(TerrainChunk(cx, cz), o.placeholderGeometry);
       world.AddObject(mesh, ground, Mat4(1.0f));
       b.triangles += static_cast<long>(mesh->TriangleCount());
     }
@@ -209,7 +218,7 @@ Built Build(RenderWorld& world, const Options& o) {
   auto asphalt = std::make_shared<Material>("lit", "road");
   asphalt->SetFloat("_Glossiness", 0.15f);
   for (float z = -60.0f; z < zEnd; z += 100.0f) {
-    auto road = RoadMesh(z, std::min(z + 100.0f, zEnd - 4.0f));
+    auto road = Stand(RoadMesh(z, std::min(z + 100.0f, zEnd - 4.0f)), o.placeholderGeometry);
     world.AddObject(road, asphalt, Mat4(1.0f));
     b.triangles += static_cast<long>(road->TriangleCount());
   }
@@ -223,9 +232,9 @@ Built Build(RenderWorld& world, const Options& o) {
   auto addSet = [&](MeshData data, MeshData far, std::vector<Mat4> poses, const std::shared_ptr<Material>& mat, float cull) {
     auto set = std::make_shared<InstanceSet>();
     set->cullDistance = cull;
-    set->lodMesh = std::make_shared<Mesh>(std::move(far));
+    set->lodMesh = Stand(std::make_shared<Mesh>(std::move(far)), o.placeholderGeometry);
     set->lodDistance = kDecorationLodDistance;
-    set->mesh = std::make_shared<Mesh>(std::move(data));
+    set->mesh = Stand(std::make_shared<Mesh>(std::move(data)), o.placeholderGeometry);
     set->material = mat;
     set->transforms = std::move(poses);
     set->Rebuild();
@@ -239,8 +248,10 @@ Built Build(RenderWorld& world, const Options& o) {
   addSet(Rock(3), RockFar(), s.rocks, stone, 100.0f);
 
   // Road-side props: crates and posts, each its own object (the case batching groups).
-  auto crate = std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.0f), 0.08f, 2, Color(0.72f, 0.52f, 0.30f)));
-  auto post = std::make_shared<Mesh>(meshes::Cylinder(0.08f, 1.1f, 6, Color(0.95f, 0.95f, 0.92f)));
+  auto crate = Stand(std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.0f), 0.08f, 2, Color(0.72f, 0.52f, 0.30f))),
+                     o.placeholderGeometry);
+  auto post = Stand(std::make_shared<Mesh>(meshes::Cylinder(0.08f, 1.1f, 6, Color(0.95f, 0.95f, 0.92f))),
+                    o.placeholderGeometry);
   auto wood = std::make_shared<Material>("lit", "wood");
   auto paint = std::make_shared<Material>("lit", "paint");
   for (float z = -40.0f; z < zEnd - 10.0f; z += 12.0f) {

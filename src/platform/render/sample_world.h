@@ -37,6 +37,9 @@ struct Options {
   int emitters = 20;
   int trails = 5;
   uint32_t seed = 7;
+  // Every mesh replaced by one triangle with the same bounds: the same culling, batches and draw calls
+  // with next to no geometry, to time the renderer's submission apart from the GPU's work.
+  bool placeholderGeometry = false;
 };
 
 // Everything in one RenderWorld, plus the camera at the start of the road.
