@@ -64,7 +64,7 @@ class DemoDriver : public Component {
       if (z > fireworkZ[i] - 20.0f && z < fireworkZ[i] - 20.0f + speed * dt + 0.01f) fireworks[i]->Play();
     if (speedLines) {
       float k = Clamp01((speed - topSpeed) / (topSpeed * 0.5f));
-      speedLines->SetFloat("_SpeedLinesRemap", 1.0f - 0.125f * k * 4.0f);
+      speedLines->SetFloat("_SpeedLinesRemap", 1.0f - 0.125f * k);
       speedLines->SetFloat("_SpeedLinesRadialScale", 0.7f - 0.5f * k);
     }
   }

@@ -238,7 +238,6 @@ class TrailRenderer : public RenderComponent<TrailRenderer> {
 
  private:
   std::shared_ptr<TrailRibbon> ribbon_;
-  bool detached_ = false;
 };
 
 }  // namespace ridgeline

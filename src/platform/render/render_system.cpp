@@ -233,8 +233,6 @@ void ParticleEmitter::Sync() { particles_->SetPose(Object().Position(), Object()
 TrailRenderer::TrailRenderer(TrailSettings settings) : ribbon_(std::make_shared<TrailRibbon>(settings)) {}
 
 void TrailRenderer::Detach() {
-  if (detached_) return;
-  detached_ = true;
   emitting = false;
   ribbon_->emitting = false;
   if (system_) {
@@ -245,7 +243,6 @@ void TrailRenderer::Detach() {
   auto settings = ribbon_->settings;
   ribbon_ = std::make_shared<TrailRibbon>(settings);
   if (system_) system_->World().AddTrail(ribbon_);
-  detached_ = false;
 }
 
 void TrailRenderer::OnEnable() {
