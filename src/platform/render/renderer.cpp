@@ -937,6 +937,7 @@ class GlRenderer final : public Renderer {
     if (post) {
       const PostProfile& pr = world.post.profile;
       int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
+      GLuint bloom = 0;
       bloomA_.Ensure(bw, bh, false, 0);
       bloomB_.Ensure(bw, bh, false, 0);
       if (pr.bloomIntensity > 0) {
@@ -954,22 +955,20 @@ class GlRenderer final : public Renderer {
         glUniform1i(blur.Loc("_MainTex"), 0);
         glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
         BindSource(bloomA_.color);
-        glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 0.0f);
+        glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 1.0f / bh);
         FullScreen(blur);
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-        BindSource(bloomB_.color);
-        glUniform2f(blur.Loc("uDirection"), 0.0f, 1.0f / bh);
-        FullScreen(blur);
+        bloom = bloomB_.color;
       } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        bloom = bloomB_.color;
       }
       Program& comp = programs_[kComposite];
       glUseProgram(comp.id);
       TargetOrScreen(effect, sw, sh, width, height);
       BindSource(source, 0);
-      BindSource(bloomA_.color, 1);
+      BindSource(bloom, 1);
       glUniform1i(comp.Loc("_MainTex"), 0);
       glUniform1i(comp.Loc("uBloom"), 1);
       glUniform1f(comp.Loc("uBloomIntensity"), pr.bloomIntensity);

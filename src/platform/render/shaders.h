@@ -225,18 +225,19 @@ void main() {
 }
 )";
 
+// One-pass blur of the quarter-size bright image: 3×3 bilinear taps spread over about 6×6 texels.
 inline const char* kBlurFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D _MainTex;
-uniform vec2 uDirection;  // texel step
+uniform vec2 uDirection;  // texel size
 out vec4 fragColor;
 void main() {
-  vec3 c = texture(_MainTex, vUv).rgb * 0.2270270;
-  c += texture(_MainTex, vUv + uDirection * 1.3846154).rgb * 0.3162162;
-  c += texture(_MainTex, vUv - uDirection * 1.3846154).rgb * 0.3162162;
-  c += texture(_MainTex, vUv + uDirection * 3.2307692).rgb * 0.0702703;
-  c += texture(_MainTex, vUv - uDirection * 3.2307692).rgb * 0.0702703;
+  vec3 c = vec3(0.0);
+  float w[3] = float[3](0.3, 0.4, 0.3);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      c += texture(_MainTex, vUv + uDirection * vec2(float(i - 1), float(j - 1)) * 1.5).rgb * w[i] * w[j];
   fragColor = vec4(c, 1.0);
 }
 )";
