@@ -243,12 +243,12 @@ void UiSystem::HandlePointer(const UiPointer& p) {
   PointerState& s = **it;
   e.windowDelta = p.position - s.last;
   e.pressWindow = s.press;
-  s.last = p.position;
   if (p.phase == TouchPhase::Ended || p.phase == TouchPhase::Canceled) {
     ReleasePointer(s, p, p.phase == TouchPhase::Ended);
     pointers_.erase(it);
     return;
   }
+  s.last = p.position;
   if (!s.dragging && s.dragHandler && glm::length(p.position - s.press) >= events_.dragThresholdPixels) {
     s.dragging = true;
     if (s.pressHandler && s.pressHandler.get() != s.dragHandler.get()) {
@@ -266,7 +266,11 @@ void UiSystem::ReleasePointer(PointerState& s, const UiPointer& p, bool click) {
   e.pointerId = s.id;
   e.window = p.position;
   e.pressWindow = s.press;
-  if (s.dragging && s.dragHandler) s.dragHandler->OnEndDrag(e);
+  e.windowDelta = p.position - s.last;
+  if (s.dragging && s.dragHandler) {
+    if (glm::length(e.windowDelta) > 0) s.dragHandler->OnDrag(e);  // the release point counts
+    s.dragHandler->OnEndDrag(e);
+  }
   if (auto* h = s.pressHandler.get(); h && !s.pressCancelled) {
     h->OnPointerUp(e);
     if (click) {
@@ -309,7 +313,9 @@ Selectable* UiSystem::NavigationTarget(Selectable& from, NavDirection d) const {
     Vec2 v = rt->WindowRect().Center() - start;
     float along = glm::dot(dir, v);
     if (along <= 0) continue;
-    float score = along / glm::dot(v, v);
+    // Sideways distance counts double, so "right" prefers the same row over a nearer diagonal.
+    float across = glm::dot(Vec2(-dir.y, dir.x), v) * 2.0f;
+    float score = along / (along * along + across * across);
     if (score > bestScore) {
       bestScore = score;
       best = s;
