@@ -222,8 +222,9 @@ void Animator::Apply(bool final) {
     if (!o) continue;
     float target = tr.Sample(t);
     if (IsDiscrete(tr.property)) {
-      // Things appear at the start of a tween and disappear at its end.
-      if (!blending || target >= 0.5f) WriteProperty(*o, tr.property, target);
+      // Things appear at the start of a tween and disappear at its end; taps stop at once.
+      if (!blending || target >= 0.5f || tr.property == AnimProperty::Interactable)
+        WriteProperty(*o, tr.property, target);
       continue;
     }
     float v = target;
