@@ -63,6 +63,18 @@ class RectTransform : public Component {
   Vec2 parentSize_{0.0f};
   Vec2 anchoredAtLayout_{0.0f};
   bool laidOut_ = false;
+  // The object's interface components, sorted out once: the layout pass runs every frame and
+  // looking them up by type each time costs more than the layout itself.
+  struct Parts {
+    size_t count = static_cast<size_t>(-1);
+    std::vector<Ref<Component>> alive;
+    class Canvas* canvas = nullptr;
+    class CanvasGroup* group = nullptr;
+    class Selectable* selectable = nullptr;
+    class RectMask* mask = nullptr;
+    std::vector<class UiBehaviour*> behaviours;
+    std::vector<class Graphic*> graphics;  // parallel to behaviours (null where not a graphic)
+  } parts_;
 };
 
 // A tree of interface objects on screen. Its enabled flag is its visibility; a canvas inside another

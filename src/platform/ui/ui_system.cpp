@@ -21,6 +21,7 @@ struct UiSystem::Node {
   float canvasScale = 1.0f;
   float alpha = 1.0f;
   bool blocks = true;
+  bool interactable = true;
   bool clipped = false;
   Rect clip;  // window pixels
 };
@@ -107,53 +108,79 @@ void UiSystem::LayoutAll(Painter* painter) {
 void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
   if (!o.ActiveSelf() || o.DestroyPending()) return;
   RectTransform* rt = nullptr;
-  CanvasGroup* group = nullptr;
-  Canvas* canvas = nullptr;
-  Selectable* selectable = nullptr;
-  bool mask = false;
-  // Few components per object: one pass sorts them out.
-  for (auto& comp : o.Components()) {
-    Component* c = comp.get();
-    if (!rt) rt = dynamic_cast<RectTransform*>(c);
-    if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->Enabled()) group = g;
-    if (auto* cv = dynamic_cast<Canvas*>(c)) canvas = cv;
-    if (auto* s = dynamic_cast<Selectable*>(c); s && s->Enabled() && !selectable) selectable = s;
-    if (dynamic_cast<RectMask*>(c) && c->Enabled()) mask = true;
+  for (auto& comp : o.Components())
+    if ((rt = dynamic_cast<RectTransform*>(comp.get()))) break;
+  if (!rt) {
+    // Without a rectangle the object only passes its children through.
+    for (auto& child : o.Children()) Visit(*child, parent, painter);
+    return;
   }
-  if (canvas && !canvas->Enabled()) return;
+  RectTransform::Parts& parts = rt->parts_;
+  bool stale = parts.count != o.Components().size();
+  for (size_t i = 0; !stale && i < parts.alive.size(); ++i) stale = !parts.alive[i];
+  if (stale) {
+    parts = RectTransform::Parts();
+    parts.count = o.Components().size();
+    for (auto& comp : o.Components()) {
+      Component* c = comp.get();
+      parts.alive.push_back(c);
+      if (auto* g = dynamic_cast<CanvasGroup*>(c)) parts.group = g;
+      if (auto* cv = dynamic_cast<Canvas*>(c)) parts.canvas = cv;
+      if (auto* sel = dynamic_cast<Selectable*>(c); sel && !parts.selectable) parts.selectable = sel;
+      if (auto* m = dynamic_cast<RectMask*>(c)) parts.mask = m;
+      if (auto* b = dynamic_cast<UiBehaviour*>(c)) {
+        parts.behaviours.push_back(b);
+        parts.graphics.push_back(dynamic_cast<Graphic*>(b));
+      }
+    }
+  }
+  if (parts.canvas && !parts.canvas->Enabled()) return;
+  CanvasGroup* group = parts.group && parts.group->Enabled() ? parts.group : nullptr;
+  Selectable* selectable = parts.selectable && parts.selectable->Enabled() ? parts.selectable : nullptr;
+  bool mask = parts.mask && parts.mask->Enabled();
 
   Node node = parent;
   Vec3 ls = o.LocalScale();
-  if (rt) {
-    Vec2 a0 = parent.size * rt->anchorMin, a1 = parent.size * rt->anchorMax;
-    Vec2 size = glm::max(Vec2(0.0f), (a1 - a0) + rt->sizeDelta);
-    Vec2 pivotPos = a0 + (a1 - a0) * rt->pivot + rt->anchoredPosition;
-    Vec2 scale{ls.x, ls.y};
-    if (selectable && selectable->IsPressed() && selectable->pressedScale != 1.0f) scale *= selectable->pressedScale;
-    Quat q = o.LocalRotation();
+  Vec2 a0 = parent.size * rt->anchorMin, a1 = parent.size * rt->anchorMax;
+  Vec2 size = glm::max(Vec2(0.0f), (a1 - a0) + rt->sizeDelta);
+  Vec2 pivotPos = a0 + (a1 - a0) * rt->pivot + rt->anchoredPosition;
+  Vec2 scale{ls.x, ls.y};
+  if (selectable && selectable->IsPressed() && selectable->pressedScale != 1.0f) scale *= selectable->pressedScale;
+  Quat q = o.LocalRotation();
+  Affine2 local;
+  if (q.z != 0.0f) {
     // z rotation of the object; positive turns clockwise on the y-down screen.
     float angle = 2.0f * std::atan2(q.z, q.w);
-    Affine2 local = Affine2::Translate(pivotPos) * Affine2::Rotate(angle) * Affine2::Scale(scale) *
-                    Affine2::Translate(-size * rt->pivot);
-    node.toCanvas = parent.toCanvas * local;
-    node.size = size;
-    rt->parentToCanvas_ = parent.toCanvas;
-    rt->parentSize_ = parent.size;
-    rt->size_ = size;
-    rt->toCanvas_ = node.toCanvas;
-    rt->toWindow_ = Affine2::Scale(Vec2(parent.canvasScale)) * node.toCanvas;
-    rt->anchoredAtLayout_ = rt->anchoredPosition;
-    rt->laidOut_ = true;
+    local = Affine2::Translate(pivotPos) * Affine2::Rotate(angle) * Affine2::Scale(scale) *
+            Affine2::Translate(-size * rt->pivot);
+  } else {
+    Vec2 off = pivotPos - size * rt->pivot * scale;
+    local = {scale.x, 0, 0, scale.y, off.x, off.y};
   }
+  node.toCanvas = parent.toCanvas * local;
+  node.size = size;
+  rt->parentToCanvas_ = parent.toCanvas;
+  rt->parentSize_ = parent.size;
+  rt->size_ = size;
+  rt->toCanvas_ = node.toCanvas;
+  Affine2 toWindow = Affine2::Scale(Vec2(node.canvasScale)) * node.toCanvas;
+  rt->toWindow_ = toWindow;
+  rt->anchoredAtLayout_ = rt->anchoredPosition;
+  rt->laidOut_ = true;
   if (group) {
     node.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
     node.blocks = group->ignoreParentGroups ? group->blocksRaycasts : node.blocks && group->blocksRaycasts;
+    node.interactable = group->ignoreParentGroups ? group->interactable : node.interactable && group->interactable;
   }
-  Affine2 toWindow = Affine2::Scale(Vec2(node.canvasScale)) * node.toCanvas;
 
+  SceneObject* focused = events_.Focused();
   if (selectable) {
     selectables_.push_back(selectable);
-    SelectionState st = selectable->State();
+    SelectionState st = selectable->forcedState ? *selectable->forcedState
+                      : !(selectable->interactable && node.interactable) ? SelectionState::Disabled
+                      : selectable->IsPressed() ? SelectionState::Pressed
+                      : focused == &o ? SelectionState::Selected
+                                      : SelectionState::Normal;
     const ColorBlock& cb = selectable->colors;
     Color tint = st == SelectionState::Disabled ? cb.disabled
                : st == SelectionState::Pressed  ? cb.pressed
@@ -163,27 +190,26 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
     if (auto* fg = selectable->focusGraphic.get()) fg->focusOwner_ = selectable;
   }
 
-  for (auto& comp : o.Components()) {
-    auto* b = dynamic_cast<UiBehaviour*>(comp.get());
-    if (!b || !b->Enabled()) continue;
-    if (rt) b->PreLayout(*rt);
+  float pixelScale = std::sqrt(std::fabs(toWindow.a * toWindow.d - toWindow.b * toWindow.c));
+  for (size_t i = 0; i < parts.behaviours.size(); ++i) {
+    UiBehaviour* b = parts.behaviours[i];
+    if (!b->Enabled()) continue;
+    b->PreLayout(*rt);
     if (b->WantsUiUpdate()) updatables_.push_back(b);
-    auto* g = dynamic_cast<Graphic*>(b);
+    Graphic* g = parts.graphics[i];
     if (!g) continue;
-    if (auto* owner = g->focusOwner_.get()) {
-      bool shown = (owner->IsFocused() && events_.FocusHighlight()) || owner->forcedState == SelectionState::Selected;
+    if (Selectable* owner = g->focusOwner_.get()) {
+      bool shown = (&owner->Object() == focused && events_.FocusHighlight()) ||
+                   owner->forcedState == SelectionState::Selected;
       if (!shown) continue;
     }
-    if (painter && node.alpha > 0.002f) {
+    if (painter && node.alpha > 0.002f && pixelScale > 1e-4f) {
       painter->SetTransform(toWindow);
       painter->SetAlpha(node.alpha);
-      // Window pixels per local unit, from the transform's area scale.
-      float pixelScale = std::sqrt(std::fabs(toWindow.a * toWindow.d - toWindow.b * toWindow.c));
       Graphic::DrawContext ctx{*painter, fonts_->Ok() ? fonts_.get() : nullptr, node.size, pixelScale, g->stateTint_};
-      if (ctx.pixelScale > 1e-4f) g->Draw(ctx);
+      g->Draw(ctx);
     }
-    if (g->raycastTarget && node.blocks)
-      hits_.push_back({&o, toWindow.Inverse(), node.size, node.clipped, node.clip});
+    if (g->raycastTarget && node.blocks) hits_.push_back({&o, toWindow.Inverse(), node.size, node.clipped, node.clip});
   }
 
   if (mask) {

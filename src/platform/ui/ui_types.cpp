@@ -26,7 +26,7 @@ std::optional<Color> Color::Parse(std::string_view text) {
 }
 
 uint32_t Color::Packed() const {
-  auto b8 = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto b8 = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return b8(r) | (b8(g) << 8) | (b8(b) << 16) | (b8(a) << 24);
 }
 
