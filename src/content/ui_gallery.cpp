@@ -42,8 +42,10 @@ std::vector<uint8_t> Checker(int n) {
 void BuildUiGallery(Engine& engine, Scene&) {
   const UiStyle& st = GameStyle();
   kit::UiKit k(engine, st);
-  SceneObject* canvas = k.Canvas("GalleryCanvas");
-  k.Background(canvas);
+  SceneObject* root = k.Canvas("GalleryCanvas");
+  k.Background(root);
+  // The sheet keeps its 1920x1080 arrangement, centred on screens of other shapes.
+  SceneObject* canvas = k.Node(root, "Sheet", {{0.5f, 0.5f}, {0, 0}, {1920, 1080}});
 
   // Top bar: title, wallet, pause and settings.
   auto* title = k.Label(canvas, "GalleryTitle", "Ridgeline  <color=#FFD23F>Interface</color>", st.type.title,
@@ -180,8 +182,10 @@ void BuildUiGallery(Engine& engine, Scene&) {
           st.type.caption, st.colors.textLight, {{0.5f, 0}, {0, 14}, {370, 40}})->style.wrap = false;
   k.Label(dark, "ToEndSample", "Today: <#3DCB5A>+500 coins", st.type.caption, st.colors.textLight,
           {{0.5f, 0}, {0, 56}, {370, 40}})->style.wrap = false;
-  k.Label(dark, "MalformedSample", "Kept as text: <color=#12>oops</b>", st.type.caption, Color::Hex(0xB9C6D6),
-          {{0.5f, 0}, {0, 98}, {370, 40}})->style.wrap = false;
+  auto* bad = k.Label(dark, "MalformedSample", "Raw: <color=#12>oops</b>", st.type.caption, Color::Hex(0xB9C6D6),
+                      {{0.5f, 0}, {0, 98}, {370, 40}});
+  bad->style.wrap = false;
+  bad->style.bestFit = true;
   y += 162;
   const char* al[] = {"Left", "Centre", "Right"};
   TextAlign aligns[] = {TextAlign::Left, TextAlign::Center, TextAlign::Right};

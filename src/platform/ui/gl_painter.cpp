@@ -1,6 +1,7 @@
 #include "platform/ui/gl_painter.h"
 
 #include <GLES3/gl3.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -81,8 +82,8 @@ unsigned Compile(GLenum type, const char* src, std::string& error) {
 }  // namespace
 
 GlPainter::~GlPainter() {
-  // The context may already be gone at shutdown; deleting names of a dead context is harmless only
-  // when one is current, which the owner guarantees by destroying the system before the window.
+  // With the window's context already gone there is nothing left to free.
+  if (!SDL_GL_GetCurrentContext()) return;
   if (program_) glDeleteProgram(program_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (ibo_) glDeleteBuffers(1, &ibo_);

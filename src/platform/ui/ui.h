@@ -81,7 +81,12 @@ class RectTransform : public Component {
 // one hides its subtree when disabled.
 class Canvas : public Component {
  public:
+  enum class ScaleMode {
+    Expand,              // the reference rectangle always fits; the canvas grows along the longer side
+    MatchWidthOrHeight,  // blend of width and height scaling by matchWidthOrHeight
+  };
   Vec2 referenceResolution{1920.0f, 1080.0f};
+  ScaleMode scaleMode = ScaleMode::Expand;
   float matchWidthOrHeight = 0.5f;  // 0 scales by width, 1 by height, between: a geometric blend
   int sortOrder = 0;                // higher draws on top (root canvases)
 

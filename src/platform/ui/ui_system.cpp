@@ -86,7 +86,9 @@ void UiSystem::LayoutAll(Painter* painter) {
   for (Canvas* canvas : RootCanvases()) {
     Vec2 ref = glm::max(canvas->referenceResolution, Vec2(1.0f));
     float m = Clamp01(canvas->matchWidthOrHeight);
-    float scale = std::exp2((1 - m) * std::log2(window_.x / ref.x) + m * std::log2(window_.y / ref.y));
+    float scale = canvas->scaleMode == Canvas::ScaleMode::Expand
+                      ? std::min(window_.x / ref.x, window_.y / ref.y)
+                      : std::exp2((1 - m) * std::log2(window_.x / ref.x) + m * std::log2(window_.y / ref.y));
     canvas->scale_ = scale;
     canvas->size_ = window_ / scale;
     Node root;
@@ -436,9 +438,12 @@ Sprite UiSystem::MakeSprite(TextureId texture, float pixelsPerUnit) const {
 }
 
 void UiSystem::Render() {
-  BuildDrawData();
   drew_ = false;
-  if (!options_.draw || glFailed_ || SDL_GL_GetCurrentContext() == nullptr) return;
+  if (!options_.draw || glFailed_ || SDL_GL_GetCurrentContext() == nullptr) {
+    Layout();  // headless: positions stay current for events and tests, nothing is drawn
+    return;
+  }
+  BuildDrawData();
   if (!gl_) {
     gl_ = std::make_unique<GlPainter>();
     if (!gl_->Init()) {

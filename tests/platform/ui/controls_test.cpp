@@ -116,6 +116,52 @@ TEST_F(HitTestTest, TwoFingersPressTwoControls) {
   EXPECT_FALSE(brake->IsPressed());
 }
 
+TEST_F(HitTestTest, CanvasScalesToTheWindow) {
+  int n = 0;
+  Button* b = MakeButton(canvas, "B", {960 - 100, 540 - 50, 200, 100});
+  b->onClick.AddListener([&] { ++n; });
+  struct Case {
+    int w, h;
+    Vec2 canvasSize;
+  } cases[] = {{1280, 720, {1920, 1080}}, {2340, 1080, {2340, 1080}}, {2048, 1536, {2048 / (2048 / 1920.0f), 1536 / (2048 / 1920.0f)}}};
+  for (auto& c : cases) {
+    ui.SetWindowSize(c.w, c.h);
+    ui.Layout();
+    auto* cv = canvas->GetComponent<Canvas>();
+    EXPECT_NEAR(cv->Size().x, c.canvasSize.x, 0.5f) << c.w;
+    EXPECT_NEAR(cv->Size().y, c.canvasSize.y, 0.5f) << c.w;
+    Vec2 centre = b->GetRect()->WindowRect().Center();
+    Tap(centre);
+    // The button keeps its place relative to the top-left corner, in reference units.
+    EXPECT_NEAR(centre.x / cv->ScaleFactor(), 960, 0.5f);
+  }
+  EXPECT_EQ(n, 3);
+}
+
+TEST_F(HitTestTest, RotatedAndScaledControlsHitWhereTheyAreDrawn) {
+  int n = 0;
+  Button* b = MakeButton(canvas, "Wheel", {800, 400, 400, 100});
+  b->onClick.AddListener([&] { ++n; });
+  b->GetRect()->pivot = {0.5f, 0.5f};
+  b->GetRect()->anchoredPosition = {1000, 450};
+  b->Object().SetLocalRotation(glm::angleAxis(kPi / 2, Vec3(0, 0, 1)));  // a quarter turn about its centre
+  Tap({1000 + 150, 450});  // where it was, beyond its new width
+  EXPECT_EQ(n, 0);
+  Tap({1000, 450 + 150});  // where it now reaches
+  EXPECT_EQ(n, 1);
+  b->Object().SetLocalRotation(IdentityQuat());
+  b->Object().SetLocalScale({0.5f, 0.5f, 1});
+  Tap({1000 + 150, 450});
+  EXPECT_EQ(n, 1);
+  Tap({1000 + 90, 450});
+  EXPECT_EQ(n, 2);
+  // Moving a control to a canvas point puts its pivot there.
+  b->GetRect()->SetCanvasPosition({300, 300});
+  ui.Layout();
+  EXPECT_NEAR(b->GetRect()->CanvasPosition().x, 300, 1e-3f);
+  EXPECT_NEAR(b->GetRect()->CanvasPosition().y, 300, 1e-3f);
+}
+
 // --- Navigation ------------------------------------------------------------------------------
 
 class NavigationTest : public UiFixture {
