@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/services/services.h"
 
 namespace ridgeline {
 namespace {
@@ -130,7 +131,7 @@ bool LoadUiStyle(const std::string& path, UiStyle& out, std::string& error) {
   return true;
 }
 
-std::string DefaultUiStylePath() { return std::string(RIDGELINE_CONTENT_DIR) + "/style/ui_style.json"; }
+std::string DefaultUiStylePath() { return (DefaultContentDir() / "style" / "ui_style.json").string(); }
 
 const UiStyle& GameStyle() {
   static const UiStyle style = [] {

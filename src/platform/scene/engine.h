@@ -171,6 +171,9 @@ class Engine {
   // Runs one frame of `realDeltaSeconds` (see the order at the top of this file).
   void Frame(float realDeltaSeconds);
   RoutineScheduler& Routines() { return routines_; }
+  // The object that has the input focus (the interface's selected control); empty when none.
+  SceneObject* FocusedObject() const { return focused_.get(); }
+  void SetFocusedObject(SceneObject* object) { focused_ = object; }
   bool QuitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
 
@@ -204,6 +207,7 @@ class Engine {
   std::vector<Ref<Component>> wakeQueue_;
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
+  Ref<SceneObject> focused_;
   int wakeHold_ = 0;
   double accumulator_ = 0.0;
   unsigned long poseCounter_ = 0;

@@ -1,0 +1,101 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace ridgeline::app {
+
+namespace {
+bool ParseLong(const std::string& s, long& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string UsageText() {
+  return R"(usage: ridgeline [options]
+       ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) | delete KEY | clear
+       ridgeline sounds render DIR   (write every game sound as a WAV file and check its levels)
+       ridgeline --help
+
+Options:
+  --headless          run the whole game without a window, GL or an audio device; frame time is
+                      fixed at 1/60 s so a run is reproducible
+  --data-dir DIR      keep saves, settings, logs and caches in DIR (default: $XDG_DATA_HOME/ridgeline,
+                      else ~/.local/share/ridgeline); applies to every command
+  --scene NAME        start straight in scene NAME (Intro, Menu, Empty, Forest, Desert, Mountains, Moon),
+                      with the long-lived managers created first as the menu creates them
+  --frames N          stop after N frames
+  --tv                behave as on a TV box (remote control, hand pointer)
+  --width W --height H  window size (default 1280x720)
+  --script FILE       run an automation script, one command a line:
+                        wait SECONDS | frames N | expect-scene NAME | load-world NAME VEHICLE | menu |
+                        accept-terms | save | print-data | quit
+                      expect-scene waits up to 30 s of game time for the scene to be active;
+                      a failed expectation prints the line and exits 1
+  --screenshot FILE   write a PNG of the screen after the frames given by --frames
+  --demo              a short headless tour of the game that says what it did
+  --help              this text
+)";
+}
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  auto fail = [&](const std::string& why) -> std::optional<Options> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  size_t i = 0;
+  // Subcommands come first; the global --data-dir may appear anywhere.
+  if (!args.empty() && (args[0] == "prefs" || args[0] == "sounds")) {
+    for (size_t k = 0; k < args.size(); ++k) {
+      if (args[k] == "--data-dir") {
+        if (k + 1 >= args.size()) return fail("--data-dir needs a folder");
+        o.dataDir = args[k + 1];
+        ++k;
+      } else {
+        o.command.push_back(args[k]);
+      }
+    }
+    return o;
+  }
+  auto value = [&](const std::string& flag, std::string& out) -> bool {
+    if (i + 1 >= args.size() || args[i + 1].empty()) return false;
+    out = args[++i];
+    (void)flag;
+    return true;
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--demo") {
+      o.demo = true;
+      o.headless = true;
+    } else if (a == "--tv") {
+      o.tv = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      if (!value(a, o.dataDir)) return fail("--data-dir needs a folder");
+    } else if (a == "--scene") {
+      if (!value(a, o.scene)) return fail("--scene needs a scene name");
+    } else if (a == "--script") {
+      if (!value(a, o.script)) return fail("--script needs a file");
+    } else if (a == "--screenshot") {
+      if (!value(a, o.screenshot)) return fail("--screenshot needs a file name");
+    } else if (a == "--frames" || a == "--width" || a == "--height") {
+      long n = 0;
+      if (!value(a, v) || !ParseLong(v, n) || n < 0 || (a != "--frames" && (n < 64 || n > 16384)))
+        return fail(a + " needs a whole number" + (a == "--frames" ? std::string(" (0 or more)") : " from 64 to 16384"));
+      if (a == "--frames") o.frames = n;
+      if (a == "--width") o.width = static_cast<int>(n);
+      if (a == "--height") o.height = static_cast<int>(n);
+    } else {
+      return fail("unknown argument: " + a);
+    }
+  }
+  return o;
+}
+
+}  // namespace ridgeline::app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ridgeline::app {
+
+struct Options {
+  bool headless = false;
+  bool demo = false;  // headless tour of the game used by ./run without a display
+  std::string dataDir;
+  std::string scene;
+  long frames = -1;  // stop after this many frames; -1 runs until quit
+  bool tv = false;
+  int width = 1280, height = 720;
+  std::string script;
+  std::string screenshot;
+  bool help = false;
+  // Subcommands: "prefs ..." and others; empty for the game itself.
+  std::vector<std::string> command;
+};
+
+// Parses argv. On a bad argument returns nothing and fills `error`.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
+std::string UsageText();
+
+}  // namespace ridgeline::app

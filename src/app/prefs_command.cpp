@@ -1,0 +1,102 @@
+#include "app/prefs_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <ostream>
+
+#include "platform/store/key_value_store.h"
+
+namespace ridgeline::app {
+
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir) { return dataDir / "prefs.db"; }
+
+namespace {
+
+const char* KindName(StoredKind k) {
+  switch (k) {
+    case StoredKind::Int: return "int";
+    case StoredKind::Float: return "float";
+    case StoredKind::Text: return "text";
+  }
+  return "?";
+}
+
+std::string ValueText(const StoredValue& v) {
+  switch (v.Kind()) {
+    case StoredKind::Int: return std::to_string(std::get<int>(v.value));
+    case StoredKind::Float: {
+      char buf[32];
+      auto r = std::to_chars(buf, buf + sizeof buf, std::get<float>(v.value));
+      return std::string(buf, r.ptr);
+    }
+    case StoredKind::Text: return std::get<std::string>(v.value);
+  }
+  return {};
+}
+
+}  // namespace
+
+int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir, std::ostream& out,
+                    std::ostream& err) {
+  // args[0] is "prefs".
+  const std::string verb = args.size() > 1 ? args[1] : "";
+  auto usage = [&] {
+    err << "usage: ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) | delete KEY | clear\n";
+    return 2;
+  };
+  if (verb == "list" && args.size() == 2) {
+    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    for (auto& [key, value] : store->List()) out << key << '\t' << KindName(value.Kind()) << '\t' << ValueText(value) << '\n';
+    return 0;
+  }
+  if (verb == "get" && args.size() == 3) {
+    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    auto v = store->Get(args[2]);
+    if (!v) {
+      err << "no key \"" << args[2] << "\"\n";
+      return 1;
+    }
+    out << ValueText(*v) << '\n';
+    return 0;
+  }
+  if (verb == "set" && args.size() == 5) {
+    const std::string& key = args[2];
+    const std::string& kind = args[3];
+    const std::string& text = args[4];
+    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    bool ok = false;
+    if (kind == "--int") {
+      int n = 0;
+      auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+      if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+        err << "--int needs a 32-bit whole number, not \"" << text << "\"\n";
+        return 2;
+      }
+      ok = store->SetInt(key, n);
+    } else if (kind == "--float") {
+      float f = 0;
+      auto r = std::from_chars(text.data(), text.data() + text.size(), f);
+      if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(f)) {
+        err << "--float needs a finite number, not \"" << text << "\"\n";
+        return 2;
+      }
+      ok = store->SetFloat(key, f);
+    } else if (kind == "--text") {
+      ok = store->SetString(key, text);
+    } else {
+      return usage();
+    }
+    return ok ? 0 : 1;
+  }
+  if (verb == "delete" && args.size() == 3) {
+    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    return store->DeleteKey(args[2]) ? 0 : 1;
+  }
+  if (verb == "clear" && args.size() == 2) {
+    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    return store->DeleteAll() ? 0 : 1;
+  }
+  return usage();
+}
+
+}  // namespace ridgeline::app

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/data.h"
+
+namespace ridgeline::content {
+
+// Reads the default progress tree. Returns nothing, with `error` naming the file and the fault, when the
+// file is missing, not JSON, or breaks a rule the game relies on.
+std::optional<Data> LoadDefaultProgress(const std::filesystem::path& file, std::string* error);
+
+}  // namespace ridgeline::content

@@ -1,0 +1,90 @@
+#include "content/game_scenes.h"
+
+#include "core/data_manager.h"
+#include "core/intro_controller.h"
+#include "core/keep_alive.h"
+#include "core/scene_management.h"
+#include "content/sounds/sound_library.h"
+#include "content/sounds/sound_table.h"
+#include "platform/audio/audio.h"
+#include "platform/services/video_player.h"
+
+namespace ridgeline::content {
+
+namespace {
+
+void BuildIntro(Engine& engine) {
+  auto* root = engine.CreateObject("Intro");
+  auto* controller = root->AddComponent<IntroController>();
+  auto* popup = engine.CreateObject("TermsPopup", root);
+  auto* video = engine.CreateObject("IntroVideo", root);
+  video->SetActive(false);
+  auto* player = video->AddComponent<VideoPlayer>();
+  player->length = 2.5f;
+  auto* loadingText = engine.CreateObject("LoadingText", root);
+  loadingText->SetActive(false);
+  controller->videoPlayer = player;
+  controller->popup = popup;
+  controller->loadingText = loadingText;
+}
+
+void BuildMenu(Engine& engine, const GameContent& content) {
+  // The long-lived managers and the menu itself survive every later load.
+  auto* dataObject = engine.CreateObject("DataManager");
+  dataObject->AddComponent<KeepAlive>();
+  auto* dataManager = dataObject->AddComponent<DataManager>();
+  dataManager->data = content.defaultProgress;
+
+  auto* menu = engine.CreateObject("Menu");
+  menu->AddComponent<KeepAlive>();
+  auto* playButton = engine.CreateObject("VehicleUpgradePlayBtn", menu);
+
+  auto* loading = engine.CreateObject("LoadingScreen");
+  loading->AddComponent<KeepAlive>();
+  loading->SetActive(false);
+
+  auto* flowObject = engine.CreateObject("SceneManagement");
+  flowObject->AddComponent<KeepAlive>();
+  auto* flow = flowObject->AddComponent<SceneManagement>();
+  flow->menuObject = menu;
+  flow->loadingScreen = loading;
+  flow->vehicleUpgradePlayBtn = playButton;
+
+  if (content.sounds && content.audio) {
+    auto* soundObject = engine.CreateObject("AudioManager");
+    soundObject->AddComponent<KeepAlive>();
+    AddAudioManager(*soundObject, *content.sounds, content.audio->Mixer());
+  }
+
+  engine.CreateObject("Session")->AddComponent<SessionInitializer>();
+}
+
+void BuildWorld(Engine& engine, const std::string& name) {
+  // Terrain, road and placements come from the world's content data.
+  engine.CreateObject(name + "World");
+}
+
+}  // namespace
+
+void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
+  engine.RegisterScene("Intro", {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildIntro(e); }});
+  engine.RegisterScene("Menu", {nullptr, [content](Engine& e, Scene&, const std::shared_ptr<void>&) {
+                                  BuildMenu(e, *content);
+                                }});
+  engine.RegisterScene("Empty", {nullptr, [](Engine&, Scene&, const std::shared_ptr<void>&) {}});
+  for (const char* world : SceneManagement::kWorldNames) {
+    std::string name = world;
+    engine.RegisterScene(name, {nullptr, [name](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildWorld(e, name); }});
+  }
+}
+
+bool AcceptTerms(Engine& engine) {
+  auto* intro = engine.FindComponent<IntroController>();
+  if (!intro || !intro->popup || !intro->popup->ActiveSelf()) return false;
+  intro->OnToSAccepted();
+  intro->popup->SetActive(false);
+  if (intro->videoPlayer) intro->videoPlayer->Object().SetActive(true);
+  return true;
+}
+
+}  // namespace ridgeline::content

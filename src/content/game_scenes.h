@@ -1,0 +1,31 @@
+#pragma once
+// The game's scenes, assembled from the content: "Intro", "Menu", "Empty" and the four worlds.
+
+#include <filesystem>
+#include <memory>
+
+#include "core/data.h"
+#include "platform/scene/engine.h"
+
+namespace ridgeline {
+class SoundLibrary;
+class AudioSystem;
+}  // namespace ridgeline
+
+namespace ridgeline::content {
+
+struct GameContent {
+  std::filesystem::path dir;
+  Data defaultProgress;
+  // The sound player is made only when both are given (headless tests may run without sound).
+  std::shared_ptr<const SoundLibrary> sounds;
+  AudioSystem* audio = nullptr;
+};
+
+void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);
+
+// What the terms popup's accept control does: store the acceptance, hide the popup, start the clip.
+// False when the intro is not showing its terms.
+bool AcceptTerms(Engine& engine);
+
+}  // namespace ridgeline::content

@@ -1,0 +1,46 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace ridgeline::app {
+namespace {
+
+TEST(CommandLineTest, ParsesTheGameOptions) {
+  std::string error;
+  auto o = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--scene", "Moon", "--frames", "120", "--tv",
+                             "--width", "800", "--height", "600", "--script", "s.txt", "--screenshot", "a.png"},
+                            &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->dataDir, "/tmp/x");
+  EXPECT_EQ(o->scene, "Moon");
+  EXPECT_EQ(o->frames, 120);
+  EXPECT_TRUE(o->tv);
+  EXPECT_EQ(o->width, 800);
+  EXPECT_EQ(o->height, 600);
+  EXPECT_EQ(o->script, "s.txt");
+  EXPECT_EQ(o->screenshot, "a.png");
+}
+
+TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--width", "10"},
+      {"--data-dir"}, {"--scene"}, {"extra"},
+  };
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(args, &error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(CommandLineTest, PrefsIsASubcommandThatTakesTheDataDirAnywhere) {
+  std::string error;
+  auto o = ParseCommandLine({"prefs", "get", "--data-dir", "/d", "sessionCount"}, &error);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->dataDir, "/d");
+  EXPECT_EQ(o->command, (std::vector<std::string>{"prefs", "get", "sessionCount"}));
+}
+
+}  // namespace
+}  // namespace ridgeline::app

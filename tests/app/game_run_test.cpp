@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/game_app.h"
+#include "app/prefs_command.h"
+#include "core/stored_keys.h"
+#include "platform/store/key_value_store.h"
+#include "support/temp_dir.h"
+
+namespace ridgeline::app {
+namespace {
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  struct Result {
+    int code;
+    std::string out, err;
+  };
+  Result RunScript(const std::string& script) {
+    auto file = dir.path() / ("script" + std::to_string(++runs) + ".txt");
+    std::ofstream(file) << script;
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir.path() / "data").string();
+    o.script = file.string();
+    std::ostringstream out, err;
+    int code = RunGame(o, out, err);
+    return {code, out.str(), err.str()};
+  }
+  int Pref(const char* key) { return KeyValueStore::Open(StoreFile(dir.path() / "data"))->GetInt(key, -1); }
+  test::TempDir dir;
+  int runs = 0;
+};
+
+TEST_F(GameRunTest, FirstAndSecondStartFromTheCommandLine) {
+  auto first = RunScript("frames 5\nexpect-scene Intro\naccept-terms\nexpect-scene Menu\nframes 2\nsave\nprint-data\n");
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.out.find("\"vehicles\":[{\"name\":\"Jeep\""), std::string::npos);
+  EXPECT_EQ(Pref(keys::ACCEPTED_TOS), 1);
+  EXPECT_EQ(Pref(keys::SESSION_COUNT), 1);
+  auto second = RunScript("frames 2\nexpect-scene Menu\nframes 2\n");
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_EQ(Pref(keys::SESSION_COUNT), 2);
+}
+
+TEST_F(GameRunTest, AWorldRoundTripAndAFailedExpectation) {
+  ASSERT_EQ(RunScript("accept-terms\nexpect-scene Menu\n").code, 0);
+  auto r = RunScript("expect-scene Menu\nload-world Moon 1\nexpect-scene Moon\nmenu\nexpect-scene Empty\n"
+                     "expect-scene Forest\nquit\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("line 6: expect-scene Forest"), std::string::npos) << r.err;
+  EXPECT_EQ(Pref(keys::START_LEVEL_ID), 1);
+  std::ifstream analytics(dir.path() / "data" / "analytics.jsonl");
+  std::stringstream all;
+  all << analytics.rdbuf();
+  EXPECT_NE(all.str().find("\"name\":\"LevelStart:1\""), std::string::npos);
+}
+
+TEST_F(GameRunTest, BadScriptsAreRefusedBeforeTheGameStarts) {
+  struct Case {
+    const char* script;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"frames 1\njump high\n", "line 2: unknown command \"jump\""},
+      {"wait\n", "line 1: usage: wait SECONDS"},
+      {"load-world Forest\n", "usage: load-world NAME VEHICLE"},
+  };
+  for (const auto& c : cases) {
+    auto r = RunScript(c.script);
+    EXPECT_EQ(r.code, 2) << c.script;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+  }
+  auto wrongVehicle = RunScript("accept-terms\nexpect-scene Menu\nload-world Forest 99\n");
+  EXPECT_EQ(wrongVehicle.code, 1);
+  EXPECT_NE(wrongVehicle.err.find("VEHICLE must be a vehicle number from 0 to 5"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ridgeline::app

@@ -1,0 +1,112 @@
+#include "platform/json/json.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <random>
+
+namespace ridgeline {
+namespace {
+
+struct Inner {
+  std::string name;
+  bool on = true;
+  std::vector<bool> flags;
+  template <typename V>
+  void Visit(V& v) {
+    v("name", name);
+    v("on", on);
+    v("flags", flags);
+  }
+};
+
+struct Outer {
+  int32_t count = 5;
+  float ratio = 0.0f;
+  std::vector<Inner> items;
+  std::vector<int32_t> numbers;
+  std::string text = "default";
+  template <typename V>
+  void Visit(V& v) {
+    v("count", count);
+    v("ratio", ratio);
+    v("items", items);
+    v("numbers", numbers);
+    v("text", text);
+  }
+};
+
+TEST(JsonTest, WritesCompactMembersInDeclarationOrder) {
+  Outer o;
+  o.count = -3;
+  o.ratio = 0.1f;
+  o.items.push_back({"paint", false, {true, false}});
+  o.numbers = {1, 2};
+  o.text = "say \"hi\"\n";
+  EXPECT_EQ(json::Write(o),
+            R"({"count":-3,"ratio":0.1,"items":[{"name":"paint","on":false,"flags":[true,false]}],)"
+            R"("numbers":[1,2],"text":"say \"hi\"\n"})");
+}
+
+TEST(JsonTest, ReadsBackWhatItWrote) {
+  Outer o;
+  o.items = {{"a", true, {}}, {"b", false, {false, true, true}}};
+  o.numbers = {7, -8, 2147483647};
+  Outer back;
+  back.count = 0;
+  ASSERT_TRUE(json::Read(json::Write(o), back).ok);
+  EXPECT_EQ(json::Write(back), json::Write(o));
+}
+
+TEST(JsonTest, EveryFloatReadsBackBitForBit) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<uint32_t> bits;
+  for (int i = 0; i < 20000; ++i) {
+    float f = std::bit_cast<float>(bits(rng));
+    if (!std::isfinite(f)) continue;
+    Outer o;
+    o.ratio = f;
+    Outer back;
+    ASSERT_TRUE(json::Read(json::Write(o), back).ok);
+    ASSERT_EQ(std::bit_cast<uint32_t>(back.ratio), std::bit_cast<uint32_t>(f)) << json::Write(o);
+  }
+}
+
+TEST(JsonTest, MissingAndNullMembersKeepDefaultsUnknownOnesAreIgnored) {
+  Outer back;
+  ASSERT_TRUE(json::Read(R"({"ratio":2.5,"text":null,"extra":{"deep":[1,2]},"items":[{"name":"x"}]})", back).ok);
+  EXPECT_EQ(back.count, 5);
+  EXPECT_EQ(back.text, "default");
+  EXPECT_FLOAT_EQ(back.ratio, 2.5f);
+  ASSERT_EQ(back.items.size(), 1u);
+  EXPECT_TRUE(back.items[0].on);  // the element's own default
+}
+
+TEST(JsonTest, BadTextAndWrongTypesFailWithAMessage) {
+  struct Case {
+    const char* text;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"", "not valid JSON"},
+      {"{\"count\":1", "not valid JSON"},
+      {"{\"count\":1} trailing", "not valid JSON"},
+      {"[1,2]", "not an object"},
+      {R"({"count":"3"})", "count"},
+      {R"({"count":1.5})", "count"},
+      {R"({"count":3000000000})", "count"},
+      {R"({"items":{}})", "items"},
+      {R"({"items":[{"on":1}]})", "items[0].on"},
+      {R"({"numbers":[1,"x"]})", "numbers[1]"},
+  };
+  for (const auto& c : cases) {
+    Outer back;
+    auto r = json::Read(c.text, back);
+    EXPECT_FALSE(r.ok) << c.text;
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << c.text << " -> " << r.error;
+  }
+}
+
+}  // namespace
+}  // namespace ridgeline
