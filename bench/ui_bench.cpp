@@ -27,10 +27,18 @@ struct Screen300 {
         std::string name = std::to_string(n);
         name.insert(0, 1, 'c');
         switch (n % 4) {
-          case 0: k.Button(canvas, name, std::to_string(n * 25), kit::Tone::Primary, p, ui::Icon::Coin); break;
-          case 1: k.CheckBox(canvas, name, "On", n % 8 == 1, p); break;
-          case 2: k.Slider(canvas, name, 0, 1, 0.5f, p); break;
-          default: counters.push_back(k.Label(canvas, name, "0", 28, ui::Color(1, 1, 1), p)); break;
+          case 0:
+            k.Button(canvas, name, std::to_string(n * 25), kit::Tone::Primary, p, ui::Icon::Coin);
+            break;
+          case 1:
+            k.CheckBox(canvas, name, "On", n % 8 == 1, p);
+            break;
+          case 2:
+            k.Slider(canvas, name, 0, 1, 0.5f, p);
+            break;
+          default:
+            counters.push_back(k.Label(canvas, name, "0", 28, ui::Color(1, 1, 1), p));
+            break;
         }
       }
   }

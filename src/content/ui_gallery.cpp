@@ -15,8 +15,8 @@ using ui::TextAlign;
 
 namespace {
 
-SceneObject* Section(kit::UiKit& k, SceneObject* parent, const std::string& name, const std::string& title, float x,
-                     float w) {
+SceneObject* Section(kit::UiKit& k, SceneObject* parent, const std::string& name, const std::string& title,
+                     float x, float w) {
   auto* card = k.Panel(parent, name, {{0, 0}, {x, 150}, {w, 910}});
   k.Label(&card->Object(), "Title", title, k.Style().type.heading, k.Style().colors.textDark,
           {{0, 0}, {32, 22}, {w - 64, 60}}, TextAlign::Left);
@@ -97,7 +97,8 @@ void BuildUiGallery(Engine& engine, Scene&) {
   auto* group = tabsNode->AddComponent<ui::ToggleGroup>();
   const char* tabs[] = {"Cars", "Worlds", "Coins"};
   for (int i = 0; i < 3; ++i) {
-    auto* t = k.Tab(tabsNode, std::string("Tab") + tabs[i], tabs[i], group, {{0, 0.5f}, {6 + i * 125.0f, 0}, {122, 72}});
+    auto* t = k.Tab(tabsNode, std::string("Tab") + tabs[i], tabs[i], group,
+                    {{0, 0.5f}, {6 + i * 125.0f, 0}, {122, 72}});
     if (i == 0) t->SetIsOn(true);
   }
   struct Check {
@@ -168,22 +169,26 @@ void BuildUiGallery(Engine& engine, Scene&) {
     k.IconView(tile, "Icon", ic, {{0.5f, 0.5f}, {0, 0}, {46, 46}}, tint);
   }
   y = 388;
-  k.Label(c, "HeadingSample", "Heading", st.type.heading, st.colors.textDark, {{0, 0}, {32, y}, {396, 56}}, TextAlign::Left);
+  k.Label(c, "HeadingSample", "Heading", st.type.heading, st.colors.textDark, {{0, 0}, {32, y}, {396, 56}},
+          TextAlign::Left);
   y += 58;
   k.Label(c, "BodySample",
           "Body text wraps at word boundaries so long messages stay inside their card and readable.",
-          st.type.body * 0.76f, st.colors.textMuted, {{0, 0}, {32, y}, {396, 116}}, TextAlign::TopLeft, false);
+          st.type.body * 0.76f, st.colors.textMuted, {{0, 0}, {32, y}, {396, 116}}, TextAlign::TopLeft,
+          false);
   y += 126;
   auto* dark = k.Node(c, "RichTextPill", {{0, 0}, {32, y}, {396, 150}});
   auto* db = dark->AddComponent<ui::Image>();
   db->color = Color::Hex(0x1F2B45);
   db->cornerRadius = 22;
   k.Label(dark, "RichSample", "Best <color=#FFD23F>1,250 m</color>   Now <color=#7FD6FF>834 m</color>",
-          st.type.caption, st.colors.textLight, {{0.5f, 0}, {0, 14}, {370, 40}})->style.wrap = false;
+          st.type.caption, st.colors.textLight, {{0.5f, 0}, {0, 14}, {370, 40}})
+      ->style.wrap = false;
   k.Label(dark, "ToEndSample", "Today: <#3DCB5A>+500 coins", st.type.caption, st.colors.textLight,
-          {{0.5f, 0}, {0, 56}, {370, 40}})->style.wrap = false;
-  auto* bad = k.Label(dark, "MalformedSample", "Raw: <color=#12>oops</b>", st.type.caption, Color::Hex(0xB9C6D6),
-                      {{0.5f, 0}, {0, 98}, {370, 40}});
+          {{0.5f, 0}, {0, 56}, {370, 40}})
+      ->style.wrap = false;
+  auto* bad = k.Label(dark, "MalformedSample", "Raw: <color=#12>oops</b>", st.type.caption,
+                      Color::Hex(0xB9C6D6), {{0.5f, 0}, {0, 98}, {370, 40}});
   bad->style.wrap = false;
   bad->style.bestFit = true;
   y += 162;
@@ -194,16 +199,19 @@ void BuildUiGallery(Engine& engine, Scene&) {
     auto* rb = row->AddComponent<ui::Image>();
     rb->color = st.colors.panelAlt.Shade(-0.04f);
     rb->cornerRadius = 12;
-    k.Label(row, "Text", al[i], st.type.caption, st.colors.textOnNeutral, {{0.5f, 0.5f}, {0, 0}, {372, 44}}, aligns[i]);
+    k.Label(row, "Text", al[i], st.type.caption, st.colors.textOnNeutral, {{0.5f, 0.5f}, {0, 0}, {372, 44}},
+            aligns[i]);
   }
 
   // Lists, stick, tiling and a popup.
   SceneObject* d = Section(k, canvas, "ListsCard", "Lists & popups", 1450, 440);
-  auto* list = k.ScrollView(d, "VehicleList", {{0, 0}, {30, 100}, {380, 230}}, {4 * 190.0f + 10, 206}, true, false);
+  auto* list =
+      k.ScrollView(d, "VehicleList", {{0, 0}, {30, 100}, {380, 230}}, {4 * 190.0f + 10, 206}, true, false);
   const char* cars[] = {"Jeep", "Buggy", "Truck", "Rover"};
   Icon carIcons[] = {Icon::Play, Icon::Nitro, Icon::FuelCan, Icon::Lock};
   for (int i = 0; i < 4; ++i) {
-    auto* item = k.Node(&list->content->Object(), std::string("Car") + cars[i], {{0, 0}, {10 + i * 190.0f, 6}, {176, 194}});
+    auto* item = k.Node(&list->content->Object(), std::string("Car") + cars[i],
+                        {{0, 0}, {10 + i * 190.0f, 6}, {176, 194}});
     auto* ib = item->AddComponent<ui::Image>();
     ib->color = i == 3 ? st.colors.neutral : st.colors.panel;
     ib->cornerRadius = 22;
@@ -211,8 +219,11 @@ void BuildUiGallery(Engine& engine, Scene&) {
     ib->shadowOffset = {0, 4};
     ib->shadowColor = st.colors.shadow;
     k.IconView(item, "Icon", carIcons[i], {{0.5f, 0}, {0, 20}, {88, 88}},
-               i == 3 ? st.colors.neutralDark : i == 0 ? st.colors.primary : Color(1, 1, 1));
-    k.Label(item, "Name", cars[i], st.type.caption * 1.1f, st.colors.textDark, {{0.5f, 1}, {0, -20}, {160, 44}});
+               i == 3   ? st.colors.neutralDark
+               : i == 0 ? st.colors.primary
+                        : Color(1, 1, 1));
+    k.Label(item, "Name", cars[i], st.type.caption * 1.1f, st.colors.textDark,
+            {{0.5f, 1}, {0, -20}, {160, 44}});
   }
   auto* lbar = k.Scrollbar(d, "VehicleListBar", true, {{0, 0}, {50, 345}, {340, 24}});
   list->SetHorizontalScrollbar(lbar);

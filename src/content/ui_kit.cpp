@@ -18,16 +18,23 @@ SceneObject* UiKit::Canvas(const std::string& name, int sortOrder) {
   return o;
 }
 
-SceneObject* UiKit::Node(SceneObject* parent, const std::string& name, const Place& p) { return Make(parent, name, p); }
+SceneObject* UiKit::Node(SceneObject* parent, const std::string& name, const Place& p) {
+  return Make(parent, name, p);
+}
 
 Color UiKit::ToneColor(Tone t) const {
   const auto& c = style_.colors;
   switch (t) {
-    case Tone::Primary: return c.primary;
-    case Tone::Secondary: return c.secondary;
-    case Tone::Accent: return c.accent;
-    case Tone::Danger: return c.danger;
-    case Tone::Neutral: return c.neutral;
+    case Tone::Primary:
+      return c.primary;
+    case Tone::Secondary:
+      return c.secondary;
+    case Tone::Accent:
+      return c.accent;
+    case Tone::Danger:
+      return c.danger;
+    case Tone::Neutral:
+      return c.neutral;
   }
   return c.primary;
 }
@@ -35,11 +42,16 @@ Color UiKit::ToneColor(Tone t) const {
 Color UiKit::ToneDark(Tone t) const {
   const auto& c = style_.colors;
   switch (t) {
-    case Tone::Primary: return c.primaryDark;
-    case Tone::Secondary: return c.secondaryDark;
-    case Tone::Accent: return c.accentDark;
-    case Tone::Danger: return c.dangerDark;
-    case Tone::Neutral: return c.neutralDark;
+    case Tone::Primary:
+      return c.primaryDark;
+    case Tone::Secondary:
+      return c.secondaryDark;
+    case Tone::Accent:
+      return c.accentDark;
+    case Tone::Danger:
+      return c.dangerDark;
+    case Tone::Neutral:
+      return c.neutralDark;
   }
   return c.primaryDark;
 }
@@ -67,8 +79,8 @@ ui::Image* UiKit::Panel(SceneObject* parent, const std::string& name, const Plac
   return img;
 }
 
-ui::Text* UiKit::Label(SceneObject* parent, const std::string& name, const std::string& text, float size, Color color,
-                       const Place& p, ui::TextAlign align, bool bold) {
+ui::Text* UiKit::Label(SceneObject* parent, const std::string& name, const std::string& text, float size,
+                       Color color, const Place& p, ui::TextAlign align, bool bold) {
   auto* t = Make(parent, name, p)->AddComponent<ui::Text>();
   t->SetText(text);
   t->color = color;
@@ -155,7 +167,8 @@ ui::Button* UiKit::Button(SceneObject* parent, const std::string& name, const st
   return button;
 }
 
-ui::Button* UiKit::IconButton(SceneObject* parent, const std::string& name, Icon icon, Tone tone, const Place& p) {
+ui::Button* UiKit::IconButton(SceneObject* parent, const std::string& name, Icon icon, Tone tone,
+                              const Place& p) {
   ui::Button* b = Button(parent, name, "", tone, p, std::nullopt);
   SceneObject* face = b->Object().FindChild("Face");
   SceneObject* io = engine_.CreateObject("Icon", face);
@@ -202,16 +215,16 @@ ui::Toggle* UiKit::CheckBox(SceneObject* parent, const std::string& name, const 
   icon->raycastTarget = false;
   toggle->graphic = fill;
   toggle->targetGraphic = bg;
-  Label(o, "Label", label, style_.type.body, style_.colors.textDark, {{0, 0.5f}, {box + 20, 0}, {p.size.x - box - 20, p.size.y}},
-        ui::TextAlign::Left, false);
+  Label(o, "Label", label, style_.type.body, style_.colors.textDark,
+        {{0, 0.5f}, {box + 20, 0}, {p.size.x - box - 20, p.size.y}}, ui::TextAlign::Left, false);
   toggle->SetIsOnWithoutNotify(on);
   fill->SetEnabled(on);
   toggle->focusGraphic = FocusRing(bo, style_.shape.radiusSmall);
   return toggle;
 }
 
-ui::Toggle* UiKit::Tab(SceneObject* parent, const std::string& name, const std::string& label, ui::ToggleGroup* group,
-                       const Place& p) {
+ui::Toggle* UiKit::Tab(SceneObject* parent, const std::string& name, const std::string& label,
+                       ui::ToggleGroup* group, const Place& p) {
   SceneObject* o = Make(parent, name, p);
   auto* bg = o->AddComponent<ui::Image>();
   bg->color = style_.colors.neutral;
@@ -231,7 +244,8 @@ ui::Toggle* UiKit::Tab(SceneObject* parent, const std::string& name, const std::
   sel->raycastTarget = false;
   toggle->graphic = sel;
   sel->SetEnabled(false);
-  auto* t = Label(o, "Label", label, style_.type.body, style_.colors.textOnNeutral, {{0.5f, 0.5f}, {0, 0}, p.size - Vec2(16, 8)});
+  auto* t = Label(o, "Label", label, style_.type.body, style_.colors.textOnNeutral,
+                  {{0.5f, 0.5f}, {0, 0}, p.size - Vec2(16, 8)});
   t->style.wrap = false;
   t->style.bestFit = true;
   t->style.minSize = style_.type.caption * 0.8f;
@@ -295,7 +309,8 @@ ui::Slider* UiKit::Slider(SceneObject* parent, const std::string& name, float mi
   return slider;
 }
 
-ui::Scrollbar* UiKit::Scrollbar(SceneObject* parent, const std::string& name, bool horizontal, const Place& p) {
+ui::Scrollbar* UiKit::Scrollbar(SceneObject* parent, const std::string& name, bool horizontal,
+                                const Place& p) {
   SceneObject* o = Make(parent, name, p);
   auto* bg = o->AddComponent<ui::Image>();
   bg->color = style_.colors.track;
@@ -315,8 +330,8 @@ ui::Scrollbar* UiKit::Scrollbar(SceneObject* parent, const std::string& name, bo
   return bar;
 }
 
-ui::ScrollView* UiKit::ScrollView(SceneObject* parent, const std::string& name, const Place& p, Vec2 contentSize,
-                                  bool horizontal, bool vertical) {
+ui::ScrollView* UiKit::ScrollView(SceneObject* parent, const std::string& name, const Place& p,
+                                  Vec2 contentSize, bool horizontal, bool vertical) {
   SceneObject* o = Make(parent, name, p);
   auto* bg = o->AddComponent<ui::Image>();
   bg->color = style_.colors.panelAlt;
@@ -355,8 +370,8 @@ ui::Image* UiKit::ProgressBar(SceneObject* parent, const std::string& name, floa
   return img;
 }
 
-ui::Text* UiKit::CurrencyPill(SceneObject* parent, const std::string& name, Icon icon, const std::string& amount,
-                              const Place& p) {
+ui::Text* UiKit::CurrencyPill(SceneObject* parent, const std::string& name, Icon icon,
+                              const std::string& amount, const Place& p) {
   SceneObject* o = Make(parent, name, p);
   auto* bg = o->AddComponent<ui::Image>();
   bg->color = Color::Hex(0x1F2B45, 0.55f);
@@ -372,7 +387,8 @@ ui::Text* UiKit::CurrencyPill(SceneObject* parent, const std::string& name, Icon
   return t;
 }
 
-ui::IconImage* UiKit::IconView(SceneObject* parent, const std::string& name, Icon icon, const Place& p, Color color) {
+ui::IconImage* UiKit::IconView(SceneObject* parent, const std::string& name, Icon icon, const Place& p,
+                               Color color) {
   auto* ic = Make(parent, name, p)->AddComponent<ui::IconImage>();
   ic->icon = icon;
   ic->color = color;
@@ -426,16 +442,20 @@ UiKit::Popup UiKit::MakePopup(SceneObject* parent, const std::string& name, cons
   auto* sb = seam->AddComponent<ui::Image>();
   sb->color = style_.colors.secondaryDark;
   sb->raycastTarget = false;
-  out.title = Label(header, "Title", title, style_.type.heading, style_.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {900, 110}});
+  out.title = Label(header, "Title", title, style_.type.heading, style_.colors.textLight,
+                    {{0.5f, 0.5f}, {0, 0}, {900, 110}});
   out.title->shadowColor = style_.colors.textShadow;
   out.message = Label(card, "Message", message, style_.type.body, style_.colors.textDark,
                       {{0.5f, 0}, {0, 170}, {880, 230}}, ui::TextAlign::Center, false);
   float bw = 380, bh = style_.shape.buttonHeight;
   if (declineLabel.empty()) {
-    out.accept = Button(card, "Accept", acceptLabel, Tone::Primary, {{0.5f, 1}, {0, -50}, {bw, bh}}, Icon::Check);
+    out.accept =
+        Button(card, "Accept", acceptLabel, Tone::Primary, {{0.5f, 1}, {0, -50}, {bw, bh}}, Icon::Check);
   } else {
-    out.decline = Button(card, "Decline", declineLabel, Tone::Danger, {{0.5f, 1}, {-220, -50}, {bw, bh}}, Icon::Close);
-    out.accept = Button(card, "Accept", acceptLabel, Tone::Primary, {{0.5f, 1}, {220, -50}, {bw, bh}}, Icon::Check);
+    out.decline =
+        Button(card, "Decline", declineLabel, Tone::Danger, {{0.5f, 1}, {-220, -50}, {bw, bh}}, Icon::Close);
+    out.accept =
+        Button(card, "Accept", acceptLabel, Tone::Primary, {{0.5f, 1}, {220, -50}, {bw, bh}}, Icon::Check);
   }
   out.animator = root->AddComponent<ui::Animator>();
   ui::AddShowHideStates(*out.animator, *root, {0.85f, 60.0f, 0.25f, false}, card);

@@ -35,18 +35,20 @@ class UiKit {
   // White rounded card with a soft shadow.
   ui::Image* Panel(SceneObject* parent, const std::string& name, const Place& p);
   ui::Text* Label(SceneObject* parent, const std::string& name, const std::string& text, float size,
-                  ui::Color color, const Place& p, ui::TextAlign align = ui::TextAlign::Center, bool bold = true);
+                  ui::Color color, const Place& p, ui::TextAlign align = ui::TextAlign::Center,
+                  bool bold = true);
   // Chunky arcade button: a darker lip under a gradient face, bold label, optional icon on the left.
   ui::Button* Button(SceneObject* parent, const std::string& name, const std::string& label, Tone tone,
                      const Place& p, std::optional<ui::Icon> icon = std::nullopt);
   // Square button with an icon only.
-  ui::Button* IconButton(SceneObject* parent, const std::string& name, ui::Icon icon, Tone tone, const Place& p);
+  ui::Button* IconButton(SceneObject* parent, const std::string& name, ui::Icon icon, Tone tone,
+                         const Place& p);
   // Check box with a label to its right.
   ui::Toggle* CheckBox(SceneObject* parent, const std::string& name, const std::string& label, bool on,
                        const Place& p);
   // Tab of a segmented control; put several in one ToggleGroup.
-  ui::Toggle* Tab(SceneObject* parent, const std::string& name, const std::string& label, ui::ToggleGroup* group,
-                  const Place& p);
+  ui::Toggle* Tab(SceneObject* parent, const std::string& name, const std::string& label,
+                  ui::ToggleGroup* group, const Place& p);
   ui::Slider* Slider(SceneObject* parent, const std::string& name, float min, float max, float value,
                      const Place& p);
   ui::Scrollbar* Scrollbar(SceneObject* parent, const std::string& name, bool horizontal, const Place& p);
@@ -56,8 +58,8 @@ class UiKit {
   // Rounded bar with a green fill.
   ui::Image* ProgressBar(SceneObject* parent, const std::string& name, float fill, const Place& p);
   // Coin or gem count in a pill, as the wallet shows it.
-  ui::Text* CurrencyPill(SceneObject* parent, const std::string& name, ui::Icon icon, const std::string& amount,
-                         const Place& p);
+  ui::Text* CurrencyPill(SceneObject* parent, const std::string& name, ui::Icon icon,
+                         const std::string& amount, const Place& p);
   ui::IconImage* IconView(SceneObject* parent, const std::string& name, ui::Icon icon, const Place& p,
                           ui::Color color = ui::Color());
   ui::Joystick* Joystick(SceneObject* parent, const std::string& name, const Place& p);
@@ -70,8 +72,9 @@ class UiKit {
     ui::Button* accept;
     ui::Button* decline;  // null for one-button popups
   };
-  Popup MakePopup(SceneObject* parent, const std::string& name, const std::string& title, const std::string& message,
-                  const std::string& acceptLabel, const std::string& declineLabel);
+  Popup MakePopup(SceneObject* parent, const std::string& name, const std::string& title,
+                  const std::string& message, const std::string& acceptLabel,
+                  const std::string& declineLabel);
 
   ui::Color ToneColor(Tone t) const;
   ui::Color ToneDark(Tone t) const;

@@ -39,12 +39,14 @@ struct Reader {
     }
     auto c = ui::Color::Parse(it->value.GetString());
     if (!c) {
-      Fail(std::string("colors.") + name + " = \"" + it->value.GetString() + "\" is not #RRGGBB or #RRGGBBAA");
+      Fail(std::string("colors.") + name + " = \"" + it->value.GetString() +
+           "\" is not #RRGGBB or #RRGGBBAA");
       return;
     }
     out = *c;
   }
-  void Number(const rapidjson::Value& sec, const char* section, const char* name, float& out, float lo, float hi) {
+  void Number(const rapidjson::Value& sec, const char* section, const char* name, float& out, float lo,
+              float hi) {
     auto it = sec.FindMember(name);
     std::string field = std::string(section) + "." + name;
     if (it == sec.MemberEnd()) {
@@ -96,20 +98,43 @@ bool LoadUiStyle(const std::string& path, UiStyle& out, std::string& error) {
     struct {
       const char* name;
       ui::Color* field;
-    } colors[] = {{"skyTop", &k.skyTop}, {"skyBottom", &k.skyBottom}, {"panel", &k.panel}, {"panelAlt", &k.panelAlt},
-                  {"panelEdge", &k.panelEdge}, {"overlay", &k.overlay}, {"primary", &k.primary},
-                  {"primaryDark", &k.primaryDark}, {"secondary", &k.secondary}, {"secondaryDark", &k.secondaryDark},
-                  {"accent", &k.accent}, {"accentDark", &k.accentDark}, {"danger", &k.danger},
-                  {"dangerDark", &k.dangerDark}, {"neutral", &k.neutral}, {"neutralDark", &k.neutralDark},
-                  {"textDark", &k.textDark}, {"textLight", &k.textLight}, {"textMuted", &k.textMuted},
-                  {"textOnNeutral", &k.textOnNeutral}, {"coin", &k.coin}, {"gem", &k.gem}, {"track", &k.track},
-                  {"fill", &k.fill}, {"focus", &k.focus}, {"shadow", &k.shadow}, {"textShadow", &k.textShadow}};
+    } colors[] = {{"skyTop", &k.skyTop},
+                  {"skyBottom", &k.skyBottom},
+                  {"panel", &k.panel},
+                  {"panelAlt", &k.panelAlt},
+                  {"panelEdge", &k.panelEdge},
+                  {"overlay", &k.overlay},
+                  {"primary", &k.primary},
+                  {"primaryDark", &k.primaryDark},
+                  {"secondary", &k.secondary},
+                  {"secondaryDark", &k.secondaryDark},
+                  {"accent", &k.accent},
+                  {"accentDark", &k.accentDark},
+                  {"danger", &k.danger},
+                  {"dangerDark", &k.dangerDark},
+                  {"neutral", &k.neutral},
+                  {"neutralDark", &k.neutralDark},
+                  {"textDark", &k.textDark},
+                  {"textLight", &k.textLight},
+                  {"textMuted", &k.textMuted},
+                  {"textOnNeutral", &k.textOnNeutral},
+                  {"coin", &k.coin},
+                  {"gem", &k.gem},
+                  {"track", &k.track},
+                  {"fill", &k.fill},
+                  {"focus", &k.focus},
+                  {"shadow", &k.shadow},
+                  {"textShadow", &k.textShadow}};
     for (auto& e : colors) r.ColorField(*c, e.name, *e.field);
   }
   if (auto* t = r.Section(doc, "type")) {
     auto& y = s.type;
-    for (auto [n, f] : {std::pair{"display", &y.display}, {"title", &y.title}, {"heading", &y.heading},
-                        {"body", &y.body}, {"button", &y.button}, {"caption", &y.caption}})
+    for (auto [n, f] : {std::pair{"display", &y.display},
+                        {"title", &y.title},
+                        {"heading", &y.heading},
+                        {"body", &y.body},
+                        {"button", &y.button},
+                        {"caption", &y.caption}})
       r.Number(*t, "type", n, *f, 8, 300);
   }
   if (auto* sp = r.Section(doc, "spacing")) {
@@ -119,11 +144,17 @@ bool LoadUiStyle(const std::string& path, UiStyle& out, std::string& error) {
   }
   if (auto* sh = r.Section(doc, "shape")) {
     auto& y = s.shape;
-    for (auto [n, f] : {std::pair{"radiusSmall", &y.radiusSmall}, {"radius", &y.radius},
-                        {"radiusLarge", &y.radiusLarge}, {"buttonHeight", &y.buttonHeight},
-                        {"buttonMinWidth", &y.buttonMinWidth}, {"iconButton", &y.iconButton},
-                        {"iconSize", &y.iconSize}, {"shadowBlur", &y.shadowBlur}, {"shadowOffset", &y.shadowOffset},
-                        {"outline", &y.outline}, {"focusWidth", &y.focusWidth}})
+    for (auto [n, f] : {std::pair{"radiusSmall", &y.radiusSmall},
+                        {"radius", &y.radius},
+                        {"radiusLarge", &y.radiusLarge},
+                        {"buttonHeight", &y.buttonHeight},
+                        {"buttonMinWidth", &y.buttonMinWidth},
+                        {"iconButton", &y.iconButton},
+                        {"iconSize", &y.iconSize},
+                        {"shadowBlur", &y.shadowBlur},
+                        {"shadowOffset", &y.shadowOffset},
+                        {"outline", &y.outline},
+                        {"focusWidth", &y.focusWidth}})
       r.Number(*sh, "shape", n, *f, 0, 1000);
   }
   if (!error.empty()) return false;

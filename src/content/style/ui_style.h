@@ -15,7 +15,7 @@ struct UiStyle {
     ui::Color panel = ui::Color::Hex(0xFFFFFF);
     ui::Color panelAlt = ui::Color::Hex(0xEEF4FB);
     ui::Color panelEdge = ui::Color::Hex(0xD5E2F0);
-    ui::Color overlay = ui::Color::Hex(0x1B2A4A, 204/255.0f);
+    ui::Color overlay = ui::Color::Hex(0x1B2A4A, 204 / 255.0f);
     ui::Color primary = ui::Color::Hex(0x3DCB5A);
     ui::Color primaryDark = ui::Color::Hex(0x24A043);
     ui::Color secondary = ui::Color::Hex(0x3F8CFF);
@@ -35,8 +35,8 @@ struct UiStyle {
     ui::Color track = ui::Color::Hex(0xD9E3EF);
     ui::Color fill = ui::Color::Hex(0x3DCB5A);
     ui::Color focus = ui::Color::Hex(0xFFD23F);
-    ui::Color shadow = ui::Color::Hex(0x0B1E40, 64/255.0f);
-    ui::Color textShadow = ui::Color::Hex(0x000000, 64/255.0f);
+    ui::Color shadow = ui::Color::Hex(0x0B1E40, 64 / 255.0f);
+    ui::Color textShadow = ui::Color::Hex(0x000000, 64 / 255.0f);
   } colors;
   struct Type {
     float display = 96, title = 64, heading = 44, body = 34, button = 40, caption = 26;

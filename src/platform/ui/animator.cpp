@@ -15,13 +15,16 @@ bool IsDiscrete(AnimProperty p) {
 float ApplyEase(Ease e, float t) {
   t = Clamp01(t);
   switch (e) {
-    case Ease::Linear: return t;
-    case Ease::In: return t * t * t;
+    case Ease::Linear:
+      return t;
+    case Ease::In:
+      return t * t * t;
     case Ease::Out: {
       float u = 1 - t;
       return 1 - u * u * u;
     }
-    case Ease::InOut: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
+    case Ease::InOut:
+      return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
     case Ease::OutBack: {
       const float c1 = 1.70158f, c3 = c1 + 1;
       float u = t - 1;
@@ -67,7 +70,8 @@ float ReadProperty(SceneObject& o, AnimProperty p) {
     case AnimProperty::PositionY:
       if (auto* rt = o.GetComponent<RectTransform>()) return rt->anchoredPosition.y;
       return 0;
-    case AnimProperty::Scale: return o.LocalScale().x;
+    case AnimProperty::Scale:
+      return o.LocalScale().x;
     case AnimProperty::Alpha:
       if (auto* g = o.GetComponent<CanvasGroup>()) return g->alpha;
       return 1;
@@ -75,7 +79,8 @@ float ReadProperty(SceneObject& o, AnimProperty p) {
       Quat q = o.LocalRotation();
       return 2.0f * std::atan2(q.z, q.w) * kRad2Deg;
     }
-    case AnimProperty::Active: return o.ActiveSelf() ? 1.0f : 0.0f;
+    case AnimProperty::Active:
+      return o.ActiveSelf() ? 1.0f : 0.0f;
     case AnimProperty::CanvasEnabled:
       if (auto* c = o.GetComponent<Canvas>()) return c->Enabled() ? 1.0f : 0.0f;
       return 1;
@@ -102,7 +107,9 @@ void WriteProperty(SceneObject& o, AnimProperty p, float v) {
     case AnimProperty::Alpha:
       if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = v;
       break;
-    case AnimProperty::RotationZ: o.SetLocalRotation(glm::angleAxis(v * kDeg2Rad, Vec3(0, 0, 1))); break;
+    case AnimProperty::RotationZ:
+      o.SetLocalRotation(glm::angleAxis(v * kDeg2Rad, Vec3(0, 0, 1)));
+      break;
     case AnimProperty::Active:
       if (o.ActiveSelf() != (v >= 0.5f)) o.SetActive(v >= 0.5f);
       break;
@@ -161,17 +168,25 @@ const std::string& Animator::CurrentState() const {
   return current_ >= 0 ? states_[static_cast<size_t>(current_)].name : kNone;
 }
 
-bool Animator::IsInState(const std::string& name) const { return current_ >= 0 && Matches(CurrentState(), name); }
+bool Animator::IsInState(const std::string& name) const {
+  return current_ >= 0 && Matches(CurrentState(), name);
+}
 
 bool Animator::Holds(const AnimCondition& c) const {
   int v = GetInteger(c.parameter);
   switch (c.kind) {
-    case AnimCondition::IfTrue: return v != 0;
-    case AnimCondition::IfFalse: return v == 0;
-    case AnimCondition::Equals: return v == c.value;
-    case AnimCondition::NotEquals: return v != c.value;
-    case AnimCondition::Greater: return v > c.value;
-    case AnimCondition::Less: return v < c.value;
+    case AnimCondition::IfTrue:
+      return v != 0;
+    case AnimCondition::IfFalse:
+      return v == 0;
+    case AnimCondition::Equals:
+      return v == c.value;
+    case AnimCondition::NotEquals:
+      return v != c.value;
+    case AnimCondition::Greater:
+      return v > c.value;
+    case AnimCondition::Less:
+      return v < c.value;
   }
   return false;
 }
@@ -186,7 +201,8 @@ void Animator::Enter(int state, float duration, Ease ease) {
   transitionEase_ = ease;
   if (transitionLength_ > 0) {
     for (auto& t : states_[static_cast<size_t>(state)].tracks)
-      if (auto* o = t.target.get()) blendFrom_.push_back({t.target, t.property, ReadProperty(*o, t.property)});
+      if (auto* o = t.target.get())
+        blendFrom_.push_back({t.target, t.property, ReadProperty(*o, t.property)});
   }
   Apply(false);
 }
@@ -241,7 +257,8 @@ void Animator::CheckTransitions() {
     bool fromOk = tr.from.empty() || (current_ >= 0 && Matches(CurrentState(), tr.from));
     if (!fromOk) continue;
     if (tr.from.empty() && current_ >= 0 && Matches(CurrentState(), tr.to)) continue;  // already there
-    if (!std::all_of(tr.conditions.begin(), tr.conditions.end(), [&](const AnimCondition& c) { return Holds(c); }))
+    if (!std::all_of(tr.conditions.begin(), tr.conditions.end(),
+                     [&](const AnimCondition& c) { return Holds(c); }))
       continue;
     CrossFade(tr.to, tr.duration, tr.ease);
     return;
@@ -292,7 +309,8 @@ void Animator::OnDisable() {
 
 // --- Presets ---------------------------------------------------------------------------------
 
-void AddShowHideStates(Animator& animator, SceneObject& panel, const ShowHideLook& look, SceneObject* motion) {
+void AddShowHideStates(Animator& animator, SceneObject& panel, const ShowHideLook& look,
+                       SceneObject* motion) {
   if (!panel.GetComponent<CanvasGroup>()) panel.AddComponent<CanvasGroup>();
   SceneObject& m = motion ? *motion : panel;
   float y = 0;
@@ -317,8 +335,11 @@ void AddShowHideStates(Animator& animator, SceneObject& panel, const ShowHideLoo
       .Set(m, AnimProperty::PositionY, y)
       .Set(panel, AnimProperty::Interactable, 1)
       .Set(panel, vis, 1);
-  animator.AddTransition("", "Base Layer.show", look.duration).When({"show", AnimCondition::IfTrue}).ease = Ease::OutBack;
-  animator.AddTransition("", "Base Layer.hidden", look.duration * 0.8f).When({"show", AnimCondition::IfFalse}).ease = Ease::Out;
+  animator.AddTransition("", "Base Layer.show", look.duration).When({"show", AnimCondition::IfTrue}).ease =
+      Ease::OutBack;
+  animator.AddTransition("", "Base Layer.hidden", look.duration * 0.8f)
+      .When({"show", AnimCondition::IfFalse})
+      .ease = Ease::Out;
   animator.SetBool("show", false);
 }
 
@@ -330,8 +351,10 @@ void AddStageStates(Animator& animator, const std::vector<SceneObject*>& screens
     AnimState& st = animator.AddState(name);
     for (size_t k = 0; k < screens.size(); ++k) {
       float on = k == i ? 1.0f : 0.0f;
-      st.Set(*screens[k], AnimProperty::Alpha, on).Set(*screens[k], AnimProperty::Interactable, on)
-          .Set(*screens[k], AnimProperty::Scale, k == i ? 1.0f : 0.96f).Set(*screens[k], AnimProperty::Active, on);
+      st.Set(*screens[k], AnimProperty::Alpha, on)
+          .Set(*screens[k], AnimProperty::Interactable, on)
+          .Set(*screens[k], AnimProperty::Scale, k == i ? 1.0f : 0.96f)
+          .Set(*screens[k], AnimProperty::Active, on);
     }
     animator.AddTransition("", name, duration).When({"stage", AnimCondition::Equals, static_cast<int>(i)});
   }

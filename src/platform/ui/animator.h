@@ -15,13 +15,14 @@
 namespace ridgeline::ui {
 
 enum class AnimProperty {
-  PositionX, PositionY,  // RectTransform anchoredPosition
-  Scale,                 // the object's local x and y scale together
-  Alpha,                 // CanvasGroup alpha
-  RotationZ,             // degrees
-  Active,                // the object's active flag (>= 0.5 is on)
-  CanvasEnabled,         // the object's Canvas enabled flag
-  Interactable,          // CanvasGroup interactable and blocksRaycasts
+  PositionX,
+  PositionY,      // RectTransform anchoredPosition
+  Scale,          // the object's local x and y scale together
+  Alpha,          // CanvasGroup alpha
+  RotationZ,      // degrees
+  Active,         // the object's active flag (>= 0.5 is on)
+  CanvasEnabled,  // the object's Canvas enabled flag
+  Interactable,   // CanvasGroup interactable and blocksRaycasts
 };
 bool IsDiscrete(AnimProperty p);
 
@@ -135,7 +136,7 @@ struct ShowHideLook {
   float hiddenScale = 0.85f;
   float hiddenOffsetY = 40.0f;  // canvas units below the shown place
   float duration = 0.22f;
-  bool useCanvas = false;       // hide through a Canvas component instead of the active flag
+  bool useCanvas = false;  // hide through a Canvas component instead of the active flag
 };
 // States "Base Layer.hidden" (default) and "Base Layer.show" for `panel`, switched by the bool "show".
 // `motion` (the panel when null) is the part that scales and slides; the panel fades.

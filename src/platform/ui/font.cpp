@@ -44,7 +44,8 @@ bool GlyphAtlas::Reserve(int w, int h, int& x, int& y) {
 
 void GlyphAtlas::Write(int x, int y, int w, int h, const uint8_t* src, int pitch) {
   for (int row = 0; row < h; ++row)
-    std::memcpy(&pixels_[static_cast<size_t>(y + row) * size_ + x], src + static_cast<ptrdiff_t>(row) * pitch, w);
+    std::memcpy(&pixels_[static_cast<size_t>(y + row) * size_ + x], src + static_cast<ptrdiff_t>(row) * pitch,
+                w);
   dirtyTop_ = std::min(dirtyTop_, y);
   dirtyBottom_ = std::max(dirtyBottom_, y + h);
 }
@@ -234,12 +235,14 @@ std::vector<Line> BreakLines(const std::vector<Item>& items, bool wrap, float ma
 
 }  // namespace
 
-TextLayout LayoutText(FontCache& fonts, std::string_view text, const TextStyle& style, Vec2 box, float pixelScale) {
+TextLayout LayoutText(FontCache& fonts, std::string_view text, const TextStyle& style, Vec2 box,
+                      float pixelScale) {
   TextLayout out;
   if (!fonts.Ok() || pixelScale <= 0) return out;
-  std::vector<TextRun> runs = style.richText ? ParseRichText(text, style.color, style.weight == FontWeight::Bold)
-                                             : std::vector<TextRun>{{std::string(text), style.color,
-                                                                     style.weight == FontWeight::Bold}};
+  std::vector<TextRun> runs =
+      style.richText
+          ? ParseRichText(text, style.color, style.weight == FontWeight::Bold)
+          : std::vector<TextRun>{{std::string(text), style.color, style.weight == FontWeight::Bold}};
   std::vector<std::u32string> decoded;
   decoded.reserve(runs.size());
   for (auto& r : runs) decoded.push_back(DecodeUtf8(r.text));
@@ -282,7 +285,8 @@ TextLayout LayoutText(FontCache& fonts, std::string_view text, const TextStyle& 
         const Item& it = items[k];
         const GlyphInfo& g = fonts.Glyph(it.weight, px, it.cp);
         if (g.width > 0) {
-          Rect q{x + g.bearingX * toCanvas, baseline - g.bearingY * toCanvas, g.width * toCanvas, g.height * toCanvas};
+          Rect q{x + g.bearingX * toCanvas, baseline - g.bearingY * toCanvas, g.width * toCanvas,
+                 g.height * toCanvas};
           out.glyphs.push_back({q, g.u0, g.v0, g.u1, g.v1, it.color});
         }
         x += it.advance;

@@ -16,7 +16,17 @@ namespace ridgeline::ui {
 
 enum class FontWeight : uint8_t { Regular = 0, Bold = 1 };
 
-enum class TextAlign : uint8_t { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class TextAlign : uint8_t {
+  TopLeft,
+  Top,
+  TopRight,
+  Left,
+  Center,
+  Right,
+  BottomLeft,
+  Bottom,
+  BottomRight
+};
 
 struct GlyphInfo {
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates 0..1
@@ -36,7 +46,10 @@ class GlyphAtlas {
   bool Dirty() const { return dirtyBottom_ > dirtyTop_; }
   int DirtyTop() const { return dirtyTop_; }
   int DirtyBottom() const { return dirtyBottom_; }
-  void MarkUploaded() { dirtyTop_ = size_; dirtyBottom_ = 0; }
+  void MarkUploaded() {
+    dirtyTop_ = size_;
+    dirtyBottom_ = 0;
+  }
   unsigned Generation() const { return generation_; }
   // A place for a w x h bitmap (with a 1-pixel gap), or false when full.
   bool Reserve(int w, int h, int& x, int& y);
@@ -114,7 +127,8 @@ struct TextLayout {
 
 // Lays `text` out in a box of `box` canvas units; `pixelScale` is window pixels per canvas unit, so
 // glyphs are rasterised at the size they appear on screen.
-TextLayout LayoutText(FontCache& fonts, std::string_view text, const TextStyle& style, Vec2 box, float pixelScale);
+TextLayout LayoutText(FontCache& fonts, std::string_view text, const TextStyle& style, Vec2 box,
+                      float pixelScale);
 
 // Decodes UTF-8; invalid bytes come out as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -141,13 +141,14 @@ bool GlPainter::Init() {
   return glGetError() == GL_NO_ERROR || (error_ = "GL error while setting up", false);
 }
 
-void GlPainter::Draw(const DrawList& list, GlyphAtlas& atlas, const std::vector<UiSystem::TextureData>& textures,
-                     int width, int height) {
+void GlPainter::Draw(const DrawList& list, GlyphAtlas& atlas,
+                     const std::vector<UiSystem::TextureData>& textures, int width, int height) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTex_);
   if (atlasGeneration_ == 0) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Size(), atlas.Size(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Size(), atlas.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.Pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -174,7 +175,8 @@ void GlPainter::Draw(const DrawList& list, GlyphAtlas& atlas, const std::vector<
   }
   if (list.indices.empty()) return;
 
-  GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
+  GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+            blend = glIsEnabled(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -185,14 +187,15 @@ void GlPainter::Draw(const DrawList& list, GlyphAtlas& atlas, const std::vector<
   glUniform1i(texLoc_, 0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+               list.vertices.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                list.indices.data(), GL_STREAM_DRAW);
   for (const DrawCommand& c : list.commands) {
     if (c.indexCount == 0) continue;
-    unsigned tex = c.texture == kAtlasTexture || c.texture > textures_.size() ? atlasTex_ : textures_[c.texture - 1];
+    unsigned tex =
+        c.texture == kAtlasTexture || c.texture > textures_.size() ? atlasTex_ : textures_[c.texture - 1];
     glBindTexture(GL_TEXTURE_2D, tex);
     if (c.clipped) {
       glEnable(GL_SCISSOR_TEST);

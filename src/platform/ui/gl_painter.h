@@ -18,8 +18,8 @@ class GlPainter {
   GlPainter& operator=(const GlPainter&) = delete;
   bool Init();
   const std::string& Error() const { return error_; }
-  void Draw(const DrawList& list, GlyphAtlas& atlas, const std::vector<UiSystem::TextureData>& textures, int width,
-            int height);
+  void Draw(const DrawList& list, GlyphAtlas& atlas, const std::vector<UiSystem::TextureData>& textures,
+            int width, int height);
 
  private:
   std::string error_;

@@ -35,12 +35,12 @@ void Painter::Reserve(TextureId tex) {
   cmds.push_back(c);
 }
 
-uint32_t Painter::Vertex(Vec2 local, Vec2 uv, Color color, Vec2 shapeLocal, Vec2 half, float radius, float feather,
-                         float stroke, float mode) {
+uint32_t Painter::Vertex(Vec2 local, Vec2 uv, Color color, Vec2 shapeLocal, Vec2 half, float radius,
+                         float feather, float stroke, float mode) {
   Vec2 p = transform_.Apply(local);
   color.a *= alpha_;
-  list_.vertices.push_back({p.x, p.y, uv.x, uv.y, color.Packed(), shapeLocal.x, shapeLocal.y, half.x, half.y, radius,
-                            feather, stroke, mode});
+  list_.vertices.push_back({p.x, p.y, uv.x, uv.y, color.Packed(), shapeLocal.x, shapeLocal.y, half.x, half.y,
+                            radius, feather, stroke, mode});
   return static_cast<uint32_t>(list_.vertices.size() - 1);
 }
 
@@ -59,18 +59,22 @@ void Painter::ShapeQuad(const Vec2 corners[4], const Vec2 shape[4], Vec2 half, f
                         float stroke, const CornerColors& colors) {
   Reserve(kAtlasTexture);
   uint32_t i[4];
-  for (int k = 0; k < 4; ++k) i[k] = Vertex(corners[k], {0, 0}, colors.c[k], shape[k], half, radius, feather, stroke, 2);
+  for (int k = 0; k < 4; ++k)
+    i[k] = Vertex(corners[k], {0, 0}, colors.c[k], shape[k], half, radius, feather, stroke, 2);
   AddQuadIndices(list_, i[0], i[1], i[2], i[3]);
 }
 
-void Painter::RoundedRect(const Rect& r, float radius, const CornerColors& colors, float stroke, float feather) {
+void Painter::RoundedRect(const Rect& r, float radius, const CornerColors& colors, float stroke,
+                          float feather) {
   if (r.w <= 0 || r.h <= 0) return;
   Vec2 half{r.w * 0.5f, r.h * 0.5f};
   radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
   float e = feather + PixelSize();
   Vec2 c = r.Center();
-  Vec2 corners[4] = {{c.x - half.x - e, c.y - half.y - e}, {c.x + half.x + e, c.y - half.y - e},
-                     {c.x + half.x + e, c.y + half.y + e}, {c.x - half.x - e, c.y + half.y + e}};
+  Vec2 corners[4] = {{c.x - half.x - e, c.y - half.y - e},
+                     {c.x + half.x + e, c.y - half.y - e},
+                     {c.x + half.x + e, c.y + half.y + e},
+                     {c.x - half.x - e, c.y + half.y + e}};
   Vec2 shape[4];
   for (int k = 0; k < 4; ++k) shape[k] = corners[k] - c;
   ShapeQuad(corners, shape, half, radius, feather, stroke, colors);
@@ -81,7 +85,8 @@ void Painter::Shadow(const Rect& r, float radius, Color color, float blur, Vec2 
   RoundedRect(s, radius, CornerColors(color), 0, blur);
 }
 
-void Painter::RoundedRectPart(const Rect& shape, float radius, const Rect& visible, const CornerColors& colors) {
+void Painter::RoundedRectPart(const Rect& shape, float radius, const Rect& visible,
+                              const CornerColors& colors) {
   float e = PixelSize();
   Rect grown{shape.x - e, shape.y - e, shape.w + 2 * e, shape.h + 2 * e};
   Rect v = grown.Intersect(visible);
@@ -146,7 +151,8 @@ void Painter::Circle(Vec2 center, float radius, Color color) {
 }
 
 void Painter::Ring(Vec2 center, float radius, float thickness, Color color) {
-  RoundedRect({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, radius, CornerColors(color), thickness);
+  RoundedRect({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, radius, CornerColors(color),
+              thickness);
 }
 
 void Painter::Line(Vec2 a, Vec2 b, float thickness, Color color) {
@@ -157,7 +163,10 @@ void Painter::Line(Vec2 a, Vec2 b, float thickness, Color color) {
   Vec2 m = (a + b) * 0.5f;
   Vec2 half{len * 0.5f + thickness * 0.5f, thickness * 0.5f};
   float e = PixelSize();
-  Vec2 shape[4] = {{-half.x - e, -half.y - e}, {half.x + e, -half.y - e}, {half.x + e, half.y + e}, {-half.x - e, half.y + e}};
+  Vec2 shape[4] = {{-half.x - e, -half.y - e},
+                   {half.x + e, -half.y - e},
+                   {half.x + e, half.y + e},
+                   {-half.x - e, half.y + e}};
   Vec2 corners[4];
   for (int k = 0; k < 4; ++k) corners[k] = m + u * shape[k].x + n * shape[k].y;
   ShapeQuad(corners, shape, half, thickness * 0.5f, 0, 0, CornerColors(color));
@@ -221,7 +230,8 @@ void Painter::Quad(const Rect& r, Vec2 uv0, Vec2 uv1, TextureId tex, Color color
   Vec2 corners[4] = {{r.x, r.y}, {r.Right(), r.y}, {r.Right(), r.Bottom()}, {r.x, r.Bottom()}};
   Vec2 uvs[4] = {{uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}, {uv0.x, uv1.y}};
   uint32_t i[4];
-  for (int k = 0; k < 4; ++k) i[k] = Vertex(corners[k], uvs[k], color, corners[k] - c, half, radius, 0, 0, mode);
+  for (int k = 0; k < 4; ++k)
+    i[k] = Vertex(corners[k], uvs[k], color, corners[k] - c, half, radius, 0, 0, mode);
   AddQuadIndices(list_, i[0], i[1], i[2], i[3]);
 }
 

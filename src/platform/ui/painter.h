@@ -12,15 +12,15 @@
 namespace ridgeline::ui {
 
 struct UiVertex {
-  float x, y;    // window pixels
-  float u, v;    // texture coordinates
+  float x, y;  // window pixels
+  float u, v;  // texture coordinates
   uint32_t color;
-  float lx, ly;  // position in the shape's own frame, centred on the shape
-  float hx, hy;  // the shape's half size
-  float radius;  // corner radius; negative: no shape mask
-  float feather; // edge softness in shape units (0: one pixel, computed on the GPU)
-  float stroke;  // >0: only a band this wide inside the edge
-  float mode;    // 0 sprite texture, 1 glyph coverage, 2 colour only
+  float lx, ly;   // position in the shape's own frame, centred on the shape
+  float hx, hy;   // the shape's half size
+  float radius;   // corner radius; negative: no shape mask
+  float feather;  // edge softness in shape units (0: one pixel, computed on the GPU)
+  float stroke;   // >0: only a band this wide inside the edge
+  float mode;     // 0 sprite texture, 1 glyph coverage, 2 colour only
 };
 
 using TextureId = uint32_t;  // 0 is the glyph atlas
@@ -78,7 +78,8 @@ class Painter {
   const Rect* CurrentClip() const { return clips_.empty() ? nullptr : &clips_.back(); }
 
   // Rounded rectangle; stroke > 0 draws only its outline band.
-  void RoundedRect(const Rect& r, float radius, const CornerColors& colors, float stroke = 0, float feather = 0);
+  void RoundedRect(const Rect& r, float radius, const CornerColors& colors, float stroke = 0,
+                   float feather = 0);
   // Soft shadow of a rounded rectangle, `blur` wide, offset by `offset`.
   void Shadow(const Rect& r, float radius, Color color, float blur, Vec2 offset);
   // Only the part `visible` of the rounded rectangle `shape` (bar fills, progress).
@@ -102,8 +103,8 @@ class Painter {
   void Reserve(TextureId tex);
   uint32_t Vertex(Vec2 local, Vec2 uv, Color color, Vec2 shapeLocal, Vec2 half, float radius, float feather,
                   float stroke, float mode);
-  void ShapeQuad(const Vec2 corners[4], const Vec2 shape[4], Vec2 half, float radius, float feather, float stroke,
-                 const CornerColors& colors);
+  void ShapeQuad(const Vec2 corners[4], const Vec2 shape[4], Vec2 half, float radius, float feather,
+                 float stroke, const CornerColors& colors);
   float PixelSize() const { return pixelSize_; }
 
   DrawList& list_;

@@ -10,9 +10,9 @@ struct Named {
   uint32_t rgb;
 };
 constexpr Named kNamedColors[] = {
-    {"black", 0x000000}, {"white", 0xFFFFFF}, {"red", 0xFF0000},   {"green", 0x008000},
-    {"blue", 0x0000FF},  {"yellow", 0xFFFF00}, {"orange", 0xFFA500}, {"grey", 0x808080},
-    {"gray", 0x808080},  {"cyan", 0x00FFFF},  {"magenta", 0xFF00FF}, {"purple", 0xA020F0},
+    {"black", 0x000000}, {"white", 0xFFFFFF},  {"red", 0xFF0000},     {"green", 0x008000},
+    {"blue", 0x0000FF},  {"yellow", 0xFFFF00}, {"orange", 0xFFA500},  {"grey", 0x808080},
+    {"gray", 0x808080},  {"cyan", 0x00FFFF},   {"magenta", 0xFF00FF}, {"purple", 0xA020F0},
 };
 
 std::optional<Color> ColorValue(std::string_view v) {
@@ -77,15 +77,27 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, bool 
     Tag tag = ReadTag(text.substr(open + 1, close - open - 1));
     bool used = true;
     switch (tag.kind) {
-      case TagKind::PushColor: colors.push_back(tag.color); break;
+      case TagKind::PushColor:
+        colors.push_back(tag.color);
+        break;
       case TagKind::PopColor:
-        if (colors.size() > 1) colors.pop_back(); else used = false;
+        if (colors.size() > 1)
+          colors.pop_back();
+        else
+          used = false;
         break;
-      case TagKind::PushBold: ++boldDepth; break;
+      case TagKind::PushBold:
+        ++boldDepth;
+        break;
       case TagKind::PopBold:
-        if (boldDepth > 0) --boldDepth; else used = false;
+        if (boldDepth > 0)
+          --boldDepth;
+        else
+          used = false;
         break;
-      case TagKind::None: used = false; break;
+      case TagKind::None:
+        used = false;
+        break;
     }
     if (!used) append(text.substr(open, close - open + 1));
     i = close + 1;

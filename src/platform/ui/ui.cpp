@@ -51,7 +51,9 @@ bool Canvas::IsVisible() const {
   return true;
 }
 
-CanvasGroup* NearestCanvasGroup(const SceneObject& object) { return object.GetComponentInParent<CanvasGroup>(); }
+CanvasGroup* NearestCanvasGroup(const SceneObject& object) {
+  return object.GetComponentInParent<CanvasGroup>();
+}
 
 bool GroupsAllowInteraction(const SceneObject& object) {
   for (const SceneObject* o = &object; o; o = o->Parent()) {
@@ -132,16 +134,26 @@ void Image::Draw(DrawContext& ctx) {
     }
   } else {
     switch (fillMethod) {
-      case FillMethod::None: p.RoundedRect(r, cornerRadius, cc); break;
-      case FillMethod::Horizontal: p.RoundedRectPart(r, cornerRadius, {0, 0, s.x * fill, s.y}, cc); break;
-      case FillMethod::Vertical: p.RoundedRectPart(r, cornerRadius, {0, s.y * (1 - fill), s.x, s.y * fill}, cc); break;
-      case FillMethod::Radial360: p.RoundedRectRadial(r, cornerRadius, fill, cc); break;
+      case FillMethod::None:
+        p.RoundedRect(r, cornerRadius, cc);
+        break;
+      case FillMethod::Horizontal:
+        p.RoundedRectPart(r, cornerRadius, {0, 0, s.x * fill, s.y}, cc);
+        break;
+      case FillMethod::Vertical:
+        p.RoundedRectPart(r, cornerRadius, {0, s.y * (1 - fill), s.x, s.y * fill}, cc);
+        break;
+      case FillMethod::Radial360:
+        p.RoundedRectRadial(r, cornerRadius, fill, cc);
+        break;
     }
   }
   if (outlineWidth > 0) p.RoundedRect(r, cornerRadius, CornerColors(outlineColor * ctx.tint), outlineWidth);
 }
 
-void IconImage::Draw(DrawContext& ctx) { DrawIcon(ctx.painter, icon, {0, 0, ctx.size.x, ctx.size.y}, color * ctx.tint); }
+void IconImage::Draw(DrawContext& ctx) {
+  DrawIcon(ctx.painter, icon, {0, 0, ctx.size.x, ctx.size.y}, color * ctx.tint);
+}
 
 namespace {
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
@@ -178,7 +190,8 @@ void Text::Draw(DrawContext& ctx) {
              shadowColor.WithAlpha(shadowColor.a * g.color.a * ctx.tint.a), 1);
     }
   }
-  for (auto& g : layout_.glyphs) p.Quad(g.quad, {g.u0, g.v0}, {g.u1, g.v1}, kAtlasTexture, g.color * ctx.tint, 1);
+  for (auto& g : layout_.glyphs)
+    p.Quad(g.quad, {g.u0, g.v0}, {g.u1, g.v1}, kAtlasTexture, g.color * ctx.tint, 1);
 }
 
 // --- Selectables -----------------------------------------------------------------------------
@@ -241,7 +254,8 @@ void Toggle::OnPointerClick(const PointerEventData&) { Press(); }
 void Toggle::OnSubmit() { Press(); }
 
 void Toggle::SetGroup(ToggleGroup* group) {
-  if (auto* old = group_.get()) std::erase_if(old->toggles_, [this](const Ref<Toggle>& t) { return !t || t.get() == this; });
+  if (auto* old = group_.get())
+    std::erase_if(old->toggles_, [this](const Ref<Toggle>& t) { return !t || t.get() == this; });
   group_ = group;
   if (group) {
     group->toggles_.push_back(this);
@@ -304,7 +318,7 @@ void Slider::FromPointer(const PointerEventData& e) {
   if (!rt || !rt->LaidOut()) return;
   Vec2 local = e.LocalPoint(*rt), s = rt->Size();
   float t = direction == SliderDirection::LeftToRight ? local.x / std::max(1e-3f, s.x)
-                                                       : 1.0f - local.y / std::max(1e-3f, s.y);
+                                                      : 1.0f - local.y / std::max(1e-3f, s.y);
   SetNormalizedValue(Clamp01(t));
 }
 
@@ -354,7 +368,7 @@ void Scrollbar::FromPointer(const PointerEventData& e) {
   if (!rt || !rt->LaidOut()) return;
   Vec2 local = e.LocalPoint(*rt), s = rt->Size();
   float along = direction == SliderDirection::LeftToRight ? local.x / std::max(1e-3f, s.x)
-                                                           : 1.0f - local.y / std::max(1e-3f, s.y);
+                                                          : 1.0f - local.y / std::max(1e-3f, s.y);
   float free = 1.0f - Clamp01(size);
   if (free <= 1e-4f) return;
   SetValue((along - grabOffset_ - Clamp01(size) * 0.5f) / free);
@@ -367,7 +381,7 @@ void Scrollbar::OnPointerDown(const PointerEventData& e) {
   if (auto* rt = GetRect(); rt && rt->LaidOut()) {
     Vec2 local = e.LocalPoint(*rt), s = rt->Size();
     float along = direction == SliderDirection::LeftToRight ? local.x / std::max(1e-3f, s.x)
-                                                             : 1.0f - local.y / std::max(1e-3f, s.y);
+                                                            : 1.0f - local.y / std::max(1e-3f, s.y);
     float sz = Clamp01(size), start = value_ * (1 - sz);
     if (along >= start && along <= start + sz) grabOffset_ = along - (start + sz * 0.5f);
   }

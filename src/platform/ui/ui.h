@@ -156,10 +156,10 @@ class Graphic : public UiBehaviour {
 
   struct DrawContext {
     Painter& painter;
-    FontCache* fonts;     // null when there are no fonts
-    Vec2 size;            // the rectangle, local units, from (0,0)
-    float pixelScale;     // window pixels per local unit
-    Color tint;           // from the control's state
+    FontCache* fonts;  // null when there are no fonts
+    Vec2 size;         // the rectangle, local units, from (0,0)
+    float pixelScale;  // window pixels per local unit
+    Color tint;        // from the control's state
   };
   virtual void Draw(DrawContext& ctx) = 0;
 
@@ -172,8 +172,8 @@ class Graphic : public UiBehaviour {
 struct Sprite {
   TextureId texture = kAtlasTexture;
   Vec2 uv0{0.0f}, uv1{1.0f};
-  Vec2 pixels{0.0f};          // size of the sprite's area in its texture
-  float pixelsPerUnit = 1.0f; // texture pixels per canvas unit at a multiplier of 1
+  Vec2 pixels{0.0f};           // size of the sprite's area in its texture
+  float pixelsPerUnit = 1.0f;  // texture pixels per canvas unit at a multiplier of 1
   bool Valid() const { return pixels.x > 0 && pixels.y > 0; }
 };
 
@@ -188,16 +188,16 @@ class Image : public Graphic {
   float pixelsPerUnitMultiplier = 1.0f;  // tiled: higher makes tiles smaller
   float cornerRadius = 0;
   bool gradient = false;
-  Color gradientEnd;              // `color` at the top (or left), this at the bottom (or right)
+  Color gradientEnd;  // `color` at the top (or left), this at the bottom (or right)
   bool gradientHorizontal = false;
   float outlineWidth = 0;
   Color outlineColor;
-  float shadowBlur = 0;           // 0: no shadow
+  float shadowBlur = 0;  // 0: no shadow
   Vec2 shadowOffset{0.0f, 6.0f};
   Color shadowColor = Color(0, 0, 0, 0.25f);
   FillMethod fillMethod = FillMethod::None;
-  float fillAmount = 1.0f;        // 0..1; horizontal fills from the left, vertical from the bottom,
-                                  // radial clockwise from 12 o'clock
+  float fillAmount = 1.0f;  // 0..1; horizontal fills from the left, vertical from the bottom,
+                            // radial clockwise from 12 o'clock
   void Draw(DrawContext& ctx) override;
 };
 

@@ -23,7 +23,8 @@ std::string Lower(std::string s) {
 
 std::string JoinPaths(const std::vector<SceneObject*>& objects, size_t limit) {
   std::string out;
-  for (size_t i = 0; i < objects.size() && i < limit; ++i) out += (i ? ", " : "") + UiAutomation::PathOf(*objects[i]);
+  for (size_t i = 0; i < objects.size() && i < limit; ++i)
+    out += (i ? ", " : "") + UiAutomation::PathOf(*objects[i]);
   if (objects.size() > limit) out += ", ...";
   return out;
 }
@@ -72,8 +73,8 @@ UiResult UiAutomation::Find(const std::string& name, SceneObject*& out) const {
     return UiResult::Ok();
   }
   if (matches.size() > 1)
-    return UiResult::Fail("'" + name + "' matches " + std::to_string(matches.size()) + " objects: " +
-                          JoinPaths(matches, 8) + " (name one by its path)");
+    return UiResult::Fail("'" + name + "' matches " + std::to_string(matches.size()) +
+                          " objects: " + JoinPaths(matches, 8) + " (name one by its path)");
   std::vector<SceneObject*> similar;
   std::string needle = Lower(parts.back());
   for (SceneObject* o : AllObjects()) {
@@ -143,13 +144,20 @@ UiResult UiAutomation::Focus(const std::string& name) {
 UiResult UiAutomation::Key(const std::string& key) {
   std::string k = Lower(key);
   UiInputFrame f;
-  if (k == "escape" || k == "back") f.back = true;
-  else if (k == "up") f.navigate = NavDirection::Up;
-  else if (k == "down") f.navigate = NavDirection::Down;
-  else if (k == "left") f.navigate = NavDirection::Left;
-  else if (k == "right") f.navigate = NavDirection::Right;
-  else if (k == "enter" || k == "return" || k == "submit" || k == "space") f.submit = true;
-  else return UiResult::Fail("unknown key '" + key + "' (Escape, Back, Up, Down, Left, Right, Enter, Space)");
+  if (k == "escape" || k == "back")
+    f.back = true;
+  else if (k == "up")
+    f.navigate = NavDirection::Up;
+  else if (k == "down")
+    f.navigate = NavDirection::Down;
+  else if (k == "left")
+    f.navigate = NavDirection::Left;
+  else if (k == "right")
+    f.navigate = NavDirection::Right;
+  else if (k == "enter" || k == "return" || k == "submit" || k == "space")
+    f.submit = true;
+  else
+    return UiResult::Fail("unknown key '" + key + "' (Escape, Back, Up, Down, Left, Right, Enter, Space)");
   ui_.ProcessInput(f);
   return UiResult::Ok();
 }
@@ -191,7 +199,8 @@ UiResult UiAutomation::ExpectNotInteractable(const std::string& name) const {
   if (auto r = Find(name, o); !r) return r;
   Selectable* s = SelectableOn(*o);
   if (!s) return UiResult::Fail("'" + name + "' is not a control");
-  return !s->IsInteractable() ? UiResult::Ok() : UiResult::Fail("'" + name + "' is interactable, expected not");
+  return !s->IsInteractable() ? UiResult::Ok()
+                              : UiResult::Fail("'" + name + "' is interactable, expected not");
 }
 
 }  // namespace ridgeline::ui

@@ -8,8 +8,9 @@ namespace ridgeline::ui {
 
 std::string_view IconName(Icon icon) {
   static constexpr std::array<std::string_view, static_cast<size_t>(Icon::Count)> kNames = {
-      "coin", "gem", "fuel", "spin", "magnet", "coinChanger", "radar", "nitro", "restOfFuel", "lock", "gear",
-      "play", "pause", "home", "restart", "arrowLeft", "arrowRight", "arrowUp", "arrowDown", "check", "close", "star"};
+      "coin",       "gem",     "fuel",      "spin",  "magnet", "coinChanger", "radar",   "nitro",
+      "restOfFuel", "lock",    "gear",      "play",  "pause",  "home",        "restart", "arrowLeft",
+      "arrowRight", "arrowUp", "arrowDown", "check", "close",  "star"};
   size_t i = static_cast<size_t>(icon);
   return i < kNames.size() ? kNames[i] : "unknown";
 }
@@ -22,12 +23,14 @@ struct Frame {
   float size;
   Vec2 P(float x, float y) const { return origin + Vec2(x, y) * size; }
   float S(float v) const { return v * size; }
-  Rect R(float x, float y, float w, float h) const { return {origin.x + x * size, origin.y + y * size, w * size, h * size}; }
+  Rect R(float x, float y, float w, float h) const {
+    return {origin.x + x * size, origin.y + y * size, w * size, h * size};
+  }
 };
 
 void Coin(Painter& p, const Frame& f, Color tint) {
   auto K = [&](uint32_t hex) { return Color::Hex(hex) * tint; };
-  p.Circle(f.P(0.5f, 0.54f), f.S(0.44f), K(0xC97A00));       // edge seen below the face
+  p.Circle(f.P(0.5f, 0.54f), f.S(0.44f), K(0xC97A00));  // edge seen below the face
   p.Circle(f.P(0.5f, 0.5f), f.S(0.44f), K(0xFFB300));
   p.Circle(f.P(0.5f, 0.5f), f.S(0.34f), K(0xFFD54A));
   p.Ring(f.P(0.5f, 0.5f), f.S(0.34f), f.S(0.05f), K(0xE69500));
@@ -37,7 +40,8 @@ void Coin(Painter& p, const Frame& f, Color tint) {
 
 void Gem(Painter& p, const Frame& f, Color tint) {
   auto K = [&](uint32_t hex) { return Color::Hex(hex) * tint; };
-  Vec2 tl = f.P(0.28f, 0.14f), tr = f.P(0.72f, 0.14f), r = f.P(0.94f, 0.38f), b = f.P(0.5f, 0.9f), l = f.P(0.06f, 0.38f);
+  Vec2 tl = f.P(0.28f, 0.14f), tr = f.P(0.72f, 0.14f), r = f.P(0.94f, 0.38f), b = f.P(0.5f, 0.9f),
+       l = f.P(0.06f, 0.38f);
   Vec2 ml = f.P(0.36f, 0.38f), mr = f.P(0.64f, 0.38f);
   Vec2 top[] = {tl, tr, r, l};
   p.ConvexPolygon(top, K(0x7FE3FF));
@@ -56,7 +60,8 @@ void FuelCan(Painter& p, const Frame& f, Color tint) {
   p.RoundedRect(f.R(0.24f, 0.1f, 0.3f, 0.18f), f.S(0.07f), CornerColors(K(0xA32012)), f.S(0.07f));
   Vec2 spout[] = {f.P(0.6f, 0.26f), f.P(0.74f, 0.06f), f.P(0.84f, 0.12f), f.P(0.76f, 0.3f)};
   p.ConvexPolygon(spout, K(0x5B6472));
-  p.RoundedRect(f.R(0.16f, 0.22f, 0.68f, 0.72f), f.S(0.12f), CornerColors::Vertical(K(0xFF5A3D), K(0xD42A1A)));
+  p.RoundedRect(f.R(0.16f, 0.22f, 0.68f, 0.72f), f.S(0.12f),
+                CornerColors::Vertical(K(0xFF5A3D), K(0xD42A1A)));
   p.RoundedRect(f.R(0.24f, 0.32f, 0.52f, 0.52f), f.S(0.06f), CornerColors(K(0xB3200F)), f.S(0.04f));
   p.Line(f.P(0.3f, 0.38f), f.P(0.7f, 0.78f), f.S(0.06f), K(0xB3200F));
   p.Line(f.P(0.7f, 0.38f), f.P(0.3f, 0.78f), f.S(0.06f), K(0xB3200F));
@@ -122,7 +127,8 @@ void Radar(Painter& p, const Frame& f, Color tint) {
 
 void Nitro(Painter& p, const Frame& f, Color tint) {
   auto K = [&](uint32_t hex) { return Color::Hex(hex) * tint; };
-  p.RoundedRect(f.R(0.26f, 0.14f, 0.48f, 0.8f), f.S(0.2f), CornerColors::Horizontal(K(0x3F8CFF), K(0x1F5FD0)));
+  p.RoundedRect(f.R(0.26f, 0.14f, 0.48f, 0.8f), f.S(0.2f),
+                CornerColors::Horizontal(K(0x3F8CFF), K(0x1F5FD0)));
   p.RoundedRect(f.R(0.4f, 0.04f, 0.2f, 0.14f), f.S(0.03f), CornerColors(K(0xB8C4D6)));
   Vec2 bolt1[] = {f.P(0.56f, 0.24f), f.P(0.36f, 0.58f), f.P(0.5f, 0.58f)};
   Vec2 bolt2[] = {f.P(0.5f, 0.5f), f.P(0.64f, 0.5f), f.P(0.44f, 0.86f)};
@@ -192,7 +198,8 @@ void Restart(Painter& p, const Frame& f, Color c) {
   p.Arc(ctr, r, f.S(0.12f), -kPi * 0.35f, kPi * 1.35f, c, 28);
   float a = -kPi * 0.35f;
   Vec2 tip = ctr + Vec2(std::cos(a), std::sin(a)) * r;
-  Vec2 head[] = {tip + Vec2(f.S(0.2f), f.S(0.02f)), tip + Vec2(f.S(-0.08f), f.S(-0.18f)), tip + Vec2(f.S(-0.02f), f.S(0.2f))};
+  Vec2 head[] = {tip + Vec2(f.S(0.2f), f.S(0.02f)), tip + Vec2(f.S(-0.08f), f.S(-0.18f)),
+                 tip + Vec2(f.S(-0.02f), f.S(0.2f))};
   p.ConvexPolygon(head, c);
 }
 
@@ -238,29 +245,74 @@ void DrawIcon(Painter& p, Icon icon, const Rect& r, Color color) {
   if (s <= 0) return;
   Frame f{{r.x + (r.w - s) * 0.5f, r.y + (r.h - s) * 0.5f}, s};
   switch (icon) {
-    case Icon::Coin: Coin(p, f, color); break;
-    case Icon::Gem: Gem(p, f, color); break;
-    case Icon::FuelCan: FuelCan(p, f, color); break;
-    case Icon::Spin: Spin(p, f, color); break;
-    case Icon::Magnet: Magnet(p, f, color); break;
-    case Icon::CoinChanger: CoinChanger(p, f, color); break;
-    case Icon::Radar: Radar(p, f, color); break;
-    case Icon::Nitro: Nitro(p, f, color); break;
-    case Icon::RestOfFuel: RestOfFuel(p, f, color); break;
-    case Icon::Lock: Lock(p, f, color); break;
-    case Icon::Gear: Gear(p, f, color); break;
-    case Icon::Play: Play(p, f, color); break;
-    case Icon::Pause: Pause(p, f, color); break;
-    case Icon::Home: Home(p, f, color); break;
-    case Icon::Restart: Restart(p, f, color); break;
-    case Icon::ArrowLeft: Chevron(p, f, color, {-1, 0}); break;
-    case Icon::ArrowRight: Chevron(p, f, color, {1, 0}); break;
-    case Icon::ArrowUp: Chevron(p, f, color, {0, -1}); break;
-    case Icon::ArrowDown: Chevron(p, f, color, {0, 1}); break;
-    case Icon::Check: Check(p, f, color); break;
-    case Icon::Close: Close(p, f, color); break;
-    case Icon::Star: Star(p, f, color); break;
-    case Icon::Count: break;
+    case Icon::Coin:
+      Coin(p, f, color);
+      break;
+    case Icon::Gem:
+      Gem(p, f, color);
+      break;
+    case Icon::FuelCan:
+      FuelCan(p, f, color);
+      break;
+    case Icon::Spin:
+      Spin(p, f, color);
+      break;
+    case Icon::Magnet:
+      Magnet(p, f, color);
+      break;
+    case Icon::CoinChanger:
+      CoinChanger(p, f, color);
+      break;
+    case Icon::Radar:
+      Radar(p, f, color);
+      break;
+    case Icon::Nitro:
+      Nitro(p, f, color);
+      break;
+    case Icon::RestOfFuel:
+      RestOfFuel(p, f, color);
+      break;
+    case Icon::Lock:
+      Lock(p, f, color);
+      break;
+    case Icon::Gear:
+      Gear(p, f, color);
+      break;
+    case Icon::Play:
+      Play(p, f, color);
+      break;
+    case Icon::Pause:
+      Pause(p, f, color);
+      break;
+    case Icon::Home:
+      Home(p, f, color);
+      break;
+    case Icon::Restart:
+      Restart(p, f, color);
+      break;
+    case Icon::ArrowLeft:
+      Chevron(p, f, color, {-1, 0});
+      break;
+    case Icon::ArrowRight:
+      Chevron(p, f, color, {1, 0});
+      break;
+    case Icon::ArrowUp:
+      Chevron(p, f, color, {0, -1});
+      break;
+    case Icon::ArrowDown:
+      Chevron(p, f, color, {0, 1});
+      break;
+    case Icon::Check:
+      Check(p, f, color);
+      break;
+    case Icon::Close:
+      Close(p, f, color);
+      break;
+    case Icon::Star:
+      Star(p, f, color);
+      break;
+    case Icon::Count:
+      break;
   }
 }
 

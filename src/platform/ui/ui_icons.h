@@ -10,8 +10,29 @@
 namespace ridgeline::ui {
 
 enum class Icon {
-  Coin, Gem, FuelCan, Spin, Magnet, CoinChanger, Radar, Nitro, RestOfFuel, Lock, Gear, Play, Pause, Home,
-  Restart, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Check, Close, Star, Count
+  Coin,
+  Gem,
+  FuelCan,
+  Spin,
+  Magnet,
+  CoinChanger,
+  Radar,
+  Nitro,
+  RestOfFuel,
+  Lock,
+  Gear,
+  Play,
+  Pause,
+  Home,
+  Restart,
+  ArrowLeft,
+  ArrowRight,
+  ArrowUp,
+  ArrowDown,
+  Check,
+  Close,
+  Star,
+  Count
 };
 
 std::string_view IconName(Icon icon);

@@ -9,6 +9,7 @@ namespace ridgeline::ui {
 
 // The current GL framebuffer's pixels, top row first, RGBA8. False without a current context.
 bool ReadFramebuffer(int width, int height, std::vector<uint8_t>& rgba);
-bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+              std::string& error);
 
 }  // namespace ridgeline::ui

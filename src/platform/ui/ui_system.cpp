@@ -35,7 +35,8 @@ struct UiSystem::PointerState {
 };
 
 UiSystem::UiSystem(Engine& engine, Options options)
-    : engine_(engine), options_(std::move(options)),
+    : engine_(engine),
+      options_(std::move(options)),
       fonts_(std::make_unique<FontCache>(options_.regularFont, options_.boldFont)) {}
 
 UiSystem::~UiSystem() = default;
@@ -66,7 +67,8 @@ std::vector<Canvas*> UiSystem::RootCanvases() {
       if (o->GetComponent<Canvas>()) nested = true;
     if (!nested) roots.push_back(c);
   }
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   return roots;
 }
 
@@ -147,7 +149,8 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
   Vec2 size = glm::max(Vec2(0.0f), (a1 - a0) + rt->sizeDelta);
   Vec2 pivotPos = a0 + (a1 - a0) * rt->pivot + rt->anchoredPosition;
   Vec2 scale{ls.x, ls.y};
-  if (selectable && selectable->IsPressed() && selectable->pressedScale != 1.0f) scale *= selectable->pressedScale;
+  if (selectable && selectable->IsPressed() && selectable->pressedScale != 1.0f)
+    scale *= selectable->pressedScale;
   Quat q = o.LocalRotation();
   Affine2 local;
   if (q.z != 0.0f) {
@@ -172,22 +175,23 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
   if (group) {
     node.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
     node.blocks = group->ignoreParentGroups ? group->blocksRaycasts : node.blocks && group->blocksRaycasts;
-    node.interactable = group->ignoreParentGroups ? group->interactable : node.interactable && group->interactable;
+    node.interactable =
+        group->ignoreParentGroups ? group->interactable : node.interactable && group->interactable;
   }
 
   SceneObject* focused = events_.Focused();
   if (selectable) {
     selectables_.push_back(selectable);
-    SelectionState st = selectable->forcedState ? *selectable->forcedState
-                      : !(selectable->interactable && node.interactable) ? SelectionState::Disabled
-                      : selectable->IsPressed() ? SelectionState::Pressed
-                      : focused == &o ? SelectionState::Selected
-                                      : SelectionState::Normal;
+    SelectionState st = selectable->forcedState                            ? *selectable->forcedState
+                        : !(selectable->interactable && node.interactable) ? SelectionState::Disabled
+                        : selectable->IsPressed()                          ? SelectionState::Pressed
+                        : focused == &o                                    ? SelectionState::Selected
+                                                                           : SelectionState::Normal;
     const ColorBlock& cb = selectable->colors;
-    Color tint = st == SelectionState::Disabled ? cb.disabled
-               : st == SelectionState::Pressed  ? cb.pressed
-               : st == SelectionState::Selected ? cb.selected
-                                                : cb.normal;
+    Color tint = st == SelectionState::Disabled   ? cb.disabled
+                 : st == SelectionState::Pressed  ? cb.pressed
+                 : st == SelectionState::Selected ? cb.selected
+                                                  : cb.normal;
     if (auto* g = selectable->targetGraphic.get()) g->stateTint_ = tint;
     if (auto* fg = selectable->focusGraphic.get()) fg->focusOwner_ = selectable;
   }
@@ -208,10 +212,12 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
     if (painter && node.alpha > 0.002f && pixelScale > 1e-4f) {
       painter->SetTransform(toWindow);
       painter->SetAlpha(node.alpha);
-      Graphic::DrawContext ctx{*painter, fonts_->Ok() ? fonts_.get() : nullptr, node.size, pixelScale, g->stateTint_};
+      Graphic::DrawContext ctx{*painter, fonts_->Ok() ? fonts_.get() : nullptr, node.size, pixelScale,
+                               g->stateTint_};
       g->Draw(ctx);
     }
-    if (g->raycastTarget && node.blocks) hits_.push_back({&o, toWindow.Inverse(), node.size, node.clipped, node.clip});
+    if (g->raycastTarget && node.blocks)
+      hits_.push_back({&o, toWindow.Inverse(), node.size, node.clipped, node.clip});
   }
 
   if (mask) {
@@ -259,7 +265,8 @@ void UiSystem::HandlePointer(const UiPointer& p) {
     e.pressWindow = p.position;
     if (auto* h = s->pressHandler.get()) {
       h->OnPointerDown(e);
-      if (auto* sel = dynamic_cast<Selectable*>(h); sel && sel->IsInteractable()) events_.SetFocused(&sel->Object(), false);
+      if (auto* sel = dynamic_cast<Selectable*>(h); sel && sel->IsInteractable())
+        events_.SetFocused(&sel->Object(), false);
     }
     if (auto* d = s->dragHandler.get(); d && d->DragsImmediately()) {
       s->dragging = true;
@@ -320,13 +327,17 @@ Selectable* UiSystem::NavigationTarget(Selectable& from, NavDirection d) const {
   const Navigation& nav = from.navigation;
   if (nav.mode == NavigationMode::None) return nullptr;
   if (nav.mode == NavigationMode::Explicit) {
-    const Ref<Selectable>& r = d == NavDirection::Up ? nav.up : d == NavDirection::Down ? nav.down
-                             : d == NavDirection::Left ? nav.left : nav.right;
+    const Ref<Selectable>& r = d == NavDirection::Up     ? nav.up
+                               : d == NavDirection::Down ? nav.down
+                               : d == NavDirection::Left ? nav.left
+                                                         : nav.right;
     Selectable* s = r.get();
     return s && s->IsInteractable() && IsShownOnScreen(s->Object()) ? s : nullptr;
   }
-  Vec2 dir = d == NavDirection::Up ? Vec2(0, -1) : d == NavDirection::Down ? Vec2(0, 1)
-           : d == NavDirection::Left ? Vec2(-1, 0) : Vec2(1, 0);
+  Vec2 dir = d == NavDirection::Up     ? Vec2(0, -1)
+             : d == NavDirection::Down ? Vec2(0, 1)
+             : d == NavDirection::Left ? Vec2(-1, 0)
+                                       : Vec2(1, 0);
   auto* frt = from.GetRect();
   if (!frt) return nullptr;
   Rect fr = frt->WindowRect();
@@ -368,8 +379,10 @@ void UiSystem::HandleNavigation(const UiInputFrame& frame) {
       }
       if (first) events_.SetFocused(&first->Object(), true);
     } else if (!cur->OnMove(frame.navigate)) {
-      if (Selectable* next = NavigationTarget(*cur, frame.navigate)) events_.SetFocused(&next->Object(), true);
-      else events_.highlight_ = true;
+      if (Selectable* next = NavigationTarget(*cur, frame.navigate))
+        events_.SetFocused(&next->Object(), true);
+      else
+        events_.highlight_ = true;
     } else {
       events_.highlight_ = true;
     }
@@ -432,7 +445,8 @@ Sprite UiSystem::MakeSprite(TextureId texture, float pixelsPerUnit) const {
   Sprite s;
   if (texture == 0 || texture > textures_.size()) return s;
   s.texture = texture;
-  s.pixels = {static_cast<float>(textures_[texture - 1].width), static_cast<float>(textures_[texture - 1].height)};
+  s.pixels = {static_cast<float>(textures_[texture - 1].width),
+              static_cast<float>(textures_[texture - 1].height)};
   s.pixelsPerUnit = pixelsPerUnit;
   return s;
 }

@@ -1,9 +1,8 @@
-#include "platform/ui/ui_automation.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/animator.h"
+#include "platform/ui/ui_automation.h"
 #include "ui_fixture.h"
 
 namespace ridgeline::ui {

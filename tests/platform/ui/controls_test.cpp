@@ -123,7 +123,9 @@ TEST_F(HitTestTest, CanvasScalesToTheWindow) {
   struct Case {
     int w, h;
     Vec2 canvasSize;
-  } cases[] = {{1280, 720, {1920, 1080}}, {2340, 1080, {2340, 1080}}, {2048, 1536, {2048 / (2048 / 1920.0f), 1536 / (2048 / 1920.0f)}}};
+  } cases[] = {{1280, 720, {1920, 1080}},
+               {2340, 1080, {2340, 1080}},
+               {2048, 1536, {2048 / (2048 / 1920.0f), 1536 / (2048 / 1920.0f)}}};
   for (auto& c : cases) {
     ui.SetWindowSize(c.w, c.h);
     ui.Layout();
@@ -145,7 +147,7 @@ TEST_F(HitTestTest, RotatedAndScaledControlsHitWhereTheyAreDrawn) {
   b->GetRect()->pivot = {0.5f, 0.5f};
   b->GetRect()->anchoredPosition = {1000, 450};
   b->Object().SetLocalRotation(glm::angleAxis(kPi / 2, Vec3(0, 0, 1)));  // a quarter turn about its centre
-  Tap({1000 + 150, 450});  // where it was, beyond its new width
+  Tap({1000 + 150, 450});                                                // where it was, beyond its new width
   EXPECT_EQ(n, 0);
   Tap({1000, 450 + 150});  // where it now reaches
   EXPECT_EQ(n, 1);
@@ -170,8 +172,9 @@ class NavigationTest : public UiFixture {
   void SetUp() override {
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 3; ++x)
-        grid[y][x] = MakeButton(canvas, std::string{'g', static_cast<char>('0' + x), static_cast<char>('0' + y)},
-                                {200.0f + x * 400, 200.0f + y * 300, 300, 200});
+        grid[y][x] =
+            MakeButton(canvas, std::string{'g', static_cast<char>('0' + x), static_cast<char>('0' + y)},
+                       {200.0f + x * 400, 200.0f + y * 300, 300, 200});
   }
   std::string FocusedName() const {
     SceneObject* f = const_cast<UiSystem&>(ui).Events().Focused();
@@ -430,9 +433,12 @@ TEST_F(JoystickTest, ReadingsFollowTheFinger) {
     const char* name;
     Vec2 at;
     Vec2 expect;
-  } cases[] = {{"centre", {300, 700}, {0, 0}},      {"inside dead zone", {315, 690}, {0, 0}},
-               {"half right", {350, 700}, {0.5f, 0}}, {"full left", {200, 700}, {-1, 0}},
-               {"up reads positive", {300, 620}, {0, 0.8f}}, {"beyond the rim", {300, 1200}, {0, -1}},
+  } cases[] = {{"centre", {300, 700}, {0, 0}},
+               {"inside dead zone", {315, 690}, {0, 0}},
+               {"half right", {350, 700}, {0.5f, 0}},
+               {"full left", {200, 700}, {-1, 0}},
+               {"up reads positive", {300, 620}, {0, 0.8f}},
+               {"beyond the rim", {300, 1200}, {0, -1}},
                {"diagonal clamps", {500, 500}, {0.7071f, 0.7071f}}};
   Pointer(5, {300, 700}, TouchPhase::Began);
   for (auto& c : cases) {

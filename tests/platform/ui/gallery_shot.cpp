@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
   ui::UiSystem ui(*engine);
   ui.SetWindowSize(w, h);
   engine->AddSystem(&ui);
-  engine->RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
+  engine->RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) {
+                                        BuildUiGallery(e, s);
+                                      }});
   engine->LoadSceneNow("UiGallery");
   for (int i = 0; i < 30; ++i) {
     glClearColor(0.1f, 0.1f, 0.1f, 1);
@@ -39,7 +41,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "screenshot failed: %s\n", err.c_str());
     return 1;
   }
-  std::printf("%s: %zu draw calls, %zu vertices\n", out.c_str(), ui.LastDrawCalls(), ui.LastDrawList().vertices.size());
+  std::printf("%s: %zu draw calls, %zu vertices\n", out.c_str(), ui.LastDrawCalls(),
+              ui.LastDrawList().vertices.size());
   engine.reset();
   return 0;
 }
