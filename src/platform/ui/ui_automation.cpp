@@ -102,10 +102,10 @@ UiResult UiAutomation::Click(const std::string& name) {
   if (hit != o && !hit->IsDescendantOf(o))
     return UiResult::Fail("'" + name + "' is covered by " + PathOf(*hit));
   int id = pointerId_;
-  UiInputFrame down;
+  UiInputFrame down = HeldFrame();
   down.pointers.push_back({id, at, TouchPhase::Began});
   ui_.ProcessInput(down);
-  UiInputFrame up;
+  UiInputFrame up = HeldFrame();
   up.pointers.push_back({id, at, TouchPhase::Ended});
   ui_.ProcessInput(up);
   return UiResult::Ok();
@@ -120,16 +120,58 @@ UiResult UiAutomation::Drag(const std::string& name, Vec2 delta, int steps) {
   if (!rt) return UiResult::Fail("'" + name + "' has no rectangle to drag");
   Vec2 at = rt->LocalToWindow().Apply(rt->Size() * 0.5f);
   int id = pointerId_;
-  UiInputFrame f;
+  UiInputFrame f = HeldFrame();
+  size_t mine = f.pointers.size();
   f.pointers.push_back({id, at, TouchPhase::Began});
   ui_.ProcessInput(f);
   steps = std::max(1, steps);
   for (int i = 1; i <= steps; ++i) {
-    f.pointers[0] = {id, at + delta * (static_cast<float>(i) / steps), TouchPhase::Moved};
+    f.pointers[mine] = {id, at + delta * (static_cast<float>(i) / steps), TouchPhase::Moved};
     ui_.ProcessInput(f);
   }
-  f.pointers[0] = {id, at + delta, TouchPhase::Ended};
+  f.pointers[mine] = {id, at + delta, TouchPhase::Ended};
   ui_.ProcessInput(f);
+  return UiResult::Ok();
+}
+
+UiInputFrame UiAutomation::HeldFrame() const {
+  UiInputFrame f;
+  for (auto& h : held_) f.pointers.push_back({h.id, h.at, TouchPhase::Stationary});
+  return f;
+}
+
+UiResult UiAutomation::Axis(const std::string& name, float x, float y) {
+  SceneObject* o = nullptr;
+  if (auto r = Find(name, o); !r) return r;
+  auto* stick = o->GetComponent<Joystick>();
+  if (!stick) return UiResult::Fail("'" + name + "' is not an on-screen stick");
+  if (x < -1 || x > 1 || y < -1 || y > 1) return UiResult::Fail("axis values run from -1 to 1");
+  ui_.Layout();
+  if (!IsShownOnScreen(*o)) return UiResult::Fail("'" + name + "' is not visible");
+  auto* rt = o->GetComponent<RectTransform>();
+  Vec2 size = rt->Size();
+  float radius = std::min(size.x, size.y) * 0.5f;
+  Vec2 at = rt->LocalToWindow().Apply(size * 0.5f + Vec2(x, -y) * radius);
+  auto it = std::find_if(held_.begin(), held_.end(), [&](const HeldAxis& h) { return h.name == name; });
+  UiInputFrame f;
+  for (auto& h : held_)
+    if (h.name != name) f.pointers.push_back({h.id, h.at, TouchPhase::Stationary});
+  if (it == held_.end()) {
+    if (x == 0 && y == 0) return UiResult::Ok();
+    // The finger lands on the centre and slides out, as a player's does.
+    held_.push_back({name, axisPointerId_++, at});
+    f.pointers.push_back({held_.back().id, rt->LocalToWindow().Apply(size * 0.5f), TouchPhase::Began});
+    ui_.ProcessInput(f);
+    f.pointers.back() = {held_.back().id, at, TouchPhase::Moved};
+  } else if (x == 0 && y == 0) {
+    f.pointers.push_back({it->id, it->at, TouchPhase::Ended});
+    held_.erase(it);
+  } else {
+    it->at = at;
+    f.pointers.push_back({it->id, at, TouchPhase::Moved});
+  }
+  ui_.ProcessInput(f);
+  if (!stick->Held() && (x != 0 || y != 0)) return UiResult::Fail("'" + name + "' did not take the touch");
   return UiResult::Ok();
 }
 
@@ -143,7 +185,7 @@ UiResult UiAutomation::Focus(const std::string& name) {
 
 UiResult UiAutomation::Key(const std::string& key) {
   std::string k = Lower(key);
-  UiInputFrame f;
+  UiInputFrame f = HeldFrame();
   if (k == "escape" || k == "back")
     f.back = true;
   else if (k == "up")

@@ -32,6 +32,9 @@ class UiAutomation {
   UiResult Key(const std::string& key);
   // Presses at the control's centre, moves by `delta` window pixels in `steps` frames, releases.
   UiResult Drag(const std::string& name, Vec2 delta, int steps = 5);
+  // Holds a finger on the on-screen stick `name` so it reads (x, y), each -1..1 (up positive); the
+  // finger stays down across frames until the next Axis call on it; (0, 0) lifts it.
+  UiResult Axis(const std::string& name, float x, float y);
   UiResult ExpectVisible(const std::string& name) const;
   UiResult ExpectHidden(const std::string& name) const;
   UiResult ExpectText(const std::string& name, const std::string& text) const;
@@ -42,9 +45,17 @@ class UiAutomation {
 
  private:
   std::vector<SceneObject*> AllObjects() const;
+  UiInputFrame HeldFrame() const;  // the sticks held by Axis, still down
   Engine& engine_;
   UiSystem& ui_;
   int pointerId_ = 900;
+  int axisPointerId_ = 950;  // distinct from taps, so a held stick survives clicks elsewhere
+  struct HeldAxis {
+    std::string name;
+    int id;
+    Vec2 at;
+  };
+  std::vector<HeldAxis> held_;
 };
 
 }  // namespace ridgeline::ui

@@ -57,6 +57,11 @@ void UiSystem::SceneUnloading(Scene&) {
 }
 
 std::vector<Canvas*> UiSystem::RootCanvases() {
+  if (!scanned_) {
+    // Canvases woken before this system joined the engine did not find it.
+    scanned_ = true;
+    for (Canvas* c : engine_.FindComponents<Canvas>(true)) RegisterCanvas(c);
+  }
   std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c || c->Object().DestroyPending(); });
   std::vector<Canvas*> roots;
   for (auto& ref : canvases_) {

@@ -121,6 +121,7 @@ class UiSystem : public EngineSystem {
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<GlPainter> gl_;
   bool glFailed_ = false;
+  bool scanned_ = false;
   bool drew_ = false;
   EventSystem events_;
   std::vector<UiInputFrame> queued_;

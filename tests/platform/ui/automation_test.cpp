@@ -90,6 +90,27 @@ TEST_F(AutomationTest, KeysNavigateSubmitAndGoBack) {
   EXPECT_THAT(bot.Focus("Price").message, HasSubstr("not a control that takes the focus"));
 }
 
+TEST_F(AutomationTest, AxisHoldsTheStickAcrossClicksAndFrames) {
+  SceneObject* o = Box(canvas, "Stick", {1500, 700, 200, 200});
+  o->AddComponent<Image>();
+  auto* stick = o->AddComponent<Joystick>();
+  stick->deadZone = 0.1f;
+  EXPECT_TRUE(bot.Axis("Stick", 0.5f, -1.0f));
+  EXPECT_NEAR(stick->Horizontal(), 0.4472f, 1e-3f);  // (0.5, -1) is outside the rim: clamped to length 1
+  EXPECT_NEAR(stick->Vertical(), -0.8944f, 1e-3f);
+  EXPECT_TRUE(bot.Click("Store/Buy"));
+  Frames(3);
+  EXPECT_TRUE(stick->Held());
+  EXPECT_TRUE(bot.Axis("Stick", 0.3f, 0.2f));
+  EXPECT_NEAR(stick->Horizontal(), 0.3f, 1e-3f);
+  EXPECT_NEAR(stick->Vertical(), 0.2f, 1e-3f);
+  EXPECT_TRUE(bot.Axis("Stick", 0, 0));
+  EXPECT_FALSE(stick->Held());
+  EXPECT_EQ(stick->Direction(), Vec2(0.0f));
+  EXPECT_THAT(bot.Axis("Stick", 2, 0).message, HasSubstr("-1 to 1"));
+  EXPECT_THAT(bot.Axis("Price", 1, 0).message, HasSubstr("not an on-screen stick"));
+}
+
 TEST_F(AutomationTest, PopupShownByItsFlagCanBeAnsweredOnlyWhenOpen) {
   SceneObject* popup = Box(canvas, "ConfirmPopup", {0, 0, 1920, 1080});
   popup->AddComponent<Image>();
