@@ -256,7 +256,7 @@ class Selectable : public UiBehaviour {
   bool interactable = true;
   Ref<Graphic> targetGraphic;  // tinted by the state's colour
   ColorBlock colors;
-  float pressedScale = 0.95f;  // squash while held, for a tactile feel
+  float pressedScale = 1.0f;  // squash while held (buttons and toggles), for a tactile feel
   Navigation navigation;
   // Drawn around the control while it has the focus (TV and keyboard); null: none.
   Ref<Graphic> focusGraphic;
@@ -285,6 +285,7 @@ class Selectable : public UiBehaviour {
 
 class Button : public Selectable {
  public:
+  Button() { pressedScale = 0.95f; }
   UiEvent<> onClick;
   void OnPointerClick(const PointerEventData&) override;
   void OnSubmit() override;
@@ -294,6 +295,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable {
  public:
+  Toggle() { pressedScale = 0.95f; }
   Ref<Graphic> graphic;  // shown while on (a check mark)
   UiEvent<bool> onValueChanged;
 

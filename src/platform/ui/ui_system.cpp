@@ -17,6 +17,7 @@ void EventSystem::SetFocused(SceneObject* object, bool highlight) {
 
 struct UiSystem::Node {
   Affine2 toCanvas;
+  Affine2 drawToCanvas;  // differs from toCanvas under a held, squashed control
   Vec2 size{0.0f};
   float canvasScale = 1.0f;
   float alpha = 1.0f;
@@ -154,26 +155,31 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
   Vec2 size = glm::max(Vec2(0.0f), (a1 - a0) + rt->sizeDelta);
   Vec2 pivotPos = a0 + (a1 - a0) * rt->pivot + rt->anchoredPosition;
   Vec2 scale{ls.x, ls.y};
-  if (selectable && selectable->IsPressed() && selectable->pressedScale != 1.0f)
-    scale *= selectable->pressedScale;
   Quat q = o.LocalRotation();
-  Affine2 local;
-  if (q.z != 0.0f) {
-    // z rotation of the object; positive turns clockwise on the y-down screen.
-    float angle = 2.0f * std::atan2(q.z, q.w);
-    local = Affine2::Translate(pivotPos) * Affine2::Rotate(angle) * Affine2::Scale(scale) *
-            Affine2::Translate(-size * rt->pivot);
-  } else {
-    Vec2 off = pivotPos - size * rt->pivot * scale;
-    local = {scale.x, 0, 0, scale.y, off.x, off.y};
-  }
+  auto localTransform = [&](Vec2 sc) {
+    if (q.z != 0.0f) {
+      // z rotation of the object; positive turns clockwise on the y-down screen.
+      float angle = 2.0f * std::atan2(q.z, q.w);
+      return Affine2::Translate(pivotPos) * Affine2::Rotate(angle) * Affine2::Scale(sc) *
+             Affine2::Translate(-size * rt->pivot);
+    }
+    Vec2 off = pivotPos - size * rt->pivot * sc;
+    return Affine2{sc.x, 0, 0, sc.y, off.x, off.y};
+  };
+  Affine2 local = localTransform(scale);
   node.toCanvas = parent.toCanvas * local;
+  // A held control is drawn squashed, but its layout and hit area stay put, so a tap near its
+  // edge still lands on it when the finger lifts.
+  bool squash = selectable && selectable->IsPressed() && selectable->pressedScale != 1.0f;
+  node.drawToCanvas =
+      parent.drawToCanvas * (squash ? localTransform(scale * selectable->pressedScale) : local);
   node.size = size;
   rt->parentToCanvas_ = parent.toCanvas;
   rt->parentSize_ = parent.size;
   rt->size_ = size;
   rt->toCanvas_ = node.toCanvas;
   Affine2 toWindow = Affine2::Scale(Vec2(node.canvasScale)) * node.toCanvas;
+  Affine2 drawToWindow = Affine2::Scale(Vec2(node.canvasScale)) * node.drawToCanvas;
   rt->toWindow_ = toWindow;
   rt->anchoredAtLayout_ = rt->anchoredPosition;
   rt->laidOut_ = true;
@@ -201,7 +207,7 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
     if (auto* fg = selectable->focusGraphic.get()) fg->focusOwner_ = selectable;
   }
 
-  float pixelScale = std::sqrt(std::fabs(toWindow.a * toWindow.d - toWindow.b * toWindow.c));
+  float pixelScale = std::sqrt(std::fabs(drawToWindow.a * drawToWindow.d - drawToWindow.b * drawToWindow.c));
   for (size_t i = 0; i < parts.behaviours.size(); ++i) {
     UiBehaviour* b = parts.behaviours[i];
     if (!b->Enabled()) continue;
@@ -215,7 +221,7 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
       if (!shown) continue;
     }
     if (painter && node.alpha > 0.002f && pixelScale > 1e-4f) {
-      painter->SetTransform(toWindow);
+      painter->SetTransform(drawToWindow);
       painter->SetAlpha(node.alpha);
       Graphic::DrawContext ctx{*painter, fonts_->Ok() ? fonts_.get() : nullptr, node.size, pixelScale,
                                g->stateTint_};
@@ -226,7 +232,7 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
   }
 
   if (mask) {
-    Rect wr = toWindow.Bounds({0, 0, node.size.x, node.size.y});
+    Rect wr = drawToWindow.Bounds({0, 0, node.size.x, node.size.y});
     node.clip = node.clipped ? node.clip.Intersect(wr) : wr;
     node.clipped = true;
     if (painter) painter->PushClip(wr);

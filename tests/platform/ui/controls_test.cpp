@@ -85,6 +85,9 @@ TEST_F(HitTestTest, ReleasingOutsideOrDraggingAScrollAreaIsNoClick) {
   Pointer(0, {500, 500}, TouchPhase::Ended);
   EXPECT_EQ(n, 0);
   EXPECT_FALSE(b->IsPressed());
+  // The squash of a held button does not shrink what counts as a tap on it.
+  Tap({2, 198});
+  EXPECT_EQ(n, 1);
 
   SceneObject* area = Box(canvas, "Area", {600, 0, 400, 400});
   area->AddComponent<Image>();
@@ -412,6 +415,53 @@ TEST_F(ScrollTest, InertiaCarriesOnDecaysAndIsClamped) {
   view->SetVelocity({+4000, 0});
   Frames(1);
   EXPECT_GT(view->Velocity().x, 0) << "moving right reads positive";
+}
+
+TEST_F(UiFixture, VerticalListReadsOneAtTheTop) {
+  SceneObject* area = Box(canvas, "Area", {0, 0, 400, 300});
+  area->AddComponent<Image>();
+  auto* view = area->AddComponent<ScrollView>();
+  auto* content = Box(area, "Content", {0, 0, 400, 1300})->GetComponent<RectTransform>();
+  view->content = content;
+  view->horizontal = false;
+  ui.Layout();
+  EXPECT_FLOAT_EQ(view->VerticalNormalizedPosition(), 1.0f);
+  view->SetVerticalNormalizedPosition(0.0f);
+  EXPECT_FLOAT_EQ(content->anchoredPosition.y, -1000);
+  Pointer(0, {200, 100}, TouchPhase::Began);
+  Pointer(0, {260, 160}, TouchPhase::Moved);  // sideways movement is ignored by a vertical list
+  Pointer(0, {260, 160}, TouchPhase::Ended);
+  EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0);
+  EXPECT_FLOAT_EQ(content->anchoredPosition.y, -940);
+  // Content that fits has nowhere to go.
+  content->sizeDelta = {400, 200};
+  Frames(2);
+  EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+}
+
+TEST_F(UiFixture, ScrollbarHandleKeepsItsGrip) {
+  SceneObject* o = Box(canvas, "Bar", {100, 100, 1000, 40});
+  o->AddComponent<Image>();
+  auto* bar = o->AddComponent<Scrollbar>();
+  bar->size = 0.2f;
+  bar->handleRect = Box(o, "Handle", {0, 0, 0, 0})->GetComponent<RectTransform>();
+  std::vector<float> heard;
+  bar->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+  ui.Layout();
+  // The handle covers 0..200 at value 0; grabbing it at 150 and moving 400 moves it by 400.
+  Pointer(0, {250, 120}, TouchPhase::Began);
+  EXPECT_FLOAT_EQ(bar->Value(), 0);
+  Pointer(0, {650, 120}, TouchPhase::Moved);
+  EXPECT_NEAR(bar->Value(), 0.5f, 1e-4f);
+  Pointer(0, {5000, 120}, TouchPhase::Ended);
+  EXPECT_FLOAT_EQ(bar->Value(), 1);
+  EXPECT_EQ(heard.size(), 2u);
+  ui.Layout();
+  EXPECT_NEAR(bar->handleRect->LocalToCanvas().Apply({0, 0}).x, 100 + 800, 1e-3f);
+  // A press on the track centres the handle there.
+  Pointer(1, {600, 120}, TouchPhase::Began);
+  EXPECT_NEAR(bar->Value(), 0.5f, 1e-4f);
+  Pointer(1, {600, 120}, TouchPhase::Ended);
 }
 
 // --- Joystick --------------------------------------------------------------------------------
