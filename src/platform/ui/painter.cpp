@@ -69,20 +69,65 @@ void Painter::RoundedRect(const Rect& r, float radius, const CornerColors& color
   if (r.w <= 0 || r.h <= 0) return;
   Vec2 half{r.w * 0.5f, r.h * 0.5f};
   radius = std::clamp(radius, 0.0f, std::min(half.x, half.y));
-  float e = feather + PixelSize();
-  Vec2 c = r.Center();
-  Vec2 corners[4] = {{c.x - half.x - e, c.y - half.y - e},
-                     {c.x + half.x + e, c.y - half.y - e},
-                     {c.x + half.x + e, c.y + half.y + e},
-                     {c.x - half.x - e, c.y + half.y + e}};
-  Vec2 shape[4];
-  for (int k = 0; k < 4; ++k) shape[k] = corners[k] - c;
-  ShapeQuad(corners, shape, half, radius, feather, stroke, colors);
+  float px = PixelSize();
+  float e = feather + px;
+  Rect outer{r.x - e, r.y - e, r.w + 2 * e, r.h + 2 * e};
+  // Inside this the shape is fully covered (or, for an outline, fully empty): no distance field
+  // is needed there, which matters on software renderers where big panels cost per pixel.
+  float inset = radius + feather + 2 * px + (stroke > 0 ? stroke : 0);
+  Rect hole{r.x + inset, r.y + inset, r.w - 2 * inset, r.h - 2 * inset};
+  ShapeFrame(outer, hole, stroke <= 0, r, radius, feather, stroke, colors);
 }
 
-void Painter::Shadow(const Rect& r, float radius, Color color, float blur, Vec2 offset) {
+void Painter::Shadow(const Rect& r, float radius, Color color, float blur, Vec2 offset,
+                     const Rect* occluder) {
   Rect s{r.x + offset.x, r.y + offset.y, r.w, r.h};
-  RoundedRect(s, radius, CornerColors(color), 0, blur);
+  if (s.w <= 0 || s.h <= 0) return;
+  radius = std::clamp(radius, 0.0f, std::min(s.w, s.h) * 0.5f);
+  float px = PixelSize();
+  float e = blur + px;
+  Rect outer{s.x - e, s.y - e, s.w + 2 * e, s.h + 2 * e};
+  if (!occluder) {
+    RoundedRect(s, radius, CornerColors(color), 0, blur);
+    return;
+  }
+  // What an opaque shape on top hides need not be shaded.
+  float in = radius + 2 * px;
+  Rect hole =
+      Rect{occluder->x + in, occluder->y + in, occluder->w - 2 * in, occluder->h - 2 * in}.Intersect(outer);
+  ShapeFrame(outer, hole, false, s, radius, blur, 0, CornerColors(color));
+}
+
+void Painter::ShapeFrame(const Rect& outer, const Rect& hole, bool fillHole, const Rect& shape, float radius,
+                         float feather, float stroke, const CornerColors& colors) {
+  Vec2 c = shape.Center();
+  Vec2 half{shape.w * 0.5f, shape.h * 0.5f};
+  float px = PixelSize();
+  // Corner colours interpolate over the outer rectangle, as one quad would.
+  auto colorAt = [&](Vec2 p) {
+    float u = Clamp01((p.x - outer.x) / outer.w), v = Clamp01((p.y - outer.y) / outer.h);
+    return Color::Lerp(Color::Lerp(colors.c[0], colors.c[1], u), Color::Lerp(colors.c[3], colors.c[2], u), v);
+  };
+  auto quad = [&](const Rect& q, bool sdf) {
+    if (q.w <= 0 || q.h <= 0) return;
+    Reserve(kAtlasTexture);
+    Vec2 corners[4] = {{q.x, q.y}, {q.Right(), q.y}, {q.Right(), q.Bottom()}, {q.x, q.Bottom()}};
+    uint32_t i[4];
+    for (int k = 0; k < 4; ++k)
+      i[k] = Vertex(corners[k], {0, 0}, colorAt(corners[k]), corners[k] - c, half, sdf ? radius : -1.0f,
+                    feather, stroke, 2);
+    AddQuadIndices(list_, i[0], i[1], i[2], i[3]);
+  };
+  bool worthIt = hole.w > 64 * px && hole.h > 64 * px;
+  if (!worthIt) {
+    quad(outer, true);
+    return;
+  }
+  quad({outer.x, outer.y, outer.w, hole.y - outer.y}, true);
+  quad({outer.x, hole.Bottom(), outer.w, outer.Bottom() - hole.Bottom()}, true);
+  quad({outer.x, hole.y, hole.x - outer.x, hole.h}, true);
+  quad({hole.Right(), hole.y, outer.Right() - hole.Right(), hole.h}, true);
+  if (fillHole) quad(hole, false);
 }
 
 void Painter::RoundedRectPart(const Rect& shape, float radius, const Rect& visible,

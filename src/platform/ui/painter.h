@@ -80,8 +80,10 @@ class Painter {
   // Rounded rectangle; stroke > 0 draws only its outline band.
   void RoundedRect(const Rect& r, float radius, const CornerColors& colors, float stroke = 0,
                    float feather = 0);
-  // Soft shadow of a rounded rectangle, `blur` wide, offset by `offset`.
-  void Shadow(const Rect& r, float radius, Color color, float blur, Vec2 offset);
+  // Soft shadow of a rounded rectangle, `blur` wide, offset by `offset`. `occluder`: an opaque
+  // rectangle drawn on top (usually r itself), under which nothing is shaded.
+  void Shadow(const Rect& r, float radius, Color color, float blur, Vec2 offset,
+              const Rect* occluder = nullptr);
   // Only the part `visible` of the rounded rectangle `shape` (bar fills, progress).
   void RoundedRectPart(const Rect& shape, float radius, const Rect& visible, const CornerColors& colors);
   // A pie slice of the rounded rectangle: `fraction` of a full turn clockwise from 12 o'clock.
@@ -103,6 +105,8 @@ class Painter {
   void Reserve(TextureId tex);
   uint32_t Vertex(Vec2 local, Vec2 uv, Color color, Vec2 shapeLocal, Vec2 half, float radius, float feather,
                   float stroke, float mode);
+  void ShapeFrame(const Rect& outer, const Rect& hole, bool fillHole, const Rect& shape, float radius,
+                  float feather, float stroke, const CornerColors& colors);
   void ShapeQuad(const Vec2 corners[4], const Vec2 shape[4], Vec2 half, float radius, float feather,
                  float stroke, const CornerColors& colors);
   float PixelSize() const { return pixelSize_; }

@@ -100,8 +100,11 @@ void Image::Draw(DrawContext& ctx) {
   Color c0 = color * ctx.tint, c1 = (gradient ? gradientEnd : color) * ctx.tint;
   CornerColors cc = gradientHorizontal ? CornerColors::Horizontal(c0, c1) : CornerColors::Vertical(c0, c1);
   float fill = Clamp01(fillAmount);
-  if (shadowBlur > 0 && fillMethod == FillMethod::None)
-    p.Shadow(r, cornerRadius, shadowColor.WithAlpha(shadowColor.a * ctx.tint.a), shadowBlur, shadowOffset);
+  if (shadowBlur > 0 && fillMethod == FillMethod::None) {
+    bool opaque = !sprite.Valid() && c0.a >= 0.999f && c1.a >= 0.999f && p.Alpha() >= 0.999f;
+    p.Shadow(r, cornerRadius, shadowColor.WithAlpha(shadowColor.a * ctx.tint.a), shadowBlur, shadowOffset,
+             opaque ? &r : nullptr);
+  }
   if (sprite.Valid()) {
     Color tinted = color * ctx.tint;
     if (type == ImageType::Tiled) {

@@ -93,8 +93,8 @@ void Magnet(Painter& p, const Frame& f, Color tint) {
   p.Arc(c, f.S(0.28f), t, 0.0f, kPi, K(0xE53935), 20);
   p.Line(f.P(0.22f, 0.26f), f.P(0.22f, 0.52f), t, K(0xE53935));
   p.Line(f.P(0.78f, 0.26f), f.P(0.78f, 0.52f), t, K(0xE53935));
-  p.RoundedRect(f.R(0.12f, 0.1f, 0.2f, 0.16f), f.S(0.03f), CornerColors(K(0xE8EEF5)));
-  p.RoundedRect(f.R(0.68f, 0.1f, 0.2f, 0.16f), f.S(0.03f), CornerColors(K(0xE8EEF5)));
+  p.RoundedRect(f.R(0.12f, 0.1f, 0.2f, 0.16f), f.S(0.03f), CornerColors::Vertical(K(0xDDE4EE), K(0x9AA8BC)));
+  p.RoundedRect(f.R(0.68f, 0.1f, 0.2f, 0.16f), f.S(0.03f), CornerColors::Vertical(K(0xDDE4EE), K(0x9AA8BC)));
 }
 
 void CoinChanger(Painter& p, const Frame& f, Color tint) {

@@ -1,6 +1,9 @@
-// Renders the interface gallery offscreen and saves it as PNG: gallery_shot OUT.png [width height]
+// Renders the interface gallery offscreen and saves it as PNG:
+//   gallery_shot OUT.png [width height [cropX cropY cropW cropH]]
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -30,14 +33,36 @@ int main(int argc, char** argv) {
                                         BuildUiGallery(e, s);
                                       }});
   engine->LoadSceneNow("UiGallery");
+  double total = 0;
   for (int i = 0; i < 30; ++i) {
     glClearColor(0.1f, 0.1f, 0.1f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    auto t0 = std::chrono::steady_clock::now();
     engine->Frame(1.0f / 60);
+    glFinish();
+    if (i >= 10)
+      total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
+  std::printf("frame with the interface drawn: %.2f ms\n", total / 20);
   std::vector<uint8_t> px;
   std::string err;
-  if (!ui::ReadFramebuffer(w, h, px) || !ui::WritePng(out, w, h, px, err)) {
+  if (!ui::ReadFramebuffer(w, h, px)) {
+    std::fprintf(stderr, "reading the frame failed\n");
+    return 1;
+  }
+  int outW = w, outH = h;
+  if (argc > 7) {
+    // A close-up of one part, for looking at details.
+    int cx = std::atoi(argv[4]), cy = std::atoi(argv[5]);
+    outW = std::min(std::atoi(argv[6]), w - cx);
+    outH = std::min(std::atoi(argv[7]), h - cy);
+    std::vector<uint8_t> crop(static_cast<size_t>(outW) * outH * 4);
+    for (int y = 0; y < outH; ++y)
+      std::copy_n(&px[(static_cast<size_t>(cy + y) * w + cx) * 4], static_cast<size_t>(outW) * 4,
+                  &crop[static_cast<size_t>(y) * outW * 4]);
+    px.swap(crop);
+  }
+  if (!ui::WritePng(out, outW, outH, px, err)) {
     std::fprintf(stderr, "screenshot failed: %s\n", err.c_str());
     return 1;
   }
