@@ -218,7 +218,7 @@ ui::Toggle* UiKit::CheckBox(SceneObject* parent, const std::string& name, const 
   Label(o, "Label", label, style_.type.body, style_.colors.textDark,
         {{0, 0.5f}, {box + 20, 0}, {p.size.x - box - 20, p.size.y}}, ui::TextAlign::Left, false);
   toggle->SetIsOnWithoutNotify(on);
-  fill->SetEnabled(on);
+  co->SetActive(on);
   toggle->focusGraphic = FocusRing(bo, style_.shape.radiusSmall);
   return toggle;
 }
@@ -243,8 +243,8 @@ ui::Toggle* UiKit::Tab(SceneObject* parent, const std::string& name, const std::
   sel->shadowColor = style_.colors.shadow;
   sel->raycastTarget = false;
   toggle->graphic = sel;
-  sel->SetEnabled(false);
-  auto* t = Label(o, "Label", label, style_.type.body, style_.colors.textOnNeutral,
+  on->SetActive(false);
+  auto* t = Label(o, "Label", label, style_.type.caption * 1.1f, style_.colors.textOnNeutral,
                   {{0.5f, 0.5f}, {0, 0}, p.size - Vec2(16, 8)});
   t->style.wrap = false;
   t->style.bestFit = true;

@@ -244,9 +244,21 @@ void Toggle::Set(bool on, bool notify) {
   }
   if (isOn_ == on) return;
   isOn_ = on;
-  if (auto* gr = graphic.get()) gr->SetEnabled(on);
+  ShowGraphic();
   if (on && g) g->TurnOthersOff(this, notify);
   if (notify) onValueChanged.Invoke(on);
+}
+
+void Toggle::ShowGraphic() {
+  Graphic* gr = graphic.get();
+  if (!gr) return;
+  // A mark on its own object (with whatever is drawn on it) comes and goes with that object.
+  if (&gr->Object() != &Object()) {
+    if (gr->Object().ActiveSelf() != isOn_) gr->Object().SetActive(isOn_);
+    if (!gr->Enabled()) gr->SetEnabled(true);
+  } else if (gr->Enabled() != isOn_) {
+    gr->SetEnabled(isOn_);
+  }
 }
 
 void Toggle::Press() {
@@ -268,9 +280,7 @@ void Toggle::SetGroup(ToggleGroup* group) {
 
 void Toggle::OnDestroy() { SetGroup(nullptr); }
 
-void Toggle::PreLayout(const RectTransform&) {
-  if (auto* gr = graphic.get(); gr && gr->Enabled() != isOn_) gr->SetEnabled(isOn_);
-}
+void Toggle::PreLayout(const RectTransform&) { ShowGraphic(); }
 
 bool ToggleGroup::AnyTogglesOn() const { return ActiveToggle() != nullptr; }
 
@@ -285,7 +295,7 @@ void ToggleGroup::TurnOthersOff(Toggle* on, bool notify) {
   for (auto& t : list)
     if (t && t.get() != on && t->isOn_) {
       t->isOn_ = false;
-      if (auto* gr = t->graphic.get()) gr->SetEnabled(false);
+      t->ShowGraphic();
       if (notify) t->onValueChanged.Invoke(false);
     }
 }

@@ -296,7 +296,7 @@ class ToggleGroup;
 class Toggle : public Selectable {
  public:
   Toggle() { pressedScale = 0.95f; }
-  Ref<Graphic> graphic;  // shown while on (a check mark)
+  Ref<Graphic> graphic;  // shown while on (a check mark); on a child object, the object is switched
   UiEvent<bool> onValueChanged;
 
   bool IsOn() const { return isOn_; }
@@ -314,6 +314,7 @@ class Toggle : public Selectable {
   friend class ToggleGroup;
   void Set(bool on, bool notify);
   void Press();
+  void ShowGraphic();
   bool isOn_ = false;
   Ref<ToggleGroup> group_;
 };

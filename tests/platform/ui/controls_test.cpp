@@ -283,10 +283,10 @@ TEST_F(ToggleTest, LoneToggleFlipsAndShowsItsMark) {
   t->graphic = mark->AddComponent<Image>();
   Tap({50, 150});
   EXPECT_TRUE(t->IsOn());
-  EXPECT_TRUE(t->graphic->Enabled());
+  EXPECT_TRUE(IsShownOnScreen(*mark));
   Tap({50, 150});
   EXPECT_FALSE(t->IsOn());
-  EXPECT_FALSE(t->graphic->Enabled());
+  EXPECT_FALSE(IsShownOnScreen(*mark));
   EXPECT_EQ(log, (std::vector<std::string>{"t+", "t-"}));
 }
 
