@@ -49,8 +49,11 @@ float roundBox(vec2 p, vec2 b, float r) {
 void main() {
   vec4 c = vColor;
   float mode = vParams.w;
+  bool grey = mode > 9.5;
+  if (grey) mode -= 10.0;
   if (mode < 0.5) c *= texture(uTex, vUv);
   else if (mode < 1.5) c.a *= texture(uTex, vUv).r;
+  if (grey) c.rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.3, 0.59, 0.11))), 0.8);
   if (vParams.x >= 0.0) {
     float d = roundBox(vLocal, vHalf, vParams.x);
     float f = max(vParams.y, 0.5 * max(fwidth(d), 1e-4));

@@ -40,7 +40,7 @@ uint32_t Painter::Vertex(Vec2 local, Vec2 uv, Color color, Vec2 shapeLocal, Vec2
   Vec2 p = transform_.Apply(local);
   color.a *= alpha_;
   list_.vertices.push_back({p.x, p.y, uv.x, uv.y, color.Packed(), shapeLocal.x, shapeLocal.y, half.x, half.y,
-                            radius, feather, stroke, mode});
+                            radius, feather, stroke, greyed_ ? mode + 10.0f : mode});
   return static_cast<uint32_t>(list_.vertices.size() - 1);
 }
 

@@ -72,6 +72,8 @@ class Painter {
   const Affine2& Transform() const { return transform_; }
   // Multiplied into every colour (canvas group alpha).
   void SetAlpha(float a) { alpha_ = a; }
+  // Greys out what follows (disabled controls).
+  void SetGreyed(bool g) { greyed_ = g; }
   float Alpha() const { return alpha_; }
   void PushClip(const Rect& windowRect);
   void PopClip();
@@ -115,6 +117,7 @@ class Painter {
   Affine2 transform_;
   float pixelSize_ = 1.0f;  // local units per window pixel
   float alpha_ = 1.0f;
+  bool greyed_ = false;
   std::vector<Rect> clips_;
 };
 

@@ -240,7 +240,7 @@ struct ColorBlock {
   Color highlighted = Color(1.06f, 1.06f, 1.06f);
   Color pressed = Color(0.82f, 0.82f, 0.82f);
   Color selected = Color(1.1f, 1.1f, 1.1f);
-  Color disabled = Color(0.6f, 0.6f, 0.6f, 0.7f);
+  Color disabled = Color(0.92f, 0.92f, 0.92f, 0.85f);
 };
 
 class Selectable;
@@ -256,7 +256,8 @@ class Selectable : public UiBehaviour {
   bool interactable = true;
   Ref<Graphic> targetGraphic;  // tinted by the state's colour
   ColorBlock colors;
-  float pressedScale = 1.0f;  // squash while held (buttons and toggles), for a tactile feel
+  float pressedScale = 1.0f;     // squash while held (buttons and toggles), for a tactile feel
+  bool greyWhenDisabled = true;  // the control and what is drawn on it turn grey
   Navigation navigation;
   // Drawn around the control while it has the focus (TV and keyboard); null: none.
   Ref<Graphic> focusGraphic;

@@ -23,6 +23,7 @@ struct UiSystem::Node {
   float alpha = 1.0f;
   bool blocks = true;
   bool interactable = true;
+  bool greyed = false;  // under a disabled control
   bool clipped = false;
   Rect clip;  // window pixels
 };
@@ -204,6 +205,7 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
                  : st == SelectionState::Selected ? cb.selected
                                                   : cb.normal;
     if (auto* g = selectable->targetGraphic.get()) g->stateTint_ = tint;
+    if (st == SelectionState::Disabled && selectable->greyWhenDisabled) node.greyed = true;
     if (auto* fg = selectable->focusGraphic.get()) fg->focusOwner_ = selectable;
   }
 
@@ -223,6 +225,7 @@ void UiSystem::Visit(SceneObject& o, const Node& parent, Painter* painter) {
     if (painter && node.alpha > 0.002f && pixelScale > 1e-4f) {
       painter->SetTransform(drawToWindow);
       painter->SetAlpha(node.alpha);
+      painter->SetGreyed(node.greyed);
       Graphic::DrawContext ctx{*painter, fonts_->Ok() ? fonts_.get() : nullptr, node.size, pixelScale,
                                g->stateTint_};
       g->Draw(ctx);

@@ -119,6 +119,26 @@ TEST_F(HitTestTest, TwoFingersPressTwoControls) {
   EXPECT_FALSE(brake->IsPressed());
 }
 
+TEST_F(HitTestTest, HigherSortOrderCanvasIsOnTop) {
+  SceneObject* popupCanvas = engine().CreateObject("PopupCanvas");
+  popupCanvas->AddComponent<RectTransform>();
+  popupCanvas->AddComponent<Canvas>()->sortOrder = 5;
+  int low = 0, high = 0;
+  MakeButton(popupCanvas, "High", {0, 0, 300, 300})->onClick.AddListener([&] { ++high; });
+  MakeButton(canvas, "Low", {0, 0, 300, 300})->onClick.AddListener([&] { ++low; });  // later in the hierarchy
+  Tap({100, 100});
+  EXPECT_EQ(high, 1);
+  EXPECT_EQ(low, 0);
+  popupCanvas->GetComponent<Canvas>()->sortOrder = -1;
+  Tap({100, 100});
+  EXPECT_EQ(low, 1);
+  // A tap focuses the control without the keyboard highlight; arrows bring the highlight.
+  EXPECT_EQ(ui.Events().Focused()->Name(), "Low");
+  EXPECT_FALSE(ui.Events().FocusHighlight());
+  Key(NavDirection::Down);
+  EXPECT_TRUE(ui.Events().FocusHighlight());
+}
+
 TEST_F(HitTestTest, CanvasScalesToTheWindow) {
   int n = 0;
   Button* b = MakeButton(canvas, "B", {960 - 100, 540 - 50, 200, 100});

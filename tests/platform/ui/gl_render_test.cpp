@@ -2,6 +2,8 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "gl_test_context.h"
 #include "platform/ui/ui_screenshot.h"
 #include "ui_fixture.h"
@@ -66,6 +68,23 @@ TEST_F(GlRenderTest, RoundedPanelsAndTextReachTheScreen) {
     for (float y = 300; y < 500; y += 3)
       if (At(x, y)[1] > 128) ++lit;
   EXPECT_GT(lit, 500) << "glyphs were drawn";
+}
+
+TEST_F(GlRenderTest, DisabledControlsTurnGrey) {
+  if (!gl.Ok()) GTEST_SKIP() << "no GL ES 3 context here: " << gl.Error();
+  SceneObject* o = Box("Buy", {300, 300, 600, 300});
+  auto* face = o->AddComponent<Image>();
+  face->color = Color::Hex(0xFF2020);
+  auto* button = o->AddComponent<Button>();
+  button->targetGraphic = face;
+  Draw();
+  EXPECT_GT(At(600, 450)[0], 200);
+  EXPECT_LT(At(600, 450)[1], 60);
+  button->interactable = false;
+  Draw();
+  const uint8_t* p = At(600, 450);
+  EXPECT_LT(std::abs(p[0] - p[1]), 60)
+      << "red turned grey: " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
 }
 
 TEST_F(GlRenderTest, MasksClipAndHiddenCanvasesDrawNothing) {
