@@ -120,7 +120,13 @@ void Painter::ShapeFrame(const Rect& outer, const Rect& hole, bool fillHole, con
   };
   bool worthIt = hole.w > 64 * px && hole.h > 64 * px;
   if (!worthIt) {
-    quad(outer, true);
+    Vec2 corners[4] = {{outer.x, outer.y},
+                       {outer.Right(), outer.y},
+                       {outer.Right(), outer.Bottom()},
+                       {outer.x, outer.Bottom()}};
+    Vec2 sh[4];
+    for (int k = 0; k < 4; ++k) sh[k] = corners[k] - c;
+    ShapeQuad(corners, sh, half, radius, feather, stroke, colors);
     return;
   }
   quad({outer.x, outer.y, outer.w, hole.y - outer.y}, true);

@@ -25,15 +25,6 @@ std::optional<Color> Color::Parse(std::string_view text) {
   return Color(ch[0], ch[1], ch[2], ch[3]);
 }
 
-uint32_t Color::Packed() const {
-  auto b8 = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-  return b8(r) | (b8(g) << 8) | (b8(b) << 16) | (b8(a) << 24);
-}
-
-Color Color::Lerp(const Color& x, const Color& y, float t) {
-  return Color(x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t);
-}
-
 Color Color::Shade(float amount) const {
   Color target = amount >= 0 ? Color(1, 1, 1, a) : Color(0, 0, 0, a);
   return Lerp(*this, target, std::fabs(amount));
@@ -43,11 +34,6 @@ Rect Rect::Intersect(const Rect& o) const {
   float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
   float x1 = std::min(Right(), o.Right()), y1 = std::min(Bottom(), o.Bottom());
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
-}
-
-Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2 Affine2::Inverse() const {

@@ -25,8 +25,17 @@ struct Color {
   Color WithAlpha(float alpha) const { return Color(r, g, b, alpha); }
   Color operator*(const Color& o) const { return Color(r * o.r, g * o.g, b * o.b, a * o.a); }
   bool operator==(const Color& o) const = default;
-  uint32_t Packed() const;  // RGBA8 in memory order, alpha not premultiplied
-  static Color Lerp(const Color& x, const Color& y, float t);
+  // RGBA8 in memory order, alpha not premultiplied.
+  uint32_t Packed() const {
+    auto b8 = [](float v) {
+      v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+      return static_cast<uint32_t>(v * 255.0f + 0.5f);
+    };
+    return b8(r) | (b8(g) << 8) | (b8(b) << 16) | (b8(a) << 24);
+  }
+  static Color Lerp(const Color& x, const Color& y, float t) {
+    return Color(x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t);
+  }
   // Lighter (+) or darker (-) by mixing with white or black.
   Color Shade(float amount) const;
 };
@@ -46,7 +55,10 @@ struct Rect {
 struct Affine2 {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  Affine2 operator*(const Affine2& o) const;  // this after o
+  Affine2 operator*(const Affine2& o) const {  // this after o
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
   Affine2 Inverse() const;
   static Affine2 Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
   static Affine2 Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
