@@ -211,6 +211,7 @@ SelectionState Selectable::State() const {
   if (!IsInteractable()) return SelectionState::Disabled;
   if (IsPressed()) return SelectionState::Pressed;
   if (IsFocused()) return SelectionState::Selected;
+  if (auto* ui = FindUi(*this); ui && ui->Events().Hovered() == &Object()) return SelectionState::Highlighted;
   return SelectionState::Normal;
 }
 

@@ -426,6 +426,11 @@ void UiSystem::ProcessInput(const UiInputFrame& frame) {
     }
   }
   for (auto& p : frame.pointers) HandlePointer(p);
+  events_.hovered_.reset();
+  if (frame.hover) {
+    auto* h = HandlerAbove(HitTest(*frame.hover), [](UiBehaviour& b) { return b.HandlesPointer(); });
+    if (auto* sel = dynamic_cast<Selectable*>(h)) events_.hovered_ = &sel->Object();
+  }
   HandleNavigation(frame);
 }
 

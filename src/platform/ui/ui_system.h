@@ -29,6 +29,8 @@ class EventSystem {
   void SetFocused(SceneObject* object, bool highlight = true);
   void ClearFocus() { focused_.reset(); }
   bool FocusHighlight() const { return highlight_; }
+  // The control under the mouse, if any.
+  SceneObject* Hovered() const { return hovered_.get(); }
   // Back (Escape, remote back) went down in the latest input frame.
   bool BackPressed() const { return backPressed_; }
   UiEvent<> onBack;
@@ -39,6 +41,7 @@ class EventSystem {
  private:
   friend class UiSystem;
   Ref<SceneObject> focused_;
+  Ref<SceneObject> hovered_;
   bool highlight_ = false;
   bool backPressed_ = false;
 };

@@ -81,6 +81,7 @@ enum class NavDirection { None, Up, Down, Left, Right };
 // What the interface needs from the input layer for one frame.
 struct UiInputFrame {
   std::vector<UiPointer> pointers;             // every pointer that is down, or went up this frame
+  std::optional<Vec2> hover;                   // the mouse over the window, no button needed (highlights)
   NavDirection navigate = NavDirection::None;  // arrow key, d-pad or remote, pressed this frame
   bool submit = false;                         // Enter, gamepad A, remote centre
   bool back = false;                           // Escape, gamepad B, remote back

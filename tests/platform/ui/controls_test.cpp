@@ -119,6 +119,21 @@ TEST_F(HitTestTest, TwoFingersPressTwoControls) {
   EXPECT_FALSE(brake->IsPressed());
 }
 
+TEST_F(HitTestTest, MouseOverHighlightsTheControl) {
+  Button* b = MakeButton(canvas, "B", {0, 0, 200, 200});
+  UiInputFrame f;
+  f.hover = Vec2(100, 100);
+  ui.ProcessInput(f);
+  EXPECT_EQ(b->State(), SelectionState::Highlighted);
+  f.hover = Vec2(500, 500);
+  ui.ProcessInput(f);
+  EXPECT_EQ(b->State(), SelectionState::Normal);
+  b->interactable = false;
+  f.hover = Vec2(100, 100);
+  ui.ProcessInput(f);
+  EXPECT_EQ(b->State(), SelectionState::Disabled);
+}
+
 TEST_F(HitTestTest, HigherSortOrderCanvasIsOnTop) {
   SceneObject* popupCanvas = engine().CreateObject("PopupCanvas");
   popupCanvas->AddComponent<RectTransform>();
