@@ -51,7 +51,9 @@ void BuildUiGallery(Engine& engine, Scene&) {
   auto* title = k.Label(canvas, "GalleryTitle", "Ridgeline  <color=#FFD23F>Interface</color>", st.type.title,
                         st.colors.textLight, {{0, 0}, {40, 28}, {900, 100}}, TextAlign::Left);
   title->shadowColor = st.colors.textShadow;
-  title->shadowOffset = {0, 4};
+  title->shadowOffset = {0, 6};
+  title->outlineWidth = 3;
+  title->outlineColor = Color::Hex(0x1F5FA8);
   k.CurrencyPill(canvas, "CoinsPill", Icon::Coin, "1,234,567", {{1, 0}, {-560, 44}, {330, 72}});
   k.CurrencyPill(canvas, "GemsPill", Icon::Gem, "250", {{1, 0}, {-320, 44}, {200, 72}});
   k.IconButton(canvas, "PauseButton", Icon::Pause, Tone::Secondary, {{1, 0}, {-170, 30}, {110, 110}});

@@ -160,7 +160,11 @@ ui::Button* UiKit::Button(SceneObject* parent, const std::string& name, const st
     t->style.wrap = false;
     t->style.bestFit = true;
     t->style.minSize = style_.type.caption;
-    if (tone != Tone::Neutral) t->shadowColor = style_.colors.textShadow;
+    if (tone != Tone::Neutral) {
+      t->shadowColor = style_.colors.textShadow;
+      t->outlineWidth = 2;
+      t->outlineColor = ToneDark(tone).Shade(-0.15f);
+    }
     t->raycastTarget = false;
   }
   button->focusGraphic = FocusRing(o, r);

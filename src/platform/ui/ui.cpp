@@ -193,6 +193,25 @@ void Text::Draw(DrawContext& ctx) {
              shadowColor.WithAlpha(shadowColor.a * g.color.a * ctx.tint.a), 1);
     }
   }
+  if (outlineWidth > 0 && outlineColor.a > 0) {
+    // Eight offset copies under the glyphs read as an outline at the sizes labels use.
+    static constexpr float kDirs[8][2] = {{1, 0},
+                                          {-1, 0},
+                                          {0, 1},
+                                          {0, -1},
+                                          {0.7071f, 0.7071f},
+                                          {-0.7071f, 0.7071f},
+                                          {0.7071f, -0.7071f},
+                                          {-0.7071f, -0.7071f}};
+    for (auto& d : kDirs)
+      for (auto& g : layout_.glyphs) {
+        Rect q = g.quad;
+        q.x += d[0] * outlineWidth;
+        q.y += d[1] * outlineWidth;
+        p.Quad(q, {g.u0, g.v0}, {g.u1, g.v1}, kAtlasTexture,
+               outlineColor.WithAlpha(outlineColor.a * g.color.a * ctx.tint.a), 1);
+      }
+  }
   for (auto& g : layout_.glyphs)
     p.Quad(g.quad, {g.u0, g.v0}, {g.u1, g.v1}, kAtlasTexture, g.color * ctx.tint, 1);
 }

@@ -213,6 +213,9 @@ class Text : public Graphic {
   TextStyle style;
   Color shadowColor = Color(0, 0, 0, 0);  // a drop shadow when alpha > 0
   Vec2 shadowOffset{0.0f, 3.0f};
+  // An outline around each glyph (titles and labels over the 3D world), in canvas units.
+  float outlineWidth = 0;
+  Color outlineColor = Color(0, 0, 0, 1);
 
   void SetText(std::string text);
   const std::string& GetText() const { return text_; }
