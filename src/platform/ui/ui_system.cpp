@@ -12,6 +12,7 @@ namespace ridgeline::ui {
 
 void EventSystem::SetFocused(SceneObject* object, bool highlight) {
   focused_ = object;
+  if (engine_) engine_->SetFocusedObject(object);
   highlight_ = object && highlight;
 }
 
@@ -39,7 +40,9 @@ struct UiSystem::PointerState {
 UiSystem::UiSystem(Engine& engine, Options options)
     : engine_(engine),
       options_(std::move(options)),
-      fonts_(std::make_unique<FontCache>(options_.regularFont, options_.boldFont)) {}
+      fonts_(std::make_unique<FontCache>(options_.regularFont, options_.boldFont)) {
+  events_.engine_ = &engine;
+}
 
 UiSystem::~UiSystem() = default;
 

@@ -21,13 +21,17 @@ namespace ridgeline::ui {
 
 class GlPainter;
 
-// The focused object, directional navigation, submit and back.
+// The focused object, directional navigation, submit and back. The focus itself is the engine's, so
+// game code that sets it without the interface (the scene flow) and the interface agree.
 class EventSystem {
  public:
-  SceneObject* Focused() const { return focused_.get(); }
+  SceneObject* Focused() const { return engine_ ? engine_->FocusedObject() : focused_.get(); }
   // Focus from code or from navigation shows the focus highlight; a tap focuses without it.
   void SetFocused(SceneObject* object, bool highlight = true);
-  void ClearFocus() { focused_.reset(); }
+  void ClearFocus() {
+    focused_.reset();
+    if (engine_) engine_->SetFocusedObject(nullptr);
+  }
   bool FocusHighlight() const { return highlight_; }
   // The control under the mouse, if any.
   SceneObject* Hovered() const { return hovered_.get(); }
@@ -40,6 +44,7 @@ class EventSystem {
 
  private:
   friend class UiSystem;
+  Engine* engine_ = nullptr;
   Ref<SceneObject> focused_;
   Ref<SceneObject> hovered_;
   bool highlight_ = false;
