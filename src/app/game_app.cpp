@@ -3,18 +3,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
-#include <thread>
 
 #include "app/prefs_command.h"
+#include "app/runtime.h"
 #include "app/script_runner.h"
 #include "content/default_progress.h"
-#include "content/sounds/sound_library.h"
-#include "platform/audio/audio.h"
 #include "content/game_scenes.h"
+#include "content/sounds/sound_library.h"
 #include "core/scene_management.h"
 #include "core/stored_keys.h"
 #include "platform/base/log.h"
-#include "platform/scene/engine.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
 #include "platform/services/localization.h"
@@ -46,6 +44,11 @@ expect-scene Empty
 save
 quit
 )";
+}
+
+bool IsGameScene(const std::string& scene) {
+  return scene == "Intro" || scene == "Menu" || scene == "Empty" || scene == "UiGallery" ||
+         SceneManagement::WorldIndex(scene) >= 0;
 }
 
 // After `--scene NAME` has the menu's managers, go on to NAME as the game would.
@@ -86,17 +89,16 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   gameContent->dir = services.contentDir;
   gameContent->defaultProgress = std::move(*defaults);
 
-  if (!options.scene.empty() && options.scene != "Intro") {
-    bool known = options.scene == "Menu" || options.scene == "Empty" || SceneManagement::WorldIndex(options.scene) >= 0;
-    if (!known) {
-      err << "ridgeline: no scene named \"" << options.scene << "\" (Intro, Menu, Empty, Forest, Desert, Mountains, Moon)\n";
-      return 2;
-    }
+  if (!options.scene.empty() && !IsGameScene(options.scene)) {
+    err << "ridgeline: no scene named \"" << options.scene
+        << "\" (Intro, Menu, Empty, Forest, Desert, Mountains, Moon, UiGallery)\n";
+    return 2;
   }
 
   auto store = KeyValueStore::Open(StoreFile(services.dataDir));
   ScriptRunner script(out);
   AddCoreCommands(script);
+  AddInterfaceCommands(script);
   bool scripted = !options.script.empty() || options.demo;
   if (options.demo) {
     script.Load(DemoScript(store->GetInt(keys::ACCEPTED_TOS) == 1), &error);
@@ -104,6 +106,12 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     err << "ridgeline: " << error << "\n";
     return 2;
   }
+
+  // A screenshot without any display still works: SDL draws offscreen.
+  bool wantsWindow = !options.headless;
+  if (wantsWindow && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
   Localization localization;
   localization.LoadTables(services.contentDir / "text");
   Analytics analytics(services.dataDir / "analytics.jsonl");
@@ -115,51 +123,85 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   services.analytics = &analytics;
   services.device = &device;
 
-  ServicePump pump(localization);
-  int exitCode = 0;
-  {
-    // Systems outlive the engine: objects dying at shutdown still talk to them (reset below).
-    auto enginePtr = std::make_unique<Engine>();
-    Engine& engine = *enginePtr;
-    engine.SetServices(&services);
-    engine.AddSystem(&pump);
-    AudioSystemOptions audioOptions;
-    audioOptions.forceNullBackend = options.headless;
-    AudioSystem audio(&engine.GetTime(), audioOptions);
-    audio.Listener().SetMasterVolume(store->GetFloat(keys::VOLUME, 1.0f));
-    engine.AddSystem(&audio);
-    gameContent->audio = &audio;
-    gameContent->sounds = std::make_shared<SoundLibrary>(SoundLibrary::Generate(services.dataDir / "sounds"));
-    content::RegisterGameScenes(engine, gameContent);
-
-    bool continueAfterMenu = false;
-    if (options.scene.empty() || options.scene == "Intro") {
-      engine.LoadSceneNow("Intro");
-    } else {
-      engine.LoadSceneNow("Menu");
-      continueAfterMenu = true;
-    }
-
-    const float dt = 1.0f / 60.0f;
-    for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-      if (scripted) {
-        StepOutcome r = script.Tick(engine, dt);
-        if (r == StepOutcome::Fail) {
-          err << "ridgeline: script failed at " << script.Error() << "\n";
-          exitCode = 1;
-          break;
-        }
-        if (r == StepOutcome::Quit || (r == StepOutcome::Done && script.Finished() && options.frames < 0)) break;
-      }
-      engine.Frame(dt);
-      if (continueAfterMenu && engine.ActiveSceneName() == "Menu") {
-        continueAfterMenu = false;
-        ContinueToScene(engine, options.scene);
-      }
-      if (engine.QuitRequested()) break;
-    }
-    enginePtr.reset();
+  RuntimeOptions ro;
+  ro.headless = options.headless;
+  ro.width = options.width;
+  ro.height = options.height;
+  ro.tv = device.HasSystemFeature("android.software.leanback");
+  auto runtime = Runtime::Create(ro, &error);
+  if (!runtime) {
+    err << "ridgeline: cannot open a window: " << error << "\n"
+        << "ridgeline: use --headless to run without one\n";
+    return 1;
   }
+  runtime->screenshotFolder = (services.dataDir / "screenshots").string();
+  Engine& engine = runtime->GetEngine();
+  engine.SetServices(&services);
+  ServicePump pump(localization);
+  engine.AddSystem(&pump);
+  device.SetVibrator([&runtime](int ms) { runtime->Input().Rumble(ms); });
+  runtime->Audio().Listener().SetMasterVolume(store->GetFloat(keys::VOLUME, 1.0f));
+  gameContent->audio = &runtime->Audio();
+  gameContent->sounds = std::make_shared<SoundLibrary>(SoundLibrary::Generate(services.dataDir / "sounds"));
+  content::RegisterGameScenes(engine, gameContent);
+  script.SetRuntime(runtime.get());
+
+  bool continueAfterMenu = false;
+  if (options.scene.empty() || options.scene == "Intro") {
+    engine.LoadSceneNow("Intro");
+  } else {
+    engine.LoadSceneNow("Menu");
+    continueAfterMenu = true;
+  }
+
+  int exitCode = 0;
+  const bool fixedStep = options.headless;
+  const float headlessDt = 1.0f / 60.0f;
+  auto last = std::chrono::steady_clock::now();
+  long settledFrames = 0;
+  bool shotTaken = false;
+  for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    float dt = headlessDt;
+    if (!fixedStep) {
+      auto now = std::chrono::steady_clock::now();
+      dt = frame == 0 ? headlessDt : std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    if (scripted) {
+      StepOutcome r = script.Tick(engine, dt);
+      if (r == StepOutcome::Fail) {
+        err << "ridgeline: script failed at " << script.Error() << "\n";
+        exitCode = 1;
+        break;
+      }
+      if (r == StepOutcome::Quit || (r == StepOutcome::Done && script.Finished() && options.frames < 0)) break;
+    }
+    bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
+    // --screenshot: after the frames asked for, or once the scene has stood still for a while.
+    if (!options.screenshot.empty() && !shotTaken) {
+      settledFrames = engine.LoadInProgress() || continueAfterMenu ? 0 : settledFrames + 1;
+      if (lastFrame || (options.frames < 0 && settledFrames >= 90)) {
+        runtime->RequestScreenshot(options.screenshot);
+        shotTaken = true;
+      }
+    }
+    runtime->Frame(dt);
+    if (shotTaken && !runtime->ScreenshotPending() && !options.screenshot.empty()) {
+      if (!runtime->ScreenshotError().empty()) {
+        err << "ridgeline: " << runtime->ScreenshotError() << "\n";
+        exitCode = 1;
+      } else {
+        out << "screenshot: " << options.screenshot << "\n";
+      }
+      if (options.frames < 0) break;
+    }
+    if (continueAfterMenu && engine.ActiveSceneName() == "Menu") {
+      continueAfterMenu = false;
+      ContinueToScene(engine, options.scene);
+    }
+    if (runtime->QuitRequested()) break;
+  }
+  runtime.reset();
 
   if (options.demo && exitCode == 0) {
     out << "demo: accepted the terms, watched the intro and reached the menu (session "

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/runtime.h"
 #include "content/game_scenes.h"
 #include "core/data_manager.h"
 #include "core/scene_management.h"
@@ -70,7 +71,7 @@ StepOutcome ScriptRunner::Tick(Engine& engine, float frameSeconds) {
       elapsed_ = 0.0;
       frames_ = 0;
     }
-    CommandContext ctx{engine, out_, line, elapsed_, frames_, {}};
+    CommandContext ctx{engine, runtime_, out_, line, elapsed_, frames_, {}};
     StepOutcome r = commands_[line.words[0]].run(ctx);
     if (r == StepOutcome::Wait) return r;
     started_ = false;
@@ -158,6 +159,113 @@ void AddCoreCommands(ScriptRunner& r) {
                                 return StepOutcome::Done;
                               }});
   r.AddCommand("quit", {0, 0, "quit", [](CommandContext&) { return StepOutcome::Quit; }});
+}
+
+}  // namespace ridgeline::app
+
+namespace ridgeline::app {
+
+namespace {
+
+std::optional<Key> KeyByName(const std::string& name) {
+  static const std::map<std::string, Key> keys = {
+      {"Escape", Key::Escape}, {"Back", Key::Escape},   {"Enter", Key::Return}, {"Return", Key::Return},
+      {"Submit", Key::Return}, {"Space", Key::Space},   {"Up", Key::Up},        {"Down", Key::Down},
+      {"Left", Key::Left},     {"Right", Key::Right},   {"W", Key::W},          {"A", Key::A},
+      {"S", Key::S},           {"D", Key::D},           {"Q", Key::Q},          {"E", Key::E},
+      {"F11", Key::F11},       {"F12", Key::F12},       {"Tab", Key::Tab},
+  };
+  auto it = keys.find(name);
+  if (it == keys.end()) return std::nullopt;
+  return it->second;
+}
+
+StepOutcome FromUi(CommandContext& c, const ui::UiResult& r) {
+  if (r.ok) return StepOutcome::Done;
+  c.error = r.message;
+  return StepOutcome::Fail;
+}
+
+// Interface commands need the running game's interface.
+bool NeedRuntime(CommandContext& c) {
+  if (c.runtime) return true;
+  c.error = "this run has no interface";
+  return false;
+}
+
+}  // namespace
+
+void AddInterfaceCommands(ScriptRunner& r) {
+  r.AddCommand("click", {1, 1, "click NAME", [](CommandContext& c) {
+                           if (!NeedRuntime(c)) return StepOutcome::Fail;
+                           return FromUi(c, c.runtime->Automation().Click(c.line.words[1]));
+                         }});
+  r.AddCommand("focus", {1, 1, "focus NAME", [](CommandContext& c) {
+                           if (!NeedRuntime(c)) return StepOutcome::Fail;
+                           return FromUi(c, c.runtime->Automation().Focus(c.line.words[1]));
+                         }});
+  // A key goes through the input layer, as a player's press would: down now, up a frame later.
+  r.AddCommand("key", {1, 1, "key NAME (Escape, Enter, Up, Down, Left, Right, Space, W, A, S, D ...)",
+                       [](CommandContext& c) {
+                         if (!NeedRuntime(c)) return StepOutcome::Fail;
+                         auto key = KeyByName(c.line.words[1]);
+                         if (!key) {
+                           c.error = "no key named \"" + c.line.words[1] + "\"";
+                           return StepOutcome::Fail;
+                         }
+                         if (c.frames == 0) {
+                           c.runtime->Input().InjectKeyDown(*key);
+                           return StepOutcome::Wait;
+                         }
+                         c.runtime->Input().InjectKeyUp(*key);
+                         return StepOutcome::Done;
+                       }});
+  r.AddCommand("axis", {2, 3, "axis NAME VALUE [Y]", [](CommandContext& c) {
+                          if (!NeedRuntime(c)) return StepOutcome::Fail;
+                          double x = 0, y = 0;
+                          if (!ParseNumber(c.line.words[2], x) || x < -1 || x > 1 ||
+                              (c.line.words.size() > 3 && (!ParseNumber(c.line.words[3], y) || y < -1 || y > 1)))
+                            return Fail(c, "values must be numbers from -1 to 1");
+                          const std::string& name = c.line.words[1];
+                          // Named input axes are held like a stick; anything else is an on-screen joystick.
+                          if (name == "Horizontal" || name == "Vertical" || name == "Mouse X" || name == "Mouse Y") {
+                            c.runtime->Input().InjectAxis(name, static_cast<float>(x));
+                            return StepOutcome::Done;
+                          }
+                          return FromUi(c, c.runtime->Automation().Axis(name, static_cast<float>(x), static_cast<float>(y)));
+                        }});
+  r.AddCommand("expect-visible", {1, 1, "expect-visible NAME", [](CommandContext& c) {
+                                    if (!NeedRuntime(c)) return StepOutcome::Fail;
+                                    return FromUi(c, c.runtime->Automation().ExpectVisible(c.line.words[1]));
+                                  }});
+  r.AddCommand("expect-hidden", {1, 1, "expect-hidden NAME", [](CommandContext& c) {
+                                   if (!NeedRuntime(c)) return StepOutcome::Fail;
+                                   return FromUi(c, c.runtime->Automation().ExpectHidden(c.line.words[1]));
+                                 }});
+  r.AddCommand("expect-text", {2, 64, "expect-text NAME TEXT", [](CommandContext& c) {
+                                 if (!NeedRuntime(c)) return StepOutcome::Fail;
+                                 // The text is the rest of the line after the name, as written.
+                                 const std::string& line = c.line.text;
+                                 size_t at = line.find(c.line.words[1]);
+                                 at = line.find_first_not_of(" \t", at + c.line.words[1].size());
+                                 std::string text = at == std::string::npos ? "" : line.substr(at);
+                                 while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+                                 return FromUi(c, c.runtime->Automation().ExpectText(c.line.words[1], text));
+                               }});
+  r.AddCommand("expect-interactable", {1, 1, "expect-interactable NAME", [](CommandContext& c) {
+                                         if (!NeedRuntime(c)) return StepOutcome::Fail;
+                                         return FromUi(c, c.runtime->Automation().ExpectInteractable(c.line.words[1]));
+                                       }});
+  r.AddCommand("screenshot", {1, 1, "screenshot FILE", [](CommandContext& c) {
+                                if (!NeedRuntime(c)) return StepOutcome::Fail;
+                                if (c.frames == 0) {
+                                  c.runtime->RequestScreenshot(c.line.words[1]);
+                                  return StepOutcome::Wait;
+                                }
+                                if (c.runtime->ScreenshotPending()) return StepOutcome::Wait;
+                                if (!c.runtime->ScreenshotError().empty()) return Fail(c, c.runtime->ScreenshotError());
+                                return StepOutcome::Done;
+                              }});
 }
 
 }  // namespace ridgeline::app

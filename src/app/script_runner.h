@@ -14,6 +14,8 @@ class Engine;
 
 namespace ridgeline::app {
 
+class Runtime;
+
 enum class StepOutcome { Done, Wait, Fail, Quit };
 
 struct ScriptLine {
@@ -25,6 +27,7 @@ struct ScriptLine {
 // What a running command can see and keep between the frames it waits.
 struct CommandContext {
   Engine& engine;
+  Runtime* runtime;  // null in runs without the interface (some tests)
   std::ostream& out;
   const ScriptLine& line;
   double elapsed = 0.0;  // seconds of frame time since the command began
@@ -51,11 +54,13 @@ class ScriptRunner {
   bool LoadFile(const std::string& path, std::string* error);
   // Runs commands until one waits. Call once per frame, before the frame.
   StepOutcome Tick(Engine& engine, float frameSeconds);
+  void SetRuntime(Runtime* runtime) { runtime_ = runtime; }
   bool Finished() const { return next_ >= lines_.size(); }
   const std::string& Error() const { return error_; }
 
  private:
   std::ostream& out_;
+  Runtime* runtime_ = nullptr;
   std::map<std::string, CommandSpec> commands_;
   std::vector<ScriptLine> lines_;
   size_t next_ = 0;
@@ -68,5 +73,8 @@ class ScriptRunner {
 // The commands every build has: wait, frames, expect-scene, load-world, menu, accept-terms, save,
 // print-data, quit.
 void AddCoreCommands(ScriptRunner& runner);
+// The interface and input commands: click, focus, key, axis, expect-visible, expect-hidden,
+// expect-text, expect-interactable, screenshot.
+void AddInterfaceCommands(ScriptRunner& runner);
 
 }  // namespace ridgeline::app

@@ -3,6 +3,7 @@
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
+#include "content/ui_gallery.h"
 #include "core/scene_management.h"
 #include "content/sounds/sound_library.h"
 #include "content/sounds/sound_table.h"
@@ -72,6 +73,7 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
                                   BuildMenu(e, *content);
                                 }});
   engine.RegisterScene("Empty", {nullptr, [](Engine&, Scene&, const std::shared_ptr<void>&) {}});
+  engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
   for (const char* world : SceneManagement::kWorldNames) {
     std::string name = world;
     engine.RegisterScene(name, {nullptr, [name](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildWorld(e, name); }});

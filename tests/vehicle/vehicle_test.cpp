@@ -446,3 +446,28 @@ TEST_F(VehicleWorld, ReenablingAWheelRestoresItsConfiguration) {
 
 }  // namespace
 }  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+TEST_F(VehicleWorld, BodyWithoutRigidBodyGetsOneAtInitialize) {
+  auto* root = engine.CreateObject("Kart");
+  auto* player = root->AddComponent<RovanPlayer>();
+  auto* bodyObject = engine.CreateObject("Body", root);
+  auto* body = bodyObject->AddComponent<RovanBody>();
+  body->bodyMass = 42;
+  body->centerOfMass = Vec3(0, -0.5f, 0);
+  EXPECT_EQ(body->getPhysicsBody(), nullptr);
+  engine.Frame(0.0f);  // the controller starts and initializes its body
+  RigidBody* rb = body->getPhysicsBody();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb, bodyObject->GetComponent<RigidBody>());
+  EXPECT_EQ(player->getPhysicsBody(), rb);
+  EXPECT_EQ(rb->Mass(), 42.0f);
+  EXPECT_EQ(rb->CenterOfMass(), Vec3(0, -0.5f, 0));
+  EXPECT_EQ(rb->AngularDrag(), 0.0f);
+  EXPECT_TRUE(body->initialized());
+}
+
+}  // namespace
+}  // namespace ridgeline

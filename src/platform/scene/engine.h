@@ -17,6 +17,7 @@
 // Objects destroyed during a step or a hook stay readable until stage 7; a Ref to them reads empty after.
 
 #include <functional>
+#include <random>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,7 +91,7 @@ class SceneLoad {
   std::vector<std::function<void()>> completed_;
 };
 
-// The app destroys the engine before the systems it added: objects dying at shutdown still talk to them.
+// Objects dying at shutdown still talk to the systems: call UnloadAll before the systems go away.
 class Engine {
  public:
   Engine();
@@ -171,10 +172,15 @@ class Engine {
   // Runs one frame of `realDeltaSeconds` (see the order at the top of this file).
   void Frame(float realDeltaSeconds);
   RoutineScheduler& Routines() { return routines_; }
+  // The game's random numbers; seeded once, so a run with the same inputs plays out the same.
+  std::mt19937& Random() { return random_; }
   // The object that has the input focus (the interface's selected control); empty when none.
   SceneObject* FocusedObject() const { return focused_.get(); }
   void SetFocusedObject(SceneObject* object) { focused_ = object; }
   bool QuitRequested() const { return quitRequested_; }
+  // Destroys every scene, kept objects included, while the systems are still there to hear it. The app
+  // calls it before its systems go away.
+  void UnloadAll();
   void RequestQuit() { quitRequested_ = true; }
 
  private:
@@ -208,6 +214,7 @@ class Engine {
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   Ref<SceneObject> focused_;
+  std::mt19937 random_{20261223u};
   int wakeHold_ = 0;
   double accumulator_ = 0.0;
   unsigned long poseCounter_ = 0;

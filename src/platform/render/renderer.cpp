@@ -1,0 +1,1055 @@
+#include "platform/render/renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <unordered_map>
+
+#include "platform/base/log.h"
+#include "platform/render/shaders.h"
+
+namespace ridgeline {
+
+// --- Shared CPU parts -------------------------------------------------------------------------------
+
+Mat4 CameraParams::View() const {
+  Mat4 world = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+  return glm::inverse(world);
+}
+
+Mat4 CameraParams::Projection(float aspect) const {
+  // View space keeps the world's convention (+Z forward): a left-handed projection maps it to depth.
+  return glm::perspectiveLH_NO(fovDegrees * kDeg2Rad, aspect, nearClip, farClip);
+}
+
+Renderer::Renderer() { preset_ = QualityPresetFor(qualityLevel_); }
+
+void Renderer::SetQuality(int level) {
+  qualityLevel_ = std::clamp(level, 0, 2);
+  preset_ = QualityPresetFor(qualityLevel_);
+}
+
+void Renderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+struct Mesh::GpuState {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+  ~GpuState() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ebo) glDeleteBuffers(1, &ebo);
+  }
+};
+
+struct Texture::GpuState {
+  GLuint id = 0;
+  ~GpuState() {
+    if (id) glDeleteTextures(1, &id);
+  }
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+struct Frustum {
+  Plane planes[6];
+  bool Sphere(const Vec3& c, float r) const {
+    for (auto& p : planes)
+      if (glm::dot(p.n, c) + p.d < -r) return false;
+    return true;
+  }
+};
+Frustum FrustumFrom(const Mat4& vp) {
+  Frustum f;
+  glm::mat4 m = glm::transpose(vp);
+  Vec4 rows[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (int i = 0; i < 6; ++i) {
+    float len = glm::length(Vec3(rows[i]));
+    f.planes[i] = {Vec3(rows[i]) / len, rows[i].w / len};
+  }
+  return f;
+}
+
+// One draw: a mesh with a material over a range of the frame's instance matrices.
+struct Batch {
+  const Mesh* mesh;
+  const Material* material;
+  size_t firstInstance, instanceCount;
+};
+
+struct DrawRef {
+  uint64_t key;
+  uint32_t index;     // object index
+  float distance;
+};
+
+struct SetRange {
+  const InstanceSet* set;
+  const Mesh* mesh;  // the set's mesh or its distant version
+  size_t first, count;
+};
+
+struct BillboardVertex {
+  Vec3 position;
+  uint32_t color;
+  Vec2 uv;
+};
+
+struct BillboardDraw {
+  const Material* material;        // null: the default particle look
+  const Texture* texture;
+  BlendMode blend;
+  float shape;
+  size_t firstQuad, quadCount;
+  float distance;
+};
+
+// The CPU half of a frame: culling, sorting and building; shared by both renderers so the null one
+// keeps the same statistics.
+class FrameBuilder {
+ public:
+  std::vector<Mat4> instances;
+  std::vector<Batch> opaque, transparent, casters;
+  std::vector<BillboardVertex> billboards;
+  std::vector<BillboardDraw> billboardDraws;
+  Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+  std::unordered_map<std::string, uint8_t> shaderIds;
+
+  void Build(const RenderWorld& world, const CameraParams& cam, float aspect, const QualityPreset& q,
+             FrameStats& stats, bool buildShadowCasters) {
+    auto t0 = Clock::now();
+    instances.clear();
+    opaque.clear();
+    transparent.clear();
+    casters.clear();
+    billboards.clear();
+    billboardDraws.clear();
+    view = cam.View();
+    proj = cam.Projection(aspect);
+    viewProj = proj * view;
+    Frustum frustum = FrustumFrom(viewProj);
+    float drawDistance = cam.farClip * q.drawDistance;
+    float shadowDistance = q.shadowDistance;
+
+    refs_.clear();
+    transparentRefs_.clear();
+    casterRefs_.clear();
+    const auto& objects = world.Objects();
+    int culled = 0;
+    for (uint32_t i = 0; i < objects.size(); ++i) {
+      const auto& o = objects[i];
+      if (!o.alive || !o.visible || !o.mesh || !o.material) continue;
+      float dist = glm::length(o.center - cam.position);
+      if (buildShadowCasters && dist - o.radius < shadowDistance && o.material->blend == BlendMode::Opaque)
+        casterRefs_.push_back({MeshKey(o.mesh.get()), i, dist});
+      if (dist - o.radius > drawDistance || !frustum.Sphere(o.center, o.radius)) {
+        ++culled;
+        continue;
+      }
+      if (o.material->blend == BlendMode::Opaque)
+        refs_.push_back({SortKey(*o.material, *o.mesh), i, dist});
+      else
+        transparentRefs_.push_back({0, i, dist});
+    }
+    // Instance sets cull per chunk and append their visible ranges.
+    std::vector<SetRange>& setRanges = setRanges_;
+    setRanges.clear();
+    int visibleInstances = 0;
+    for (const auto& set : world.InstanceSets()) {
+      if (!set->visible || !set->mesh || !set->material) continue;
+      float setDistance = set->cullDistance > 0 ? std::min(drawDistance, set->cullDistance * q.drawDistance) : drawDistance;
+      bool lod = set->lodMesh && set->lodDistance > 0;
+      farChunks_.clear();
+      size_t first = instances.size();
+      for (const auto& chunk : set->chunks) {
+        float dist = glm::length(chunk.center - cam.position);
+        if (dist - chunk.radius > setDistance || !frustum.Sphere(chunk.center, chunk.radius)) {
+          culled += static_cast<int>(chunk.end - chunk.begin);
+          continue;
+        }
+        if (lod && dist - chunk.radius > set->lodDistance) {
+          farChunks_.push_back(&chunk);
+          continue;
+        }
+        instances.insert(instances.end(), set->transforms.begin() + chunk.begin, set->transforms.begin() + chunk.end);
+      }
+      size_t count = instances.size() - first;
+      visibleInstances += static_cast<int>(count);
+      if (count) setRanges.push_back({set.get(), set->mesh.get(), first, count});
+      if (!farChunks_.empty()) {
+        size_t farFirst = instances.size();
+        for (const auto* chunk : farChunks_)
+          instances.insert(instances.end(), set->transforms.begin() + chunk->begin, set->transforms.begin() + chunk->end);
+        visibleInstances += static_cast<int>(instances.size() - farFirst);
+        setRanges.push_back({set.get(), set->lodMesh.get(), farFirst, instances.size() - farFirst});
+      }
+    }
+    stats.cullMs = MsSince(t0);
+
+    auto t1 = Clock::now();
+    std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
+    std::sort(transparentRefs_.begin(), transparentRefs_.end(),
+              [](const DrawRef& a, const DrawRef& b) { return a.distance > b.distance; });
+    std::sort(casterRefs_.begin(), casterRefs_.end(), [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
+    stats.sortMs = MsSince(t1);
+
+    auto t2 = Clock::now();
+    // Runs of one mesh and material become one instanced draw.
+    for (size_t i = 0; i < refs_.size();) {
+      const auto& first = objects[refs_[i].index];
+      size_t start = instances.size();
+      size_t j = i;
+      while (j < refs_.size() && objects[refs_[j].index].mesh == first.mesh &&
+             objects[refs_[j].index].material == first.material) {
+        instances.push_back(objects[refs_[j].index].transform);
+        ++j;
+      }
+      opaque.push_back({first.mesh.get(), first.material.get(), start, j - i});
+      i = j;
+    }
+    for (auto& r : setRanges) opaque.push_back({r.mesh, r.set->material.get(), r.first, r.count});
+    for (auto& r : transparentRefs_) {
+      const auto& o = objects[r.index];
+      transparent.push_back({o.mesh.get(), o.material.get(), instances.size(), 1});
+      instances.push_back(o.transform);
+    }
+    if (buildShadowCasters) {
+      for (size_t i = 0; i < casterRefs_.size();) {
+        const Mesh* mesh = objects[casterRefs_[i].index].mesh.get();
+        size_t start = instances.size(), j = i;
+        while (j < casterRefs_.size() && objects[casterRefs_[j].index].mesh.get() == mesh) {
+          instances.push_back(objects[casterRefs_[j].index].transform);
+          ++j;
+        }
+        casters.push_back({mesh, nullptr, start, j - i});
+        i = j;
+      }
+      // Decoration within the shadow distance casts too (already culled to the view).
+      for (auto& r : setRanges) casters.push_back({r.mesh, nullptr, r.first, r.count});
+    }
+    BuildBillboards(world, cam, q, frustum, stats);
+    stats.buildMs = MsSince(t2);
+
+    stats.visibleObjects = static_cast<int>(refs_.size() + transparentRefs_.size()) + visibleInstances;
+    stats.culledObjects = culled;
+    stats.triangles = 0;
+    for (auto& b : opaque) stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
+    for (auto& b : transparent) stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
+    for (auto& d : billboardDraws) stats.triangles += static_cast<long>(d.quadCount * 2);
+    stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + billboardDraws.size());
+  }
+
+ private:
+  static uint32_t MeshKey(const Mesh* m) { return m->Id(); }
+  uint64_t SortKey(const Material& mat, const Mesh& mesh) {
+    auto it = shaderIds.find(mat.Shader());
+    uint64_t shader = it == shaderIds.end() ? 0 : it->second;
+    uint64_t queue = static_cast<uint64_t>(std::clamp(mat.renderQueue + 128, 0, 255));
+    return (queue << 56) | (shader << 48) | (static_cast<uint64_t>(mat.Id() & 0xffffffu) << 24) |
+           (MeshKey(&mesh) & 0xffffffu);
+  }
+
+  void BuildBillboards(const RenderWorld& world, const CameraParams& cam, const QualityPreset& q,
+                       const Frustum& frustum, FrameStats& stats) {
+    // Far to near over all emitters and trails; neighbours in that order that draw alike share a draw.
+    sources_.clear();
+    for (const auto& ps : world.ParticleSystems()) {
+      if (ps->Count() == 0) continue;
+      Bounds b = ps->WorldBounds();
+      if (!frustum.Sphere(b.Center(), glm::length(b.Extents()))) continue;
+      sources_.push_back({ps.get(), nullptr, glm::length(b.Center() - cam.position)});
+    }
+    for (const auto& tr : world.Trails()) {
+      if (tr->Points().size() < 2) continue;
+      Bounds b = tr->WorldBounds();
+      if (!frustum.Sphere(b.Center(), glm::length(b.Extents()))) continue;
+      sources_.push_back({nullptr, tr.get(), glm::length(b.Center() - cam.position)});
+    }
+    std::sort(sources_.begin(), sources_.end(), [](const Source& a, const Source& b) { return a.distance > b.distance; });
+    Vec3 right = cam.rotation * Vec3(1, 0, 0), up = cam.rotation * Vec3(0, 1, 0);
+    int particleCount = 0;
+    for (const Source& src : sources_) {
+      size_t first = billboards.size() / 4;
+      BillboardDraw look{};
+      if (src.particles) {
+        const ParticleSystem& ps = *src.particles;
+        AppendParticles(ps, right, up, q);
+        particleCount += static_cast<int>(billboards.size() / 4 - first);
+        look = {nullptr, ps.texture.get(), ps.settings.blend, ps.texture ? 2.0f : 0.0f, first, 0, src.distance};
+      } else {
+        AppendTrail(*src.trail, cam);
+        look = {nullptr, nullptr, src.trail->settings.blend, 1.0f, first, 0, src.distance};
+      }
+      look.quadCount = billboards.size() / 4 - first;
+      if (look.quadCount == 0) continue;
+      if (!billboardDraws.empty()) {
+        BillboardDraw& last = billboardDraws.back();
+        if (last.texture == look.texture && last.blend == look.blend && last.shape == look.shape &&
+            last.firstQuad + last.quadCount == look.firstQuad) {
+          last.quadCount += look.quadCount;
+          continue;
+        }
+      }
+      billboardDraws.push_back(look);
+    }
+    stats.particles = particleCount;
+  }
+
+  void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up, const QualityPreset& q) {
+    const auto& s = ps.settings;
+    size_t count = ps.Count();
+    size_t draw = std::max<size_t>(1, static_cast<size_t>(std::ceil(count * q.particleBudget)));
+    size_t stride = std::max<size_t>(1, count / draw);
+    for (size_t i = 0; i < count; i += stride) {
+      const Particle& p = ps.Particles()[i];
+      float t = p.age / p.lifetime;
+      Color col = p.color * EvaluateGradient(s.colorOverLife, t);
+      float half = 0.5f * p.size * EvaluateCurve(s.sizeOverLife, t);
+      float cr = std::cos(p.rotation) * half, sr = std::sin(p.rotation) * half;
+      Vec3 ax = right * cr + up * sr, ay = up * cr - right * sr;
+      uint32_t packed = col.ToRgba8();
+      billboards.push_back({p.position - ax - ay, packed, {0, 0}});
+      billboards.push_back({p.position + ax - ay, packed, {1, 0}});
+      billboards.push_back({p.position + ax + ay, packed, {1, 1}});
+      billboards.push_back({p.position - ax + ay, packed, {0, 1}});
+    }
+  }
+
+  void AppendTrail(const TrailRibbon& tr, const CameraParams& cam) {
+    const auto& pts = tr.Points();
+    const auto& s = tr.settings;
+    double newest = pts.back().time, oldest = pts.front().time;
+    double span = s.time > 0 ? s.time : std::max(newest - oldest, 1e-6);
+    auto edge = [&](size_t i, Vec3& offset, uint32_t& color) {
+      Vec3 dir = i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
+      if (glm::length(dir) < 1e-6f) dir = Vec3(0, 0, 1);
+      Vec3 side = s.alignment == TrailAlignment::Flat ? glm::cross(pts[i].normal, dir)
+                                                      : glm::cross(pts[i].position - cam.position, dir);
+      float len = glm::length(side);
+      offset = len > 1e-6f ? side / len * (0.5f * s.width) : Vec3(0.5f * s.width, 0, 0);
+      float age = static_cast<float>((newest - pts[i].time) / span);
+      color = LerpColor(s.startColor, s.endColor, age).ToRgba8();
+    };
+    // Flat trails float a little above the ground so they do not fight its depth.
+    auto lift = [&](size_t i) { return s.alignment == TrailAlignment::Flat ? pts[i].normal * 0.02f : Vec3(0.0f); };
+    Vec3 o0, o1;
+    uint32_t c0, c1;
+    edge(0, o0, c0);
+    float v0 = 0.0f;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      edge(i + 1, o1, c1);
+      Vec3 a = pts[i].position + lift(i), b = pts[i + 1].position + lift(i + 1);
+      float v1 = v0 + glm::length(b - a) / std::max(s.width, 1e-3f);
+      billboards.push_back({a - o0, c0, {v0, 0}});
+      billboards.push_back({b - o1, c1, {v1, 0}});
+      billboards.push_back({b + o1, c1, {v1, 1}});
+      billboards.push_back({a + o0, c0, {v0, 1}});
+      o0 = o1;
+      c0 = c1;
+      v0 = v1;
+    }
+  }
+
+  struct Source {
+    const ParticleSystem* particles;
+    const TrailRibbon* trail;
+    float distance;
+  };
+  std::vector<Source> sources_;
+
+  std::vector<DrawRef> refs_, transparentRefs_, casterRefs_;
+  std::vector<SetRange> setRanges_;
+  std::vector<const InstanceSet::Chunk*> farChunks_;
+};
+
+
+// --- Null renderer: the CPU work and statistics, no GL --------------------------------------------
+
+class NullRenderer final : public Renderer {
+ public:
+  bool IsNull() const override { return true; }
+  void Render(const RenderWorld& world, const CameraParams& camera, int width, int height) override {
+    stats_ = {};
+    float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
+    builder_.Build(world, camera, aspect, preset_, stats_, preset_.shadows);
+  }
+
+ private:
+  FrameBuilder builder_;
+};
+
+// --- GL renderer ------------------------------------------------------------------------------------
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> uniforms;
+  long frameSet = -1;  // frame whose shared uniforms were last sent
+  GLint Loc(const std::string& name) const {
+    auto it = uniforms.find(name);
+    return it == uniforms.end() ? -1 : it->second;
+  }
+};
+
+GLuint CompileShader(GLenum type, const std::string& source, const char* name) {
+  GLuint s = glCreateShader(type);
+  const char* src = source.c_str();
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char info[2048];
+    glGetShaderInfoLog(s, sizeof info, nullptr, info);
+    log::Error("shader ", name, " does not compile: ", info);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+bool LinkProgram(Program& p, const std::string& vs, const std::string& fs, const char* name) {
+  GLuint v = CompileShader(GL_VERTEX_SHADER, vs, name), f = CompileShader(GL_FRAGMENT_SHADER, fs, name);
+  if (!v || !f) return false;
+  p.id = glCreateProgram();
+  glAttachShader(p.id, v);
+  glAttachShader(p.id, f);
+  glLinkProgram(p.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char info[2048];
+    glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
+    log::Error("shader ", name, " does not link: ", info);
+    return false;
+  }
+  GLint count = 0;
+  glGetProgramiv(p.id, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    char uname[128];
+    GLint size;
+    GLenum type;
+    glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof uname, nullptr, &size, &type, uname);
+    p.uniforms[uname] = glGetUniformLocation(p.id, uname);
+  }
+  return true;
+}
+
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0, samples = 0;
+  void Release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (samples > 0) {
+      if (color) glDeleteRenderbuffers(1, &color);
+    } else if (color) {
+      glDeleteTextures(1, &color);
+    }
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    *this = Target{};
+  }
+  // Colour texture (or a multisampled renderbuffer) and optionally a depth renderbuffer.
+  bool Ensure(int w, int h, bool withDepth, int msaa) {
+    if (fbo && width == w && height == h && samples == msaa && (depth != 0) == withDepth) return true;
+    Release();
+    width = w;
+    height = h;
+    samples = msaa;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    if (msaa > 0) {
+      glGenRenderbuffers(1, &color);
+      glBindRenderbuffer(GL_RENDERBUFFER, color);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    } else {
+      glGenTextures(1, &color);
+      glBindTexture(GL_TEXTURE_2D, color);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    }
+    if (withDepth) {
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      if (msaa > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH_COMPONENT24, w, h);
+      else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok) log::Error("render target ", w, "x", h, " (", msaa, "x) is incomplete");
+    return ok;
+  }
+};
+
+enum ProgramId : uint8_t { kLit, kUnlit, kBillboard, kSpeedLines, kImageCopy, kDepth, kSky, kBright, kBlur, kComposite, kProgramCount };
+
+class GlRenderer final : public Renderer {
+ public:
+  ~GlRenderer() override {
+    for (auto& p : programs_)
+      if (p.id) glDeleteProgram(p.id);
+    scene_.Release();
+    msaa_.Release();
+    post_.Release();
+    bloomA_.Release();
+    bloomB_.Release();
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    GLuint buffers[] = {instanceVbo_, billboardVbo_, quadEbo_};
+    glDeleteBuffers(3, buffers);
+    GLuint vaos[] = {billboardVao_, emptyVao_};
+    glDeleteVertexArrays(2, vaos);
+  }
+
+  bool Init() {
+    std::string head = "#version 300 es\nprecision highp float;\n";
+    std::string fog = shaders::kFogFunction;
+    bool ok = LinkProgram(programs_[kLit], shaders::kMeshVertex, head + fog + shaders::kLitFragment, "lit") &&
+              LinkProgram(programs_[kUnlit], shaders::kMeshVertex, head + fog + shaders::kUnlitFragment, "unlit") &&
+              LinkProgram(programs_[kBillboard], shaders::kBillboardVertex, head + fog + shaders::kBillboardFragment,
+                          "particle") &&
+              LinkProgram(programs_[kSpeedLines], shaders::kScreenVertex, shaders::kSpeedLinesFragment, "speed_lines") &&
+              LinkProgram(programs_[kImageCopy], shaders::kScreenVertex, shaders::kCopyFragment, "image_copy") &&
+              LinkProgram(programs_[kDepth], shaders::kDepthVertex, shaders::kDepthFragment, "depth") &&
+              LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
+              LinkProgram(programs_[kBright], shaders::kScreenVertex, shaders::kBrightFragment, "bloom") &&
+              LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
+              LinkProgram(programs_[kComposite], shaders::kScreenVertex, shaders::kCompositeFragment, "composite");
+    if (!ok) return false;
+    builder_.shaderIds = {{"lit", kLit}, {"unlit", kUnlit}, {"particle", kBillboard}, {"trail", kBillboard}};
+    glGenBuffers(1, &instanceVbo_);
+    glGenBuffers(1, &billboardVbo_);
+    glGenBuffers(1, &quadEbo_);
+    glGenVertexArrays(1, &billboardVao_);
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(billboardVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
+    glBindVertexArray(0);
+    uint32_t white = 0xffffffffu;
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    return true;
+  }
+
+  bool IsNull() const override { return false; }
+
+  void Render(const RenderWorld& world, const CameraParams& cam, int width, int height) override {
+    stats_ = {};
+    ++frame_;
+    if (width <= 0 || height <= 0) return;
+    int sw = std::max(1, static_cast<int>(std::lround(width * renderScale_)));
+    int sh = std::max(1, static_cast<int>(std::lround(height * renderScale_)));
+    bool shadows = preset_.shadows;
+    builder_.Build(world, cam, static_cast<float>(sw) / sh, preset_, stats_, shadows);
+
+    auto t0 = Clock::now();
+    double cpu0 = ThreadCpuMs();
+    const Environment& env = world.environment;
+    env_ = &env;
+    cam_ = &cam;
+    glBindVertexArray(0);
+    UploadDynamic();
+    if (shadows) RenderShadows(cam, env);
+
+    int samples = std::min(preset_.msaaSamples, static_cast<int>(maxSamples_));
+    scene_.Ensure(sw, sh, samples == 0, 0);
+    if (samples > 0) msaa_.Ensure(sw, sh, true, samples);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaa_.fbo : scene_.fbo);
+    glViewport(0, 0, sw, sh);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glClearColor(cam.background.r, cam.background.g, cam.background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam.clearToSky) DrawSky(cam, env, static_cast<float>(sw) / sh);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    currentProgram_ = nullptr;
+    for (const auto& b : builder_.opaque) DrawBatch(b, shadows);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const auto& b : builder_.transparent) DrawBatch(b, shadows);
+    DrawBillboards();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+
+    if (samples > 0) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    PostAndPresent(world, cam, sw, sh, width, height);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    stats_.submitMs = MsSince(t0);
+    stats_.submitThreadMs = ThreadCpuMs() - cpu0;
+  }
+
+ private:
+  // Grows a stream buffer by doubling and refills it in place: re-allocating every frame costs the
+  // software driver fresh pages each time.
+  static void Stream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+      capacity = std::max(bytes, capacity * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+  }
+
+  void UploadDynamic() {
+    const auto& inst = builder_.instances;
+    Stream(instanceVbo_, instanceCapacity_, inst.data(), inst.size() * sizeof(Mat4));
+    const auto& bb = builder_.billboards;
+    if (!bb.empty()) {
+      Stream(billboardVbo_, billboardCapacity_, bb.data(), bb.size() * sizeof(BillboardVertex));
+      size_t quads = bb.size() / 4;
+      if (quads > quadCapacity_) {
+        quadCapacity_ = std::max(quads, quadCapacity_ * 2);
+        std::vector<uint32_t> idx;
+        idx.reserve(quadCapacity_ * 6);
+        for (uint32_t q = 0; q < quadCapacity_; ++q) {
+          uint32_t b = q * 4;
+          // Clockwise from the front, like the meshes.
+          idx.insert(idx.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
+        }
+        glBindVertexArray(billboardVao_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+      }
+    }
+  }
+
+  Mesh::GpuState* Upload(const Mesh& cmesh) {
+    auto& mesh = const_cast<Mesh&>(cmesh);
+    if (mesh.gpu) return mesh.gpu.get();
+    auto g = std::make_shared<Mesh::GpuState>();
+    const MeshData& d = mesh.Data();
+    glGenVertexArrays(1, &g->vao);
+    glGenBuffers(1, &g->vbo);
+    glGenBuffers(1, &g->ebo);
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    for (GLuint k = 0; k < 4; ++k) {
+      glEnableVertexAttribArray(4 + k);
+      glVertexAttribDivisor(4 + k, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 4), d.indices.data(), GL_STATIC_DRAW);
+    g->indexCount = static_cast<GLsizei>(d.indices.size());
+    glBindVertexArray(0);
+    mesh.gpu = g;
+    mesh.ReleaseCpuData();
+    return g.get();
+  }
+
+  GLuint TextureId(const Texture* ct) {
+    if (!ct) return white_;
+    auto& t = const_cast<Texture&>(*ct);
+    if (t.gpu) return t.gpu->id;
+    auto g = std::make_shared<Texture::GpuState>();
+    glGenTextures(1, &g->id);
+    glBindTexture(GL_TEXTURE_2D, g->id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
+    GLint wrap = t.Repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (t.Mipmaps()) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    t.gpu = g;
+    return g->id;
+  }
+
+  Program& ProgramFor(const std::string& shader) {
+    auto it = builder_.shaderIds.find(shader);
+    if (it != builder_.shaderIds.end()) return programs_[it->second];
+    if (shader == "speed_lines") return programs_[kSpeedLines];
+    if (shader == "image_copy") return programs_[kImageCopy];
+    if (unknownShaders_.insert(shader).second) log::Error("unknown shader \"", shader, "\"; drawing it as \"lit\"");
+    return programs_[kLit];
+  }
+
+  // Binds a program and sends the frame's shared values once per frame.
+  void Use(Program& p, bool shadows) {
+    if (currentProgram_ != &p) {
+      glUseProgram(p.id);
+      currentProgram_ = &p;
+    }
+    if (p.frameSet == frame_) return;
+    p.frameSet = frame_;
+    const Environment& env = *env_;
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, &builder_.viewProj[0][0]);
+    glUniform3fv(p.Loc("uCameraPos"), 1, &cam_->position[0]);
+    glUniform3f(p.Loc("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b);
+    glUniform3f(p.Loc("uFogParams"), env.fogStart, env.fogEnd, env.fog ? 1.0f : 0.0f);
+    Vec3 sun = glm::normalize(env.sunDirection);
+    glUniform3fv(p.Loc("uSunDir"), 1, &sun[0]);
+    Color sc = env.sunColor * env.sunIntensity;
+    glUniform3f(p.Loc("uSunColor"), sc.r, sc.g, sc.b);
+    glUniform3f(p.Loc("uAmbientSky"), env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
+    glUniform3f(p.Loc("uAmbientGround"), env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
+    glUniform1i(p.Loc("_MainTex"), 0);
+    glUniform1i(p.Loc("uShadowMap"), 1);
+    glUniformMatrix4fv(p.Loc("uLightViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
+    glUniform1f(p.Loc("uShadowOn"), shadows && shadowTex_ ? 1.0f : 0.0f);
+  }
+
+  void ApplyMaterial(Program& p, const Material* m) {
+    glUniform4f(p.Loc("_Color"), 1, 1, 1, 1);
+    glUniform1f(p.Loc("_Glossiness"), 0.0f);
+    glUniform1f(p.Loc("_Faceted"), 0.0f);
+    glUniform4f(p.Loc("_EmissionColor"), 0, 0, 0, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    if (!m) return;
+    for (const auto& [name, c] : m->Colors())
+      if (GLint loc = p.Loc(name); loc >= 0) glUniform4f(loc, c.r, c.g, c.b, c.a);
+    for (const auto& [name, v] : m->Floats())
+      if (GLint loc = p.Loc(name); loc >= 0) glUniform1f(loc, v);
+    int unit = 2;
+    for (const auto& [name, t] : m->Textures()) {
+      GLint loc = p.Loc(name);
+      if (loc < 0) continue;
+      if (name == "_MainTex") {
+        glActiveTexture(GL_TEXTURE0);
+      } else {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glUniform1i(loc, unit++);
+      }
+      glBindTexture(GL_TEXTURE_2D, TextureId(t.get()));
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void BindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint k = 0; k < 4; ++k)
+      glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                            reinterpret_cast<void*>(first * sizeof(Mat4) + k * sizeof(Vec4)));
+  }
+
+  void DrawBatch(const Batch& b, bool shadows) {
+    Program& p = ProgramFor(b.material->Shader());
+    Use(p, shadows);
+    if (shadows && shadowTex_) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, shadowTex_);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    ApplyMaterial(p, b.material);
+    if (b.material->doubleSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    }
+    SetBlend(b.material->blend);
+    Mesh::GpuState* g = Upload(*b.mesh);
+    glBindVertexArray(g->vao);
+    BindInstances(b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.instanceCount));
+  }
+
+  void SetBlend(BlendMode mode) {
+    if (mode == BlendMode::Additive)
+      glBlendFunc(GL_ONE, GL_ONE);
+    else
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+
+  void DrawBillboards() {
+    if (builder_.billboardDraws.empty()) return;
+    Program& p = programs_[kBillboard];
+    Use(p, false);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(billboardVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    for (const auto& d : builder_.billboardDraws) {
+      ApplyMaterial(p, d.material);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, TextureId(d.texture));
+      glUniform1f(p.Loc("uShape"), d.shape);
+      glUniform1f(p.Loc("uAdditive"), d.blend == BlendMode::Additive ? 1.0f : 0.0f);
+      SetBlend(d.blend);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(d.firstQuad * 6 * sizeof(uint32_t)));
+    }
+  }
+
+  void DrawSky(const CameraParams& cam, const Environment& env, float aspect) {
+    Program& p = programs_[kSky];
+    glUseProgram(p.id);
+    currentProgram_ = &p;
+    Mat4 vp = cam.Projection(aspect) * glm::mat4_cast(glm::inverse(cam.rotation));
+    Mat4 inv = glm::inverse(vp);
+    glUniformMatrix4fv(p.Loc("uInvViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3f(p.Loc("uSkyTop"), env.skyTop.r, env.skyTop.g, env.skyTop.b);
+    glUniform3f(p.Loc("uSkyHorizon"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+    glUniform3f(p.Loc("uSkyGround"), env.skyGround.r, env.skyGround.g, env.skyGround.b);
+    Vec3 sun = glm::normalize(env.sunDirection);
+    glUniform3fv(p.Loc("uSunDir"), 1, &sun[0]);
+    Color sc = env.sunColor * env.sunIntensity;
+    glUniform3f(p.Loc("uSunColor"), sc.r, sc.g, sc.b);
+    glUniform1f(p.Loc("uSunDisc"), env.sunDiscSize);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+  }
+
+  void RenderShadows(const CameraParams& cam, const Environment& env) {
+    int size = preset_.shadowMapSize;
+    if (!shadowTex_ || shadowSize_ != size) {
+      if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+      if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+      glGenTextures(1, &shadowTex_);
+      glBindTexture(GL_TEXTURE_2D, shadowTex_);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+      glGenFramebuffers(1, &shadowFbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+      GLenum none = GL_NONE;
+      glDrawBuffers(1, &none);
+      shadowSize_ = size;
+    }
+    // An orthographic box around the part of the view near the camera, snapped to whole texels so the
+    // shadow edges do not crawl as the camera moves.
+    float r = preset_.shadowDistance * 0.6f;
+    Vec3 center = cam.position + (cam.rotation * Vec3(0, 0, 1)) * (preset_.shadowDistance * 0.4f);
+    Vec3 dir = glm::normalize(env.sunDirection);
+    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lightView = glm::lookAtLH(Vec3(0.0f), dir, up);
+    Vec3 c = Vec3(lightView * Vec4(center, 1.0f));
+    float texel = 2.0f * r / size;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    Mat4 ortho = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 4.0f * r, c.z + 4.0f * r);
+    lightViewProj_ = ortho * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    Program& p = programs_[kDepth];
+    glUseProgram(p.id);
+    currentProgram_ = &p;
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, &lightViewProj_[0][0]);
+    for (const auto& b : builder_.casters) {
+      Mesh::GpuState* g = Upload(*b.mesh);
+      glBindVertexArray(g->vao);
+      BindInstances(b.firstInstance);
+      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(b.instanceCount));
+      ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+  }
+
+  void FullScreen(Program& p) {
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    (void)p;
+    ++stats_.drawCalls;
+  }
+
+  void BindSource(GLuint tex, int unit = 0) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, int sw, int sh, int width, int height) {
+    bool post = world.post.enabled && cam.postProcessingLayer;
+    bool effect = world.imageEffect && preset_.imageEffects;
+    GLuint source = scene_.color;
+    Vec2 aspect(static_cast<float>(sw) / sh, 1.0f);
+    if (post) {
+      const PostProfile& pr = world.post.profile;
+      int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
+      GLuint bloom = 0;
+      bloomA_.Ensure(bw, bh, false, 0);
+      bloomB_.Ensure(bw, bh, false, 0);
+      if (pr.bloomIntensity > 0) {
+        Program& bright = programs_[kBright];
+        glUseProgram(bright.id);
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+        glViewport(0, 0, bw, bh);
+        BindSource(source);
+        glUniform1i(bright.Loc("_MainTex"), 0);
+        glUniform2f(bright.Loc("uTexel"), 1.0f / sw, 1.0f / sh);
+        glUniform1f(bright.Loc("uThreshold"), pr.bloomThreshold);
+        FullScreen(bright);
+        Program& blur = programs_[kBlur];
+        glUseProgram(blur.id);
+        glUniform1i(blur.Loc("_MainTex"), 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+        BindSource(bloomA_.color);
+        glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 1.0f / bh);
+        FullScreen(blur);
+        bloom = bloomB_.color;
+      } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        bloom = bloomB_.color;
+      }
+      Program& comp = programs_[kComposite];
+      glUseProgram(comp.id);
+      TargetOrScreen(effect, sw, sh, width, height);
+      BindSource(source, 0);
+      BindSource(bloom, 1);
+      glUniform1i(comp.Loc("_MainTex"), 0);
+      glUniform1i(comp.Loc("uBloom"), 1);
+      glUniform1f(comp.Loc("uBloomIntensity"), pr.bloomIntensity);
+      glUniform1f(comp.Loc("uExposure"), pr.exposure);
+      glUniform1f(comp.Loc("uContrast"), pr.contrast);
+      glUniform1f(comp.Loc("uSaturation"), pr.saturation);
+      glUniform3f(comp.Loc("uColorFilter"), pr.colorFilter.r, pr.colorFilter.g, pr.colorFilter.b);
+      glUniform1f(comp.Loc("uVignette"), pr.vignette);
+      glUniform2f(comp.Loc("uAspect"), aspect.x, aspect.y);
+      FullScreen(comp);
+      source = post_.color;
+    }
+    if (effect) {
+      Program& p = ProgramFor(world.imageEffect->Shader());
+      glUseProgram(p.id);
+      currentProgram_ = &p;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      glUniform1i(p.Loc("_MainTex"), 0);
+      // Parameter defaults, so an effect material only needs to set what it changes.
+      glUniform4f(p.Loc("_SpeedLinesColor"), 1, 1, 1, 0.55f);
+      glUniform1f(p.Loc("_SpeedLinesRemap"), 1.0f);
+      glUniform1f(p.Loc("_SpeedLinesRadialScale"), 0.7f);
+      glUniform1f(p.Loc("_SpeedLinesTiling"), 200.0f);
+      glUniform1f(p.Loc("_SpeedLinesAnimation"), 3.0f);
+      glUniform1f(p.Loc("_SpeedLinesPower"), 1.0f);
+      ApplyMaterial(p, world.imageEffect.get());
+      BindSource(source, 0);
+      glUniform1f(p.Loc("uTime"), static_cast<float>(frame_) / 60.0f);
+      glUniform2f(p.Loc("uAspect"), aspect.x, aspect.y);
+      FullScreen(p);
+    } else if (!post) {
+      Program& p = programs_[kImageCopy];
+      glUseProgram(p.id);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+      glUniform1i(p.Loc("_MainTex"), 0);
+      glUniform4f(p.Loc("_Color"), 1, 1, 1, 1);
+      BindSource(source, 0);
+      FullScreen(p);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+  }
+
+  // The composite goes to the screen unless the image effect still follows.
+  void TargetOrScreen(bool toTarget, int sw, int sh, int width, int height) {
+    if (toTarget) {
+      post_.Ensure(sw, sh, false, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, post_.fbo);
+      glViewport(0, 0, sw, sh);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, width, height);
+    }
+  }
+
+  FrameBuilder builder_;
+  Program programs_[kProgramCount];
+  Program* currentProgram_ = nullptr;
+  const Environment* env_ = nullptr;
+  const CameraParams* cam_ = nullptr;
+  Target scene_, msaa_, post_, bloomA_, bloomB_;
+  GLuint instanceVbo_ = 0, billboardVbo_ = 0, quadEbo_ = 0, billboardVao_ = 0, emptyVao_ = 0, white_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  GLint maxSamples_ = 0;
+  size_t quadCapacity_ = 0, instanceCapacity_ = 0, billboardCapacity_ = 0;
+  Mat4 lightViewProj_{1.0f};
+  long frame_ = 0;
+  std::set<std::string> unknownShaders_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::CreateGl() {
+  auto r = std::make_unique<GlRenderer>();
+  if (!r->Init()) return nullptr;
+  return r;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateNull() { return std::make_unique<NullRenderer>(); }
+
+}  // namespace ridgeline

@@ -1,0 +1,189 @@
+#include "platform/input/input.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/window.h"
+
+namespace ridgeline {
+namespace {
+
+constexpr float kDt = 0.1f;
+
+TEST(AxisSmoothing, MovesAtSensitivityFallsAtGravityAndSnaps) {
+  AxisSmoothing s;  // 3 per second both ways, snapping
+  struct Case {
+    const char* what;
+    float value, target, expected;
+  };
+  const Case cases[] = {
+      {"rises toward the pressed side", 0.0f, 1.0f, 0.3f},
+      {"stops at the target", 0.9f, 1.0f, 1.0f},
+      {"falls back when released", 0.5f, 0.0f, 0.2f},
+      {"settles at zero", 0.2f, 0.0f, 0.0f},
+      {"snaps through zero on reversal", 0.8f, -1.0f, -0.3f},
+      {"follows a half press", 0.0f, 0.5f, 0.3f},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(SmoothAxis(c.value, c.target, s, kDt), c.expected, 1e-5f) << c.what;
+  s.snap = false;
+  EXPECT_NEAR(SmoothAxis(0.8f, -1.0f, s, kDt), 0.5f, 1e-5f) << "without snap the value turns gradually";
+}
+
+TEST(InputKeys, EdgesLastOneFrameAndHoldingLastsUntilRelease) {
+  InputSystem in;
+  in.InjectKeyDown(Key::Escape);
+  EXPECT_FALSE(in.GetKeyDown(Key::Escape)) << "nothing shows before the frame starts";
+  in.Advance(kDt);
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape));
+  EXPECT_TRUE(in.GetKey(Key::Escape));
+  EXPECT_TRUE(in.AnyKeyDown());
+  in.Advance(kDt);
+  EXPECT_FALSE(in.GetKeyDown(Key::Escape));
+  EXPECT_TRUE(in.GetKey(Key::Escape));
+  in.InjectKeyUp(Key::Escape);
+  in.Advance(kDt);
+  EXPECT_TRUE(in.GetKeyUp(Key::Escape));
+  EXPECT_FALSE(in.GetKey(Key::Escape));
+  // A tap within one frame still reads as a press and a release.
+  in.InjectKeyDown(Key::Space);
+  in.InjectKeyUp(Key::Space);
+  in.Advance(kDt);
+  EXPECT_TRUE(in.GetKeyDown(Key::Space));
+  EXPECT_TRUE(in.GetKeyUp(Key::Space));
+  EXPECT_FALSE(in.GetKey(Key::Space));
+  // A release of a key that was never down is no edge.
+  in.InjectKeyUp(Key::A);
+  in.Advance(kDt);
+  EXPECT_FALSE(in.GetKeyUp(Key::A));
+}
+
+TEST(InputAxes, KeysAreSmoothedAndArrowsAndWasdShareTheAxes) {
+  InputSystem in;
+  in.InjectKeyDown(Key::D);
+  in.Advance(kDt);
+  EXPECT_NEAR(in.GetAxis("Horizontal"), 0.3f, 1e-5f);
+  EXPECT_EQ(in.GetAxisRaw("Horizontal"), 1.0f);
+  for (int i = 0; i < 5; ++i) in.Advance(kDt);
+  EXPECT_EQ(in.GetAxis("Horizontal"), 1.0f);
+  in.InjectKeyUp(Key::D);
+  in.InjectKeyDown(Key::Left);
+  in.Advance(kDt);
+  EXPECT_NEAR(in.GetAxis("Horizontal"), -0.3f, 1e-5f) << "snapped through zero";
+  in.InjectKeyDown(Key::Down);
+  in.Advance(kDt);
+  EXPECT_NEAR(in.GetAxis("Vertical"), -0.3f, 1e-5f);
+  EXPECT_EQ(in.GetAxis("Nonsense"), 0.0f);
+}
+
+TEST(InputAxes, InjectedValuesActLikeASticksAndMotionLastsOneFrame) {
+  InputSystem in;
+  in.InjectAxis("Horizontal", 0.6f);
+  in.InjectAxis("Vertical", -2.0f);
+  in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.GetAxis("Horizontal"), 0.6f) << "analog values are not smoothed";
+  EXPECT_FLOAT_EQ(in.GetAxis("Vertical"), -1.0f) << "clamped";
+  in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.GetAxis("Horizontal"), 0.6f) << "held until changed";
+  in.InjectAxis("Horizontal", 0.0f);
+  in.InjectAxis("Mouse X", 1.5f);
+  in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.GetAxis("Horizontal"), 0.0f);
+  EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 1.5f);
+  in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 0.0f);
+}
+
+TEST(InputTouches, CountsFingersAndWalksThroughThePhases) {
+  InputSystem in;
+  in.InjectTouchBegin(1, {10, 10});
+  in.InjectTouchBegin(2, {100, 50});
+  in.InjectTouchBegin(2, {100, 50});  // the same finger cannot go down twice
+  in.InjectTouchMove(9, {0, 0});      // nor can an unknown one move
+  in.Advance(kDt);
+  ASSERT_EQ(in.TouchCount(), 2);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_TRUE(in.GetMouseButtonDown(0)) << "the first finger presses the pointer";
+  in.InjectTouchMove(2, {110, 45});
+  in.Advance(kDt);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Stationary);
+  EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Moved);
+  EXPECT_EQ(in.GetTouch(1).deltaPosition, Vec2(10, -5));
+  in.InjectTouchMove(1, {30, 10});
+  in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 2.0f) << "the pointer finger moves the pointer";
+  in.InjectTouchEnd(1, {30, 10});
+  in.Advance(kDt);
+  ASSERT_EQ(in.TouchCount(), 2) << "an ended touch is seen for one frame";
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(in.GetMouseButtonUp(0));
+  in.Advance(kDt);
+  ASSERT_EQ(in.TouchCount(), 1);
+  EXPECT_EQ(in.GetTouch(0).fingerId, 2);
+  EXPECT_FALSE(in.GetMouseButton(0)) << "the second finger does not take over the pointer";
+}
+
+TEST(InputAcceleration, EmulatedTiltFromKeysAndInjectedReadings) {
+  InputSystem in;
+  in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.Acceleration().x, 0.0f);
+  EXPECT_LT(in.Acceleration().y, -0.5f) << "held up facing the player";
+  in.InjectKeyDown(Key::E);
+  for (int i = 0; i < 5; ++i) in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.Acceleration().x, 0.5f) << "full tilt is half a g";
+  in.InjectAcceleration({-0.3f, -1.0f, 0.0f});
+  in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.Acceleration().x, -0.3f);
+  in.ClearInjectedAcceleration();
+  in.Advance(kDt);
+  EXPECT_FLOAT_EQ(in.Acceleration().x, 0.5f);
+}
+
+TEST(InputGamepad, InjectedButtonsAndRumbleWithoutAPad) {
+  InputSystem in;
+  EXPECT_FALSE(in.GamepadConnected());
+  in.InjectGamepadButton(kGamepadSouth, true);
+  in.Advance(kDt);
+  EXPECT_TRUE(in.GamepadConnected());
+  EXPECT_TRUE(in.GetGamepadButtonDown(kGamepadSouth));
+  in.Advance(kDt);
+  EXPECT_FALSE(in.GetGamepadButtonDown(kGamepadSouth));
+  EXPECT_TRUE(in.GetGamepadButton(kGamepadSouth));
+  EXPECT_FALSE(in.GetGamepadButton(99));
+  in.Rumble(250);
+  EXPECT_EQ(in.LastRumbleMs(), 250);
+}
+
+TEST(InputWindowEvents, SdlKeysAndWindowRequestsComeThrough) {
+  WindowSettings ws;
+  ws.width = 64;
+  ws.height = 64;
+  ws.hidden = true;
+  auto window = Window::Create(ws);
+  ASSERT_NE(window, nullptr);
+  InputSystem in;
+  auto key = [](SDL_Scancode sc, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    SDL_PushEvent(&e);
+  };
+  key(SDL_SCANCODE_F12, true);
+  key(SDL_SCANCODE_F11, true);
+  key(SDL_SCANCODE_AC_BACK, true);
+  key(SDL_SCANCODE_RIGHT, true);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  in.PollPlatformEvents();
+  in.Advance(kDt);
+  EXPECT_TRUE(in.Events().screenshot);
+  EXPECT_TRUE(in.Events().toggleFullscreen);
+  EXPECT_TRUE(in.Events().quit);
+  EXPECT_TRUE(in.GetKeyDown(Key::Escape)) << "the back key is Escape";
+  EXPECT_EQ(in.GetAxisRaw("Horizontal"), 1.0f);
+  in.PollPlatformEvents();
+  EXPECT_FALSE(in.Events().screenshot) << "requests last one poll";
+}
+
+}  // namespace
+}  // namespace ridgeline
