@@ -496,9 +496,18 @@ class Generator {
   void PlaceObstacles() {
     Rng rng(seed_, kObstacles);
     const float halfRoad = def_.road.widthM * 0.5f;
+    // A site clear of jumps, cans, gates and coins (a coin settles onto whatever lies below it).
+    auto clear = [&](float d) {
+      bool underCoins = std::any_of(world_.coins.begin(), world_.coins.end(), [&](const CoinPlacement& c) {
+        return c.distance > d - 8.0f && c.distance < d + 15.0f;
+      });
+      return !underCoins && !NearJump(d - 5.0f, d + 12.0f) && !NearPickup(d - 5.0f, d + 12.0f, 10.0f);
+    };
     for (float d = 150.0f + rng.Range(def_.obstacles.everyM) * 0.5f; d < world_.roadLength - 40.0f;
          d += rng.Range(def_.obstacles.everyM)) {
-      if (NearJump(d - 5.0f, d + 12.0f) || NearPickup(d - 5.0f, d + 12.0f, 10.0f)) continue;
+      float from = d;
+      while (!clear(d) && d < from + 120.0f) d += 2.0f;
+      if (!clear(d) || d >= world_.roadLength - 40.0f) continue;
       ObstacleGroupPlacement g;
       g.pose = {OnRoad(d, 0, 0), FacingRoad(d)};
       g.distance = d;

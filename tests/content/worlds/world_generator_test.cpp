@@ -261,6 +261,8 @@ TEST_P(EachWorld, ObstacleGroupsOfferAlternativeLayoutsOnTheGround) {
       }
     }
     EXPECT_FALSE(InJump(w, g.pose.position.z, 5, 5));
+    for (const auto& c : w.coins)
+      ASSERT_FALSE(std::abs(c.distance - g.distance) < 8.0f) << "coins over an obstacle";
   }
 }
 
