@@ -1,13 +1,13 @@
 #include "content/game_scenes.h"
 
-#include "content/sounds/sound_library.h"
-#include "content/sounds/sound_table.h"
-#include "content/ui_gallery.h"
-#include "content/worlds/world_scene.h"
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
+#include "content/ui_gallery.h"
+#include "content/worlds/world_scene.h"
 #include "core/scene_management.h"
+#include "content/sounds/sound_library.h"
+#include "content/sounds/sound_table.h"
 #include "platform/audio/audio.h"
 #include "platform/services/video_player.h"
 
@@ -64,15 +64,12 @@ void BuildMenu(Engine& engine, const GameContent& content) {
 }  // namespace
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
-  engine.RegisterScene("Intro",
-                       {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildIntro(e); }});
+  engine.RegisterScene("Intro", {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildIntro(e); }});
   engine.RegisterScene("Menu", {nullptr, [content](Engine& e, Scene&, const std::shared_ptr<void>&) {
                                   BuildMenu(e, *content);
                                 }});
   engine.RegisterScene("Empty", {nullptr, [](Engine&, Scene&, const std::shared_ptr<void>&) {}});
-  engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) {
-                                       BuildUiGallery(e, s);
-                                     }});
+  engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
   // Terrain, road and placements come from each world's data file.
   RegisterWorldScenes(engine, content->dir);
 }
