@@ -41,21 +41,16 @@ std::shared_ptr<Material> LitMaterial(const std::string& name) {
 // Shared models and materials of one world's props.
 struct Props {
   std::shared_ptr<Material> lit = LitMaterial("WorldProps");
-  // Coins glow in their own colour whatever the light, so they read from afar.
-  std::shared_ptr<Material> bright = std::make_shared<Material>("unlit", "Coin");
-  std::shared_ptr<Mesh> coin[3];
+  std::shared_ptr<Mesh> coin;
   std::shared_ptr<Mesh> fuelCan, gatePost, gateBanner, rock;
   std::map<std::string, std::shared_ptr<Mesh>> pieces;
 
   Props() {
-    const Color values[3] = {Color::Hex(0xf2c230), Color::Hex(0xd8dde6), Color::Hex(0xff7a2e)};
-    for (int i = 0; i < 3; ++i) {
-      MeshData m = meshes::Cylinder(0.45f, 0.1f, 12, values[i] * 0.85f);
-      m.Append(meshes::Cylinder(0.32f, 0.12f, 12, values[i]));
-      // Standing up, its face toward the oncoming driver.
-      coin[i] =
-          std::make_shared<Mesh>(Transformed(m, Trs(Vec3(0), AngleAxisDegrees(90, Vec3(1, 0, 0)))), "Coin");
-    }
+    // White, so each value's material gives the colour; a darker rim.
+    MeshData m = meshes::Cylinder(0.45f, 0.1f, 12, Color(0.82f, 0.82f, 0.82f));
+    m.Append(meshes::Cylinder(0.32f, 0.12f, 12, Color(1, 1, 1)));
+    // Standing up, its face toward the oncoming driver.
+    coin = std::make_shared<Mesh>(Transformed(m, Trs(Vec3(0), AngleAxisDegrees(90, Vec3(1, 0, 0)))), "Coin");
     MeshData can = meshes::RoundedBox(Vec3(0.5f, 0.65f, 0.32f), 0.06f, 2, Color::Hex(0xd8281e));
     can.Append(meshes::Cylinder(0.07f, 0.14f, 10, Color::Hex(0xf0d040)), Trs(Vec3(0.14f, 0.38f, 0.0f)));
     can.Append(meshes::Box(Vec3(0.3f, 0.06f, 0.34f), Color::Hex(0x222222)), Trs(Vec3(-0.06f, 0.34f, 0.0f)));
@@ -138,14 +133,32 @@ void AddDecorations(SceneObject& root, const GeneratedWorld& world) {
   }
 }
 
+}  // namespace
+
+CoinLooks::CoinLooks() {
+  // Coins glow in their own colour whatever the light, so they read from afar.
+  const uint32_t colors[4] = {0xf2c230, 0xd8dde6, 0xff7a2e, 0xc04cf0};
+  for (uint32_t c : colors) {
+    auto m = std::make_shared<Material>("unlit", "Coin");
+    m->SetMainColor(Color::Hex(c));
+    materials.push_back(m);
+  }
+}
+
+const std::shared_ptr<Material>& CoinLooks::ForValue(int32_t value) const {
+  size_t i = value >= 500 ? 3 : value >= 100 ? 2 : value >= 50 ? 1 : 0;
+  return materials[i];
+}
+
+namespace {
+
 void AddProps(SceneObject& root, const GeneratedWorld& world) {
   Engine& engine = root.GetEngine();
   Props props;
-  for (auto* coin : root.FindChild("Coins")->GetComponentsInChildren<CoinSpot>()) {
-    int look = coin->value >= 100 ? 2 : (coin->value >= 50 ? 1 : 0);
-    SceneObject& o = coin->Object();
-    o.AddComponent<MeshRenderer>(props.coin[look], props.bright);
-  }
+  SceneObject* coins = root.FindChild("Coins");
+  auto* looks = coins->AddComponent<CoinLooks>();
+  for (auto* coin : coins->GetComponentsInChildren<CoinSpot>())
+    coin->Object().AddComponent<MeshRenderer>(props.coin, looks->ForValue(coin->value));
   for (auto* can : root.FindChild("FuelCans")->GetComponentsInChildren<FuelSpot>()) {
     SceneObject& o = can->Object();
     o.AddComponent<MeshRenderer>(props.fuelCan, props.lit);

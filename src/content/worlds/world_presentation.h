@@ -60,7 +60,16 @@ class WorldAtmosphere : public Component {
   int appliedQuality_ = -1;
 };
 
-// Adds the colliders, renderers, camera and lights to an assembled world (see world_scene.h).
+// The coin materials by value (10, 50, 100, 500), on the "Coins" parent: the coin changer switches a
+// coin's renderer to the next one.
+class CoinLooks : public Component {
+ public:
+  CoinLooks();
+  std::vector<std::shared_ptr<Material>> materials;
+  const std::shared_ptr<Material>& ForValue(int32_t value) const;
+};
+
+// Adds the renderers, camera, sun and sky to an assembled world (see world_scene.h).
 void PresentWorld(Engine& engine, SceneObject& root, const std::shared_ptr<const GeneratedWorld>& world);
 
 // The decoration model of a kind, in its colour, about 1 unit tall at scale 1 (a mesa is larger).

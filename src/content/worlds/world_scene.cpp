@@ -74,7 +74,6 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
     auto* spot = o->AddComponent<CoinSpot>();
     spot->value = c.value;
     spot->distanceToGround = c.distanceToGround;
-    if (hooks.coin) hooks.coin(*o, c);
   }
 
   SceneObject* fuel = engine.CreateObject("FuelCans", root);
@@ -82,7 +81,6 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
     SceneObject* o = Child(engine, "FuelCan", fuel, f.position);
     o->SetTag("fuel");
     o->AddComponent<FuelSpot>();
-    if (hooks.fuelCan) hooks.fuelCan(*o, f);
   }
 
   SceneObject* stages = engine.CreateObject("Stages", root);
@@ -93,7 +91,6 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
     spot->id = g.id;
     spot->reward = g.reward;
     spot->widthM = g.widthM;
-    if (hooks.stageGate) hooks.stageGate(*o, g);
   }
 
   SceneObject* obstacles = engine.CreateObject("Obstacles", root);
@@ -113,7 +110,6 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
       }
       layout->SetActive(false);
     }
-    if (hooks.obstacleGroup) hooks.obstacleGroup(*pack, g);
   }
 
   SceneObject* rocks = engine.CreateObject("Rocks", root);
@@ -123,7 +119,6 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
     spot->radius = r.radius;
     spot->force = r.force;
     spot->torque = r.torque;
-    if (hooks.rock) hooks.rock(*o, r);
   }
 
   Child(engine, "SpawnPoint", root, world.spawn.position, world.spawn.rotation);
@@ -138,6 +133,17 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
   PresentWorld(engine, *root, worldPtr);
 #endif
 
+  // The hooks see each placement complete, with its colliders and models.
+  auto each = [&](const char* parent, const auto& placements, const auto& hook) {
+    if (!hook) return;
+    SceneObject* p = root->FindChild(parent);
+    for (size_t i = 0; i < placements.size() && i < p->ChildCount(); ++i) hook(*p->Child(i), placements[i]);
+  };
+  each("Coins", world.coins, hooks.coin);
+  each("FuelCans", world.fuelCans, hooks.fuelCan);
+  each("Stages", world.stageGates, hooks.stageGate);
+  each("Obstacles", world.obstacleGroups, hooks.obstacleGroup);
+  each("Rocks", world.rocks, hooks.rock);
   if (hooks.world) hooks.world(engine, *root, world);
   engine.ReleaseWake();
   return root;

@@ -71,8 +71,8 @@ class FallingRockSpot : public Component {
   Vec3 torque{0.0f};
 };
 
-// Called on each placement's object right after it is created (wake-ups are held until the whole world
-// is assembled, so fields set here are in place before Awake).
+// Called on each placement's object once the world is assembled, its colliders and models included
+// (wake-ups are held until the hooks have run, so fields set here are in place before Awake).
 struct WorldSceneHooks {
   std::function<void(SceneObject&, const CoinPlacement&)> coin;
   std::function<void(SceneObject&, const FuelPlacement&)> fuelCan;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "content/worlds/world_scene.h"
 #include "core/ground.h"
 #include "platform/physics/physics.h"
@@ -15,10 +17,10 @@ std::filesystem::path ContentDir() { return std::filesystem::path(RIDGELINE_SOUR
 // A world scene without a window: the null renderer keeps the same components and bookkeeping.
 class PresentedWorld : public ::testing::Test {
  protected:
-  void Load(const std::string& name) {
+  void Load(const std::string& name, const WorldSceneHooks& hooks = {}) {
     engine->AddSystem(&physics);
     engine->AddSystem(&render);
-    engine->RegisterScene(name, WorldSceneRecipe(ContentDir(), name));
+    engine->RegisterScene(name, WorldSceneRecipe(ContentDir(), name, hooks));
     auto load = engine->LoadSceneAsync(name);
     for (int i = 0; i < 10 && !load->IsDone(); ++i) engine->Frame(1.0f / 60.0f);
     ASSERT_TRUE(load->IsDone());
@@ -124,6 +126,28 @@ TEST_F(PresentedWorld, MoonHasNoFogAndTheEarthInItsSky) {
   Vec3 toEarth = earth->Position() - cam;
   EXPECT_GT(toEarth.y, 0.0f);
   EXPECT_LT(glm::length(toEarth), render.MainCamera()->farClipPlane);
+}
+
+TEST_F(PresentedWorld, CoinsShowTheLookOfTheirValueAndHooksSeeThem) {
+  int hooked = 0;
+  WorldSceneHooks hooks;
+  hooks.coin = [&](SceneObject& o, const CoinPlacement&) {
+    hooked += o.GetComponent<MeshRenderer>() != nullptr;
+  };
+  Load("Desert", hooks);
+  auto* looks = engine->FindObject("Coins")->GetComponent<CoinLooks>();
+  ASSERT_NE(looks, nullptr);
+  ASSERT_EQ(looks->materials.size(), 4u);
+  auto coins = engine->FindComponents<CoinSpot>();
+  EXPECT_EQ(hooked, static_cast<int>(coins.size()));
+  std::set<Material*> used;
+  for (auto* c : coins) {
+    auto* r = c->Object().GetComponent<MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->SharedMaterial(), looks->ForValue(c->value));
+    used.insert(r->SharedMaterial().get());
+  }
+  EXPECT_EQ(used.size(), 3u);  // 10, 50 and 100 lie on the road; 500 only comes from the coin changer
 }
 
 TEST(DecorationModels, EveryKindHasAModelStandingOnTheGround) {
