@@ -506,7 +506,12 @@ struct Target {
   }
 };
 
-enum ProgramId : uint8_t { kLit, kUnlit, kBillboard, kSpeedLines, kImageCopy, kDepth, kSky, kBright, kBlur, kComposite, kProgramCount };
+enum ProgramId : uint8_t {
+  kLit, kUnlit, kBillboard, kSpeedLines, kImageCopy, kDepth, kSky, kBright, kBlur,
+  kComposite,         // post-processing on its own (the graded copy)
+  kSpeedLinesGraded,  // post-processing and the speed lines in one pass
+  kProgramCount
+};
 
 class GlRenderer final : public Renderer {
  public:
@@ -515,7 +520,6 @@ class GlRenderer final : public Renderer {
       if (p.id) glDeleteProgram(p.id);
     scene_.Release();
     msaa_.Release();
-    post_.Release();
     bloomA_.Release();
     bloomB_.Release();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -529,17 +533,21 @@ class GlRenderer final : public Renderer {
   bool Init() {
     std::string head = "#version 300 es\nprecision highp float;\n";
     std::string fog = shaders::kFogFunction;
+    std::string screen = head + shaders::kSourceFunction;
+    std::string graded = head + "#define GRADED\n" + shaders::kSourceFunction;
     bool ok = LinkProgram(programs_[kLit], shaders::kMeshVertex, head + fog + shaders::kLitFragment, "lit") &&
               LinkProgram(programs_[kUnlit], shaders::kMeshVertex, head + fog + shaders::kUnlitFragment, "unlit") &&
               LinkProgram(programs_[kBillboard], shaders::kBillboardVertex, head + fog + shaders::kBillboardFragment,
                           "particle") &&
-              LinkProgram(programs_[kSpeedLines], shaders::kScreenVertex, shaders::kSpeedLinesFragment, "speed_lines") &&
-              LinkProgram(programs_[kImageCopy], shaders::kScreenVertex, shaders::kCopyFragment, "image_copy") &&
+              LinkProgram(programs_[kSpeedLines], shaders::kScreenVertex, screen + shaders::kSpeedLinesFragment, "speed_lines") &&
+              LinkProgram(programs_[kSpeedLinesGraded], shaders::kScreenVertex, graded + shaders::kSpeedLinesFragment,
+                          "speed_lines graded") &&
+              LinkProgram(programs_[kImageCopy], shaders::kScreenVertex, screen + shaders::kCopyFragment, "image_copy") &&
               LinkProgram(programs_[kDepth], shaders::kDepthVertex, shaders::kDepthFragment, "depth") &&
               LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
               LinkProgram(programs_[kBright], shaders::kScreenVertex, shaders::kBrightFragment, "bloom") &&
               LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
-              LinkProgram(programs_[kComposite], shaders::kScreenVertex, shaders::kCompositeFragment, "composite");
+              LinkProgram(programs_[kComposite], shaders::kScreenVertex, graded + shaders::kCopyFragment, "composite");
     if (!ok) return false;
     builder_.shaderIds = {{"lit", kLit}, {"unlit", kUnlit}, {"particle", kBillboard}, {"trail", kBillboard}};
     glGenBuffers(1, &instanceVbo_);
@@ -719,8 +727,6 @@ class GlRenderer final : public Renderer {
   Program& ProgramFor(const std::string& shader) {
     auto it = builder_.shaderIds.find(shader);
     if (it != builder_.shaderIds.end()) return programs_[it->second];
-    if (shader == "speed_lines") return programs_[kSpeedLines];
-    if (shader == "image_copy") return programs_[kImageCopy];
     if (unknownShaders_.insert(shader).second) log::Error("unknown shader \"", shader, "\"; drawing it as \"lit\"");
     return programs_[kLit];
   }
@@ -916,10 +922,9 @@ class GlRenderer final : public Renderer {
     glBindVertexArray(0);
   }
 
-  void FullScreen(Program& p) {
+  void FullScreen() {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    (void)p;
     ++stats_.drawCalls;
   }
 
@@ -929,101 +934,80 @@ class GlRenderer final : public Renderer {
     glActiveTexture(GL_TEXTURE0);
   }
 
+  // Bright parts of the scene at a quarter size, blurred; returns the texture.
+  GLuint RenderBloom(const PostProfile& pr, GLuint source, int sw, int sh) {
+    int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
+    bloomA_.Ensure(bw, bh, false, 0);
+    bloomB_.Ensure(bw, bh, false, 0);
+    glViewport(0, 0, bw, bh);
+    if (pr.bloomIntensity <= 0) {
+      glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      return bloomB_.color;
+    }
+    Program& bright = programs_[kBright];
+    glUseProgram(bright.id);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+    BindSource(source);
+    glUniform1i(bright.Loc("_MainTex"), 0);
+    glUniform2f(bright.Loc("uTexel"), 1.0f / sw, 1.0f / sh);
+    glUniform1f(bright.Loc("uThreshold"), pr.bloomThreshold);
+    FullScreen();
+    Program& blur = programs_[kBlur];
+    glUseProgram(blur.id);
+    glUniform1i(blur.Loc("_MainTex"), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+    BindSource(bloomA_.color);
+    glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 1.0f / bh);
+    FullScreen();
+    return bloomB_.color;
+  }
+
+  // The last pass, into the window at full size (scaling the 3D image up): post-processing and the
+  // image effect share it, so the scene is read once.
   void PostAndPresent(const RenderWorld& world, const CameraParams& cam, int sw, int sh, int width, int height) {
     bool post = world.post.enabled && cam.postProcessingLayer;
-    bool effect = world.imageEffect && preset_.imageEffects;
-    GLuint source = scene_.color;
-    Vec2 aspect(static_cast<float>(sw) / sh, 1.0f);
-    if (post) {
-      const PostProfile& pr = world.post.profile;
-      int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
-      GLuint bloom = 0;
-      bloomA_.Ensure(bw, bh, false, 0);
-      bloomB_.Ensure(bw, bh, false, 0);
-      if (pr.bloomIntensity > 0) {
-        Program& bright = programs_[kBright];
-        glUseProgram(bright.id);
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-        glViewport(0, 0, bw, bh);
-        BindSource(source);
-        glUniform1i(bright.Loc("_MainTex"), 0);
-        glUniform2f(bright.Loc("uTexel"), 1.0f / sw, 1.0f / sh);
-        glUniform1f(bright.Loc("uThreshold"), pr.bloomThreshold);
-        FullScreen(bright);
-        Program& blur = programs_[kBlur];
-        glUseProgram(blur.id);
-        glUniform1i(blur.Loc("_MainTex"), 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-        BindSource(bloomA_.color);
-        glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 1.0f / bh);
-        FullScreen(blur);
-        bloom = bloomB_.color;
-      } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        bloom = bloomB_.color;
-      }
-      Program& comp = programs_[kComposite];
-      glUseProgram(comp.id);
-      TargetOrScreen(effect, sw, sh, width, height);
-      BindSource(source, 0);
-      BindSource(bloom, 1);
-      glUniform1i(comp.Loc("_MainTex"), 0);
-      glUniform1i(comp.Loc("uBloom"), 1);
-      glUniform1f(comp.Loc("uBloomIntensity"), pr.bloomIntensity);
-      glUniform1f(comp.Loc("uExposure"), pr.exposure);
-      glUniform1f(comp.Loc("uContrast"), pr.contrast);
-      glUniform1f(comp.Loc("uSaturation"), pr.saturation);
-      glUniform3f(comp.Loc("uColorFilter"), pr.colorFilter.r, pr.colorFilter.g, pr.colorFilter.b);
-      glUniform1f(comp.Loc("uVignette"), pr.vignette);
-      glUniform2f(comp.Loc("uAspect"), aspect.x, aspect.y);
-      FullScreen(comp);
-      source = post_.color;
-    }
+    const Material* effect = world.imageEffect && preset_.imageEffects ? world.imageEffect.get() : nullptr;
+    const PostProfile& pr = world.post.profile;
+    GLuint bloom = post ? RenderBloom(pr, scene_.color, sw, sh) : 0;
+
+    Program* p = &programs_[post ? kComposite : kImageCopy];
     if (effect) {
-      Program& p = ProgramFor(world.imageEffect->Shader());
-      glUseProgram(p.id);
-      currentProgram_ = &p;
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
-      glUniform1i(p.Loc("_MainTex"), 0);
-      // Parameter defaults, so an effect material only needs to set what it changes.
-      glUniform4f(p.Loc("_SpeedLinesColor"), 1, 1, 1, 0.55f);
-      glUniform1f(p.Loc("_SpeedLinesRemap"), 1.0f);
-      glUniform1f(p.Loc("_SpeedLinesRadialScale"), 0.7f);
-      glUniform1f(p.Loc("_SpeedLinesTiling"), 200.0f);
-      glUniform1f(p.Loc("_SpeedLinesAnimation"), 3.0f);
-      glUniform1f(p.Loc("_SpeedLinesPower"), 1.0f);
-      ApplyMaterial(p, world.imageEffect.get());
-      BindSource(source, 0);
-      glUniform1f(p.Loc("uTime"), static_cast<float>(frame_) / 60.0f);
-      glUniform2f(p.Loc("uAspect"), aspect.x, aspect.y);
-      FullScreen(p);
-    } else if (!post) {
-      Program& p = programs_[kImageCopy];
-      glUseProgram(p.id);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
-      glUniform1i(p.Loc("_MainTex"), 0);
-      glUniform4f(p.Loc("_Color"), 1, 1, 1, 1);
-      BindSource(source, 0);
-      FullScreen(p);
+      const std::string& shader = effect->Shader();
+      if (shader == "speed_lines")
+        p = &programs_[post ? kSpeedLinesGraded : kSpeedLines];
+      else if (shader != "image_copy" && unknownShaders_.insert(shader).second)
+        log::Error("unknown image effect shader \"", shader, "\"; copying the image instead");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-  }
-
-  // The composite goes to the screen unless the image effect still follows.
-  void TargetOrScreen(bool toTarget, int sw, int sh, int width, int height) {
-    if (toTarget) {
-      post_.Ensure(sw, sh, false, 0);
-      glBindFramebuffer(GL_FRAMEBUFFER, post_.fbo);
-      glViewport(0, 0, sw, sh);
-    } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
+    glUseProgram(p->id);
+    currentProgram_ = p;
+    // Parameter defaults, so an effect material only needs to set what it changes.
+    glUniform4f(p->Loc("_SpeedLinesColor"), 1, 1, 1, 0.55f);
+    glUniform1f(p->Loc("_SpeedLinesRemap"), 1.0f);
+    glUniform1f(p->Loc("_SpeedLinesRadialScale"), 0.7f);
+    glUniform1f(p->Loc("_SpeedLinesTiling"), 200.0f);
+    glUniform1f(p->Loc("_SpeedLinesAnimation"), 3.0f);
+    glUniform1f(p->Loc("_SpeedLinesPower"), 1.0f);
+    ApplyMaterial(*p, effect);
+    glUniform1i(p->Loc("_MainTex"), 0);
+    BindSource(scene_.color, 0);
+    if (post) {
+      glUniform1i(p->Loc("uBloom"), 1);
+      BindSource(bloom, 1);
+      glUniform1f(p->Loc("uBloomIntensity"), pr.bloomIntensity);
+      glUniform1f(p->Loc("uExposure"), pr.exposure);
+      glUniform1f(p->Loc("uContrast"), pr.contrast);
+      glUniform1f(p->Loc("uSaturation"), pr.saturation);
+      glUniform3f(p->Loc("uColorFilter"), pr.colorFilter.r, pr.colorFilter.g, pr.colorFilter.b);
+      glUniform1f(p->Loc("uVignette"), pr.vignette);
+      glUniform2f(p->Loc("uAspect"), static_cast<float>(sw) / sh, 1.0f);
     }
+    glUniform1f(p->Loc("uTime"), static_cast<float>(frame_) / 60.0f);
+    glUniform2f(p->Loc("uLinesAspect"), static_cast<float>(sw) / sh, 1.0f);
+    FullScreen();
   }
 
   FrameBuilder builder_;
@@ -1031,7 +1015,7 @@ class GlRenderer final : public Renderer {
   Program* currentProgram_ = nullptr;
   const Environment* env_ = nullptr;
   const CameraParams* cam_ = nullptr;
-  Target scene_, msaa_, post_, bloomA_, bloomB_;
+  Target scene_, msaa_, bloomA_, bloomB_;
   GLuint instanceVbo_ = 0, billboardVbo_ = 0, quadEbo_ = 0, billboardVao_ = 0, emptyVao_ = 0, white_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
