@@ -231,9 +231,11 @@ Built Build(RenderWorld& world, const Options& o) {
   stone->SetFloat("_Glossiness", 0.1f);
   auto addSet = [&](MeshData data, MeshData far, std::vector<Mat4> poses, const std::shared_ptr<Material>& mat, float cull) {
     auto set = std::make_shared<InstanceSet>();
-    set->cullDistance = cull;
-    set->lodMesh = Stand(std::make_shared<Mesh>(std::move(far)), o.placeholderGeometry);
-    set->lodDistance = kDecorationLodDistance;
+    if (o.detailLevels) {
+      set->cullDistance = cull;
+      set->lodMesh = Stand(std::make_shared<Mesh>(std::move(far)), o.placeholderGeometry);
+      set->lodDistance = kDecorationLodDistance;
+    }
     set->mesh = Stand(std::make_shared<Mesh>(std::move(data)), o.placeholderGeometry);
     set->material = mat;
     set->transforms = std::move(poses);
