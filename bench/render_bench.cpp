@@ -102,7 +102,7 @@ BENCHMARK(BM_RenderWorldSceneFullDetail)->Arg(0)->Arg(2)->Unit(benchmark::kMilli
 void BM_RenderWorldScenePlaceholderGeometry(benchmark::State& state) {
   RunWorldScene(state, static_cast<int>(state.range(0)), true);
 }
-BENCHMARK(BM_RenderWorldScenePlaceholderGeometry)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_RenderWorldScenePlaceholderGeometry)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // The same CPU work without GL (the headless renderer): what the renderer costs on its own.
 void BM_RenderWorldSceneCpuOnly(benchmark::State& state) {
