@@ -14,6 +14,7 @@ bool ParseLong(const std::string& s, long& out) {
 std::string UsageText() {
   return R"(usage: ridgeline [options]
        ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) | delete KEY | clear
+       ridgeline sounds render DIR   (write every game sound as a WAV file and check its levels)
        ridgeline --help
 
 Options:
@@ -45,7 +46,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   };
   size_t i = 0;
   // Subcommands come first; the global --data-dir may appear anywhere.
-  if (!args.empty() && args[0] == "prefs") {
+  if (!args.empty() && (args[0] == "prefs" || args[0] == "sounds")) {
     for (size_t k = 0; k < args.size(); ++k) {
       if (args[k] == "--data-dir") {
         if (k + 1 >= args.size()) return fail("--data-dir needs a folder");

@@ -8,6 +8,8 @@
 #include "app/prefs_command.h"
 #include "app/script_runner.h"
 #include "content/default_progress.h"
+#include "content/sounds/sound_library.h"
+#include "platform/audio/audio.h"
 #include "content/game_scenes.h"
 #include "core/scene_management.h"
 #include "core/stored_keys.h"
@@ -116,9 +118,18 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   ServicePump pump(localization);
   int exitCode = 0;
   {
-    Engine engine;
+    // Systems outlive the engine: objects dying at shutdown still talk to them (reset below).
+    auto enginePtr = std::make_unique<Engine>();
+    Engine& engine = *enginePtr;
     engine.SetServices(&services);
     engine.AddSystem(&pump);
+    AudioSystemOptions audioOptions;
+    audioOptions.forceNullBackend = options.headless;
+    AudioSystem audio(&engine.GetTime(), audioOptions);
+    audio.Listener().SetMasterVolume(store->GetFloat(keys::VOLUME, 1.0f));
+    engine.AddSystem(&audio);
+    gameContent->audio = &audio;
+    gameContent->sounds = std::make_shared<SoundLibrary>(SoundLibrary::Generate(services.dataDir / "sounds"));
     content::RegisterGameScenes(engine, gameContent);
 
     bool continueAfterMenu = false;
@@ -147,6 +158,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       }
       if (engine.QuitRequested()) break;
     }
+    enginePtr.reset();
   }
 
   if (options.demo && exitCode == 0) {

@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/prefs_command.h"
+#include "content/sounds/sound_library.h"
 #include "platform/services/services.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +24,12 @@ int main(int argc, char** argv) {
   std::filesystem::path dataDir = options->dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options->dataDir);
   if (!options->command.empty() && options->command[0] == "prefs")
     return app::RunPrefsCommand(options->command, dataDir, std::cout, std::cerr);
+  if (!options->command.empty() && options->command[0] == "sounds") {
+    if (options->command.size() != 3 || options->command[1] != "render") {
+      std::cerr << "usage: ridgeline sounds render DIR\n";
+      return 2;
+    }
+    return RenderSoundsToFolder(options->command[2]);
+  }
   return app::RunGame(*options, std::cout, std::cerr);
 }

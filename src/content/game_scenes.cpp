@@ -4,6 +4,9 @@
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
 #include "core/scene_management.h"
+#include "content/sounds/sound_library.h"
+#include "content/sounds/sound_table.h"
+#include "platform/audio/audio.h"
 #include "platform/services/video_player.h"
 
 namespace ridgeline::content {
@@ -46,6 +49,12 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   flow->menuObject = menu;
   flow->loadingScreen = loading;
   flow->vehicleUpgradePlayBtn = playButton;
+
+  if (content.sounds && content.audio) {
+    auto* soundObject = engine.CreateObject("AudioManager");
+    soundObject->AddComponent<KeepAlive>();
+    AddAudioManager(*soundObject, *content.sounds, content.audio->Mixer());
+  }
 
   engine.CreateObject("Session")->AddComponent<SessionInitializer>();
 }

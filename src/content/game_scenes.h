@@ -7,11 +7,19 @@
 #include "core/data.h"
 #include "platform/scene/engine.h"
 
+namespace ridgeline {
+class SoundLibrary;
+class AudioSystem;
+}  // namespace ridgeline
+
 namespace ridgeline::content {
 
 struct GameContent {
   std::filesystem::path dir;
   Data defaultProgress;
+  // The sound player is made only when both are given (headless tests may run without sound).
+  std::shared_ptr<const SoundLibrary> sounds;
+  AudioSystem* audio = nullptr;
 };
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);

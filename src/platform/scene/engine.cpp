@@ -8,10 +8,15 @@ namespace ridgeline {
 
 Engine::Engine() : activeScene_(std::make_unique<Scene>(*this, "")), keptScene_(std::make_unique<Scene>(*this, "")) {}
 
-Engine::~Engine() {
+Engine::~Engine() { UnloadAll(); }
+
+void Engine::UnloadAll() {
   routines_.StopAll();
+  for (auto* s : systems_) s->SceneUnloading(*activeScene_);
   DestroyScene(*activeScene_);
+  for (auto* s : systems_) s->SceneUnloading(*keptScene_);
   DestroyScene(*keptScene_);
+  loads_.clear();
 }
 
 void Engine::AddSystem(EngineSystem* system) {

@@ -90,7 +90,7 @@ class SceneLoad {
   std::vector<std::function<void()>> completed_;
 };
 
-// The app destroys the engine before the systems it added: objects dying at shutdown still talk to them.
+// Objects dying at shutdown still talk to the systems: call UnloadAll before the systems go away.
 class Engine {
  public:
   Engine();
@@ -175,6 +175,9 @@ class Engine {
   SceneObject* FocusedObject() const { return focused_.get(); }
   void SetFocusedObject(SceneObject* object) { focused_ = object; }
   bool QuitRequested() const { return quitRequested_; }
+  // Destroys every scene, kept objects included, while the systems are still there to hear it. The app
+  // calls it before its systems go away.
+  void UnloadAll();
   void RequestQuit() { quitRequested_ = true; }
 
  private:

@@ -1,0 +1,170 @@
+#pragma once
+// Bullet-side state behind the physics components. Only the physics .cpp files include this.
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/physics.h"
+
+namespace ridgeline::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// What one Bullet collision object stands for: a body (with one collider, or a compound whose child
+// index names the collider), or a lone collider (static, or a trigger riding on a body).
+struct Link {
+  RigidBody* body = nullptr;
+  Collider* single = nullptr;
+  std::vector<Collider*> children;
+  Collider* At(int index) const {
+    if (single || children.empty()) return single;
+    return index >= 0 && index < static_cast<int>(children.size()) ? children[index] : nullptr;
+  }
+};
+
+struct Shape {
+  std::unique_ptr<btCollisionShape> shape;
+  // Keeps what Bullet shapes point into alive.
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::shared_ptr<const PhysicsMesh> mesh;
+  std::shared_ptr<const HeightField> field;
+  btTransform offset = btTransform::getIdentity();  // shape origin in the collider's frame
+};
+
+struct BodyState {
+  Ref<PhysicsSystem> system;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCollisionShape> root;  // compound, when one is needed
+  std::vector<Shape> shapes;
+  btEmptyShape empty;
+  Link link;
+  std::vector<Collider*> colliders;  // every collider attached (triggers too)
+  std::vector<Joint*> joints;        // joints on either side of this body
+  bool shapeDirty = true;
+  bool massDirty = true;
+  bool settingsDirty = true;
+  bool inWorld = false;
+  unsigned long poseVersion = 0;
+  int depth = 0;
+  Vec3 force{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
+  btTransform lastGood = btTransform::getIdentity();
+  btTransform previous = btTransform::getIdentity();
+  btVector3 localInertia{1, 1, 1};
+};
+
+struct ColliderState {
+  Ref<PhysicsSystem> system;
+  int id = 0;
+  Ref<RigidBody> attached;
+  bool attachedValid = false;  // attached was decided (a null Ref may mean static)
+  // Own collision object: static colliders, and triggers that ride on a body.
+  std::unique_ptr<btCollisionObject> object;
+  Shape shape;
+  Link link;
+  bool dirty = true;
+  bool inWorld = false;
+  unsigned long poseVersion = 0;
+  btTransform onBody = btTransform::getIdentity();  // riding trigger: its frame in the body's frame
+};
+
+struct JointState {
+  Ref<PhysicsSystem> system;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  Ref<RigidBody> bodyA, bodyB;  // connected, own
+  btRigidBody* rbA = nullptr;
+  btRigidBody* rbB = nullptr;
+  Quat restBInA = IdentityQuat();  // own object's rotation in the connected object's frame at rest
+  Quat basis = IdentityQuat();     // joint frame in the own object's frame
+  bool rebuild = true;
+  bool recapture = true;
+  bool hasRest = false;
+  // What was applied last, to notice field writes.
+  RigidBody* appliedConnected = nullptr;
+  Vec3 appliedAnchor{NAN}, appliedConnectedAnchor{NAN}, appliedAxis{NAN}, appliedSecondary{NAN};
+  bool appliedAuto = false, appliedCollision = false;
+  Vec3 appliedComA{NAN}, appliedComB{NAN};
+  std::vector<float> appliedParams;
+};
+
+struct PairState {
+  Ref<Collider> a, b;
+  bool trigger = false;
+  bool touching = false;     // this step
+  bool wasTouching = false;  // previous step
+  Collision forA, forB;
+};
+
+struct World {
+  explicit World(PhysicsSystem& s);
+  ~World();
+
+  PhysicsSystem& sys;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  std::vector<RigidBody*> bodies;
+  std::vector<Collider*> colliders;
+  std::vector<Joint*> joints;
+  std::set<std::pair<int, int>> ignored;  // collider ids, smaller first
+  std::map<std::pair<int, int>, PairState> pairs;
+  int nextColliderId = 1;
+  bool attachDirty = true;
+  bool ignoresDirty = true;
+
+  // Registration (components call these from OnEnable/OnDisable and their destructors).
+  void AddBody(RigidBody& rb);
+  void RemoveBody(RigidBody& rb);
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+
+  void Sync();
+  // Brings one body's shape, mass and settings up to date (its inertia is needed now).
+  void Prepare(RigidBody& rb);
+  void Step(float dt);
+  void Render();
+  void WriteInterpolated(float alpha);
+  long lastStepFrame = -1;
+  std::vector<bool> movedByCode;
+
+  // Pieces of Sync.
+  void ResolveAttachments();
+  void RebuildBody(RigidBody& rb);
+  void ApplyMass(RigidBody& rb);
+  void ApplySettings(RigidBody& rb);
+  void RebuildColliderObject(Collider& c);
+  void SyncJoint(Joint& j);
+  void BuildJoint(Joint& j);
+  void ApplyJointFrames(Joint& j);
+  void ApplyJointParams(Joint& j);
+  void ApplyIgnores();
+
+  void TeleportToObject(RigidBody& rb);
+  void WritePoses();
+  bool CheckFaults();
+  void Contacts();
+
+  btCollisionObject* ObjectOf(const Collider& c) const;
+  void DetachFromBody(Collider& c);
+  void ReleaseJoint(Joint& j);
+};
+
+btTransform ObjectTransform(const SceneObject& o);
+// Body (centre-of-mass) frame of an object with the given local centre of mass.
+btTransform BodyTransform(const SceneObject& o, const Vec3& com);
+bool BuildShape(const Collider& c, const Vec3& scale, bool dynamic, Shape& out);
+
+}  // namespace ridgeline::physics_detail
