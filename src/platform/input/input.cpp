@@ -212,6 +212,7 @@ void InputSystem::Advance(float dt) {
     acceleration_ = sensorAcceleration_;
   else
     acceleration_ = Vec3(tilt_, -0.7f, -0.7f);
+  if (onFrame) onFrame(*this);
 }
 
 float InputSystem::GetAxis(const std::string& name) const {

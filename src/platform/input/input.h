@@ -8,6 +8,7 @@
 // Positions are in window pixels, origin at the top left.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +132,8 @@ class InputSystem : public EngineSystem {
 
   // The first finger down also presses the primary button and moves the pointer, as on phones.
   bool touchesPressPointer = true;
+  // Called at the end of each frame's update of the state (e.g. to hand it to the interface).
+  std::function<void(const InputSystem&)> onFrame;
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }

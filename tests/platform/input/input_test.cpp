@@ -187,3 +187,49 @@ TEST(InputWindowEvents, SdlKeysAndWindowRequestsComeThrough) {
 
 }  // namespace
 }  // namespace ridgeline
+
+#include "platform/input/ui_input.h"
+
+namespace ridgeline {
+namespace {
+
+TEST(UiInputBridge, MouseTouchesAndNavigationReachTheInterface) {
+  InputSystem in;
+  std::vector<ui::UiInputFrame> frames;
+  in.onFrame = [&](const InputSystem& s) { frames.push_back(UiInputFrom(s)); };
+  in.InjectMouseButton(0, true, {40, 30});
+  in.Advance(kDt);
+  ASSERT_EQ(frames.back().pointers.size(), 1u);
+  EXPECT_EQ(frames.back().pointers[0].phase, ui::TouchPhase::Began);
+  EXPECT_EQ(frames.back().pointers[0].position, Vec2(40, 30));
+  in.InjectMouseButton(0, false, {42, 30});
+  in.Advance(kDt);
+  EXPECT_EQ(frames.back().pointers[0].phase, ui::TouchPhase::Ended);
+  in.Advance(kDt);
+  EXPECT_TRUE(frames.back().pointers.empty()) << "an idle mouse only hovers";
+  ASSERT_TRUE(frames.back().hover.has_value());
+
+  // Fingers are pointers of their own; the mouse they also drive is not reported twice.
+  in.InjectTouchBegin(3, {10, 10});
+  in.InjectTouchBegin(4, {90, 10});
+  in.Advance(kDt);
+  ASSERT_EQ(frames.back().pointers.size(), 2u);
+  EXPECT_EQ(frames.back().pointers[0].id, 4);
+  EXPECT_FALSE(frames.back().hover.has_value());
+
+  in.InjectKeyDown(Key::Down);
+  in.InjectKeyDown(Key::Return);
+  in.InjectKeyDown(Key::Escape);
+  in.Advance(kDt);
+  EXPECT_EQ(frames.back().navigate, ui::NavDirection::Down);
+  EXPECT_TRUE(frames.back().submit);
+  EXPECT_TRUE(frames.back().back);
+  in.Advance(kDt);
+  EXPECT_EQ(frames.back().navigate, ui::NavDirection::None) << "held keys navigate once";
+  in.InjectGamepadButton(14, true);  // d-pad right
+  in.Advance(kDt);
+  EXPECT_EQ(frames.back().navigate, ui::NavDirection::Right);
+}
+
+}  // namespace
+}  // namespace ridgeline
