@@ -88,7 +88,9 @@ void RunWorldScene(benchmark::State& state, int quality, bool placeholder, bool 
   state.counters["triangles_drawn"] = static_cast<double>(triangles) / frames;
   state.counters["scene_triangles"] = static_cast<double>(built.triangles);
 }
-void BM_RenderWorldScene(benchmark::State& state) { RunWorldScene(state, static_cast<int>(state.range(0)), false); }
+void BM_RenderWorldScene(benchmark::State& state) {
+  RunWorldScene(state, static_cast<int>(state.range(0)), false);
+}
 BENCHMARK(BM_RenderWorldScene)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // Every tree and rock in view at full detail: what drawing the whole 400k-triangle world costs.
@@ -102,7 +104,12 @@ BENCHMARK(BM_RenderWorldSceneFullDetail)->Arg(0)->Arg(2)->Unit(benchmark::kMilli
 void BM_RenderWorldScenePlaceholderGeometry(benchmark::State& state) {
   RunWorldScene(state, static_cast<int>(state.range(0)), true);
 }
-BENCHMARK(BM_RenderWorldScenePlaceholderGeometry)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_RenderWorldScenePlaceholderGeometry)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
 
 // The same CPU work without GL (the headless renderer): what the renderer costs on its own.
 void BM_RenderWorldSceneCpuOnly(benchmark::State& state) {

@@ -5,11 +5,16 @@ namespace ridgeline {
 namespace {
 ui::TouchPhase ToUi(TouchPhase p) {
   switch (p) {
-    case TouchPhase::Began: return ui::TouchPhase::Began;
-    case TouchPhase::Moved: return ui::TouchPhase::Moved;
-    case TouchPhase::Stationary: return ui::TouchPhase::Stationary;
-    case TouchPhase::Ended: return ui::TouchPhase::Ended;
-    case TouchPhase::Canceled: return ui::TouchPhase::Canceled;
+    case TouchPhase::Began:
+      return ui::TouchPhase::Began;
+    case TouchPhase::Moved:
+      return ui::TouchPhase::Moved;
+    case TouchPhase::Stationary:
+      return ui::TouchPhase::Stationary;
+    case TouchPhase::Ended:
+      return ui::TouchPhase::Ended;
+    case TouchPhase::Canceled:
+      return ui::TouchPhase::Canceled;
   }
   return ui::TouchPhase::Stationary;
 }
@@ -31,10 +36,14 @@ ui::UiInputFrame UiInputFrom(const InputSystem& in) {
     else if (in.GetMouseButtonUp(0))
       f.pointers.push_back({0, p, ui::TouchPhase::Ended});
     else if (in.GetMouseButton(0))
-      f.pointers.push_back({0, p, in.GetAxisRaw("Mouse X") != 0 || in.GetAxisRaw("Mouse Y") != 0 ? ui::TouchPhase::Moved
-                                                                                                 : ui::TouchPhase::Stationary});
+      f.pointers.push_back({0, p,
+                            in.GetAxisRaw("Mouse X") != 0 || in.GetAxisRaw("Mouse Y") != 0
+                                ? ui::TouchPhase::Moved
+                                : ui::TouchPhase::Stationary});
   }
-  auto pressed = [&](Key a, Key b, int pad) { return in.GetKeyDown(a) || in.GetKeyDown(b) || in.GetGamepadButtonDown(pad); };
+  auto pressed = [&](Key a, Key b, int pad) {
+    return in.GetKeyDown(a) || in.GetKeyDown(b) || in.GetGamepadButtonDown(pad);
+  };
   if (pressed(Key::Up, Key::W, kPadUp))
     f.navigate = ui::NavDirection::Up;
   else if (pressed(Key::Down, Key::S, kPadDown))
@@ -43,7 +52,8 @@ ui::UiInputFrame UiInputFrom(const InputSystem& in) {
     f.navigate = ui::NavDirection::Left;
   else if (pressed(Key::Right, Key::D, kPadRight))
     f.navigate = ui::NavDirection::Right;
-  f.submit = in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) || in.GetGamepadButtonDown(kGamepadSouth);
+  f.submit =
+      in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::Space) || in.GetGamepadButtonDown(kGamepadSouth);
   f.back = in.GetKeyDown(Key::Escape);
   return f;
 }

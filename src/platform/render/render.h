@@ -179,8 +179,8 @@ class InstancedMeshRenderer : public RenderComponent<InstancedMeshRenderer> {
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> material;
   std::vector<Mat4> localTransforms;
-  float cullDistance = 0.0f;        // 0: the camera's draw distance
-  std::shared_ptr<Mesh> lodMesh;    // drawn beyond lodDistance when set
+  float cullDistance = 0.0f;      // 0: the camera's draw distance
+  std::shared_ptr<Mesh> lodMesh;  // drawn beyond lodDistance when set
   float lodDistance = 0.0f;
   // Call after changing the fields above.
   void Refresh() { poseVersion_ = ~0ul; }

@@ -97,7 +97,7 @@ struct Batch {
 
 struct DrawRef {
   uint64_t key;
-  uint32_t index;     // object index
+  uint32_t index;  // object index
   float distance;
 };
 
@@ -114,7 +114,7 @@ struct BillboardVertex {
 };
 
 struct BillboardDraw {
-  const Material* material;        // null: the default particle look
+  const Material* material;  // null: the default particle look
   const Texture* texture;
   BlendMode blend;
   float shape;
@@ -175,7 +175,8 @@ class FrameBuilder {
     int visibleInstances = 0;
     for (const auto& set : world.InstanceSets()) {
       if (!set->visible || !set->mesh || !set->material) continue;
-      float setDistance = set->cullDistance > 0 ? std::min(drawDistance, set->cullDistance * q.drawDistance) : drawDistance;
+      float setDistance =
+          set->cullDistance > 0 ? std::min(drawDistance, set->cullDistance * q.drawDistance) : drawDistance;
       bool lod = set->lodMesh && set->lodDistance > 0;
       farChunks_.clear();
       size_t first = instances.size();
@@ -189,7 +190,8 @@ class FrameBuilder {
           farChunks_.push_back(&chunk);
           continue;
         }
-        instances.insert(instances.end(), set->transforms.begin() + chunk.begin, set->transforms.begin() + chunk.end);
+        instances.insert(instances.end(), set->transforms.begin() + chunk.begin,
+                         set->transforms.begin() + chunk.end);
       }
       size_t count = instances.size() - first;
       visibleInstances += static_cast<int>(count);
@@ -197,7 +199,8 @@ class FrameBuilder {
       if (!farChunks_.empty()) {
         size_t farFirst = instances.size();
         for (const auto* chunk : farChunks_)
-          instances.insert(instances.end(), set->transforms.begin() + chunk->begin, set->transforms.begin() + chunk->end);
+          instances.insert(instances.end(), set->transforms.begin() + chunk->begin,
+                           set->transforms.begin() + chunk->end);
         visibleInstances += static_cast<int>(instances.size() - farFirst);
         setRanges.push_back({set.get(), set->lodMesh.get(), farFirst, instances.size() - farFirst});
       }
@@ -208,7 +211,8 @@ class FrameBuilder {
     std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
     std::sort(transparentRefs_.begin(), transparentRefs_.end(),
               [](const DrawRef& a, const DrawRef& b) { return a.distance > b.distance; });
-    std::sort(casterRefs_.begin(), casterRefs_.end(), [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
+    std::sort(casterRefs_.begin(), casterRefs_.end(),
+              [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
     stats.sortMs = MsSince(t1);
 
     auto t2 = Clock::now();
@@ -252,7 +256,8 @@ class FrameBuilder {
     stats.culledObjects = culled;
     stats.triangles = 0;
     for (auto& b : opaque) stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
-    for (auto& b : transparent) stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
+    for (auto& b : transparent)
+      stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
     for (auto& d : billboardDraws) stats.triangles += static_cast<long>(d.quadCount * 2);
     stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + billboardDraws.size());
   }
@@ -283,7 +288,8 @@ class FrameBuilder {
       if (!frustum.Sphere(b.Center(), glm::length(b.Extents()))) continue;
       sources_.push_back({nullptr, tr.get(), glm::length(b.Center() - cam.position)});
     }
-    std::sort(sources_.begin(), sources_.end(), [](const Source& a, const Source& b) { return a.distance > b.distance; });
+    std::sort(sources_.begin(), sources_.end(),
+              [](const Source& a, const Source& b) { return a.distance > b.distance; });
     Vec3 right = cam.rotation * Vec3(1, 0, 0), up = cam.rotation * Vec3(0, 1, 0);
     int particleCount = 0;
     for (const Source& src : sources_) {
@@ -293,7 +299,8 @@ class FrameBuilder {
         const ParticleSystem& ps = *src.particles;
         AppendParticles(ps, right, up, q);
         particleCount += static_cast<int>(billboards.size() / 4 - first);
-        look = {nullptr, ps.texture.get(), ps.settings.blend, ps.texture ? 2.0f : 0.0f, first, 0, src.distance};
+        look = {nullptr, ps.texture.get(), ps.settings.blend, ps.texture ? 2.0f : 0.0f, first,
+                0,       src.distance};
       } else {
         AppendTrail(*src.trail, cam);
         look = {nullptr, nullptr, src.trail->settings.blend, 1.0f, first, 0, src.distance};
@@ -339,7 +346,8 @@ class FrameBuilder {
     double newest = pts.back().time, oldest = pts.front().time;
     double span = s.time > 0 ? s.time : std::max(newest - oldest, 1e-6);
     auto edge = [&](size_t i, Vec3& offset, uint32_t& color) {
-      Vec3 dir = i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
+      Vec3 dir =
+          i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
       if (glm::length(dir) < 1e-6f) dir = Vec3(0, 0, 1);
       Vec3 side = s.alignment == TrailAlignment::Flat ? glm::cross(pts[i].normal, dir)
                                                       : glm::cross(pts[i].position - cam.position, dir);
@@ -349,7 +357,9 @@ class FrameBuilder {
       color = LerpColor(s.startColor, s.endColor, age).ToRgba8();
     };
     // Flat trails float a little above the ground so they do not fight its depth.
-    auto lift = [&](size_t i) { return s.alignment == TrailAlignment::Flat ? pts[i].normal * 0.02f : Vec3(0.0f); };
+    auto lift = [&](size_t i) {
+      return s.alignment == TrailAlignment::Flat ? pts[i].normal * 0.02f : Vec3(0.0f);
+    };
     Vec3 o0, o1;
     uint32_t c0, c1;
     edge(0, o0, c0);
@@ -379,7 +389,6 @@ class FrameBuilder {
   std::vector<SetRange> setRanges_;
   std::vector<const InstanceSet::Chunk*> farChunks_;
 };
-
 
 // --- Null renderer: the CPU work and statistics, no GL --------------------------------------------
 
@@ -507,7 +516,15 @@ struct Target {
 };
 
 enum ProgramId : uint8_t {
-  kLit, kUnlit, kBillboard, kSpeedLines, kImageCopy, kDepth, kSky, kBright, kBlur,
+  kLit,
+  kUnlit,
+  kBillboard,
+  kSpeedLines,
+  kImageCopy,
+  kDepth,
+  kSky,
+  kBright,
+  kBlur,
   kComposite,         // post-processing on its own (the graded copy)
   kSpeedLinesGraded,  // post-processing and the speed lines in one pass
   kProgramCount
@@ -535,19 +552,23 @@ class GlRenderer final : public Renderer {
     std::string fog = shaders::kFogFunction;
     std::string screen = head + shaders::kSourceFunction;
     std::string graded = head + "#define GRADED\n" + shaders::kSourceFunction;
-    bool ok = LinkProgram(programs_[kLit], shaders::kMeshVertex, head + fog + shaders::kLitFragment, "lit") &&
-              LinkProgram(programs_[kUnlit], shaders::kMeshVertex, head + fog + shaders::kUnlitFragment, "unlit") &&
-              LinkProgram(programs_[kBillboard], shaders::kBillboardVertex, head + fog + shaders::kBillboardFragment,
-                          "particle") &&
-              LinkProgram(programs_[kSpeedLines], shaders::kScreenVertex, screen + shaders::kSpeedLinesFragment, "speed_lines") &&
-              LinkProgram(programs_[kSpeedLinesGraded], shaders::kScreenVertex, graded + shaders::kSpeedLinesFragment,
-                          "speed_lines graded") &&
-              LinkProgram(programs_[kImageCopy], shaders::kScreenVertex, screen + shaders::kCopyFragment, "image_copy") &&
-              LinkProgram(programs_[kDepth], shaders::kDepthVertex, shaders::kDepthFragment, "depth") &&
-              LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
-              LinkProgram(programs_[kBright], shaders::kScreenVertex, shaders::kBrightFragment, "bloom") &&
-              LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
-              LinkProgram(programs_[kComposite], shaders::kScreenVertex, graded + shaders::kCopyFragment, "composite");
+    bool ok =
+        LinkProgram(programs_[kLit], shaders::kMeshVertex, head + fog + shaders::kLitFragment, "lit") &&
+        LinkProgram(programs_[kUnlit], shaders::kMeshVertex, head + fog + shaders::kUnlitFragment, "unlit") &&
+        LinkProgram(programs_[kBillboard], shaders::kBillboardVertex,
+                    head + fog + shaders::kBillboardFragment, "particle") &&
+        LinkProgram(programs_[kSpeedLines], shaders::kScreenVertex, screen + shaders::kSpeedLinesFragment,
+                    "speed_lines") &&
+        LinkProgram(programs_[kSpeedLinesGraded], shaders::kScreenVertex,
+                    graded + shaders::kSpeedLinesFragment, "speed_lines graded") &&
+        LinkProgram(programs_[kImageCopy], shaders::kScreenVertex, screen + shaders::kCopyFragment,
+                    "image_copy") &&
+        LinkProgram(programs_[kDepth], shaders::kDepthVertex, shaders::kDepthFragment, "depth") &&
+        LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
+        LinkProgram(programs_[kBright], shaders::kScreenVertex, shaders::kBrightFragment, "bloom") &&
+        LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
+        LinkProgram(programs_[kComposite], shaders::kScreenVertex, graded + shaders::kCopyFragment,
+                    "composite");
     if (!ok) return false;
     builder_.shaderIds = {{"lit", kLit}, {"unlit", kUnlit}, {"particle", kBillboard}, {"trail", kBillboard}};
     glGenBuffers(1, &instanceVbo_);
@@ -663,7 +684,8 @@ class GlRenderer final : public Renderer {
           idx.insert(idx.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
         }
         glBindVertexArray(billboardVao_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                     GL_STATIC_DRAW);
         glBindVertexArray(0);
       }
     }
@@ -679,22 +701,27 @@ class GlRenderer final : public Renderer {
     glGenBuffers(1, &g->ebo);
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
+                 d.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     for (GLuint k = 0; k < 4; ++k) {
       glEnableVertexAttribArray(4 + k);
       glVertexAttribDivisor(4 + k, 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 4), d.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 4), d.indices.data(),
+                 GL_STATIC_DRAW);
     g->indexCount = static_cast<GLsizei>(d.indices.size());
     glBindVertexArray(0);
     mesh.gpu = g;
@@ -709,7 +736,8 @@ class GlRenderer final : public Renderer {
     auto g = std::make_shared<Texture::GpuState>();
     glGenTextures(1, &g->id);
     glBindTexture(GL_TEXTURE_2D, g->id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.Pixels().data());
     GLint wrap = t.Repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -727,7 +755,8 @@ class GlRenderer final : public Renderer {
   Program& ProgramFor(const std::string& shader) {
     auto it = builder_.shaderIds.find(shader);
     if (it != builder_.shaderIds.end()) return programs_[it->second];
-    if (unknownShaders_.insert(shader).second) log::Error("unknown shader \"", shader, "\"; drawing it as \"lit\"");
+    if (unknownShaders_.insert(shader).second)
+      log::Error("unknown shader \"", shader, "\"; drawing it as \"lit\"");
     return programs_[kLit];
   }
 
@@ -869,7 +898,8 @@ class GlRenderer final : public Renderer {
       if (shadowTex_) glDeleteTextures(1, &shadowTex_);
       glGenTextures(1, &shadowTex_);
       glBindTexture(GL_TEXTURE_2D, shadowTex_);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -966,7 +996,8 @@ class GlRenderer final : public Renderer {
 
   // The last pass, into the window at full size (scaling the 3D image up): post-processing and the
   // image effect share it, so the scene is read once.
-  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, int sw, int sh, int width, int height) {
+  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, int sw, int sh, int width,
+                      int height) {
     bool post = world.post.enabled && cam.postProcessingLayer;
     const Material* effect = world.imageEffect && preset_.imageEffects ? world.imageEffect.get() : nullptr;
     const PostProfile& pr = world.post.profile;

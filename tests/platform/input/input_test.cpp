@@ -17,12 +17,9 @@ TEST(AxisSmoothing, MovesAtSensitivityFallsAtGravityAndSnaps) {
     float value, target, expected;
   };
   const Case cases[] = {
-      {"rises toward the pressed side", 0.0f, 1.0f, 0.3f},
-      {"stops at the target", 0.9f, 1.0f, 1.0f},
-      {"falls back when released", 0.5f, 0.0f, 0.2f},
-      {"settles at zero", 0.2f, 0.0f, 0.0f},
-      {"snaps through zero on reversal", 0.8f, -1.0f, -0.3f},
-      {"follows a half press", 0.0f, 0.5f, 0.3f},
+      {"rises toward the pressed side", 0.0f, 1.0f, 0.3f},    {"stops at the target", 0.9f, 1.0f, 1.0f},
+      {"falls back when released", 0.5f, 0.0f, 0.2f},         {"settles at zero", 0.2f, 0.0f, 0.0f},
+      {"snaps through zero on reversal", 0.8f, -1.0f, -0.3f}, {"follows a half press", 0.0f, 0.5f, 0.3f},
   };
   for (const auto& c : cases) EXPECT_NEAR(SmoothAxis(c.value, c.target, s, kDt), c.expected, 1e-5f) << c.what;
   s.snap = false;
