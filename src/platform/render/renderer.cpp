@@ -898,8 +898,8 @@ class GlRenderer final : public Renderer {
       if (shadowTex_) glDeleteTextures(1, &shadowTex_);
       glGenTextures(1, &shadowTex_);
       glBindTexture(GL_TEXTURE_2D, shadowTex_);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                   nullptr);
+      // 16 bits resolve a millimetre over the shadow range and halve what is cleared each frame.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
