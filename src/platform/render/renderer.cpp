@@ -400,6 +400,7 @@ class NullRenderer final : public Renderer {
     float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
     builder_.Build(world, camera, aspect, preset_, stats_, preset_.shadows);
   }
+  void ClearScreen(int, int, const Color&) override { stats_ = {}; }
 
  private:
   FrameBuilder builder_;
@@ -599,6 +600,15 @@ class GlRenderer final : public Renderer {
   }
 
   bool IsNull() const override { return false; }
+
+  void ClearScreen(int width, int height, const Color& c) override {
+    stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   void Render(const RenderWorld& world, const CameraParams& cam, int width, int height) override {
     stats_ = {};

@@ -47,6 +47,8 @@ class Renderer {
   virtual bool IsNull() const = 0;
   // Draws into the current default framebuffer of size width × height.
   virtual void Render(const RenderWorld& world, const CameraParams& camera, int width, int height) = 0;
+  // A frame without a camera: the window's framebuffer is cleared so the interface draws on black.
+  virtual void ClearScreen(int width, int height, const Color& color) = 0;
 
   void SetQuality(int level);
   int Quality() const { return qualityLevel_; }

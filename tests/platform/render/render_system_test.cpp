@@ -100,6 +100,22 @@ TEST(RenderComponents, DetachedTrailStaysWhereItWasDrawn) {
   EXPECT_EQ(trails[0]->Points().size(), points) << "nothing added or lost";
 }
 
+TEST(RenderComponents, DetachedFadingTrailGoesOnceFaded) {
+  Headless h;
+  auto* obj = h.engine.CreateObject("rocket");
+  auto* trail = obj->AddComponent<TrailRenderer>(effects::Streak());  // points live 0.8 s
+  for (int i = 0; i < 10; ++i) {
+    obj->SetPosition({0, 0, i * 1.0f});
+    h.engine.Frame(0.02f);
+  }
+  trail->Detach();
+  h.engine.Destroy(obj);
+  h.engine.Frame(0.02f);
+  EXPECT_EQ(h.render.World().Trails().size(), 1u);
+  for (int i = 0; i < 60; ++i) h.engine.Frame(0.02f);
+  EXPECT_TRUE(h.render.World().Trails().empty());
+}
+
 TEST(RenderComponents, RenderSystemGoingFirstLeavesComponentsSafe) {
   Engine engine;
   auto render = std::make_unique<RenderSystem>(engine, nullptr);
