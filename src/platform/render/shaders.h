@@ -81,8 +81,8 @@ void main() {
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 h = normalize(v - uSunDir);
-  float spec = _Glossiness * pow(max(dot(n, h), 0.0), 4.0 + _Glossiness * 100.0) * ndl;
-  vec3 c = albedo.rgb * (ambient + uSunColor * ndl * shadow) + uSunColor * spec * shadow + _EmissionColor.rgb;
+  float specular = _Glossiness * pow(max(dot(n, h), 0.0), 4.0 + _Glossiness * 100.0) * ndl;
+  vec3 c = albedo.rgb * (ambient + uSunColor * ndl * shadow) + uSunColor * specular * shadow + _EmissionColor.rgb;
   fragColor = vec4(mix(uFogColor, c, FogFactor(vWorld)), albedo.a);
 }
 )";
