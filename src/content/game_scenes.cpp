@@ -3,6 +3,7 @@
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
+#include "content/render_test_scene.h"
 #include "content/ui_gallery.h"
 #include "core/scene_management.h"
 #include "content/sounds/sound_library.h"
@@ -73,6 +74,9 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
                                   BuildMenu(e, *content);
                                 }});
   engine.RegisterScene("Empty", {nullptr, [](Engine&, Scene&, const std::shared_ptr<void>&) {}});
+  engine.RegisterScene("RenderShowcase", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) {
+                                            BuildRenderTestScene(e, s);
+                                          }});
   engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
   for (const char* world : SceneManagement::kWorldNames) {
     std::string name = world;
