@@ -47,7 +47,7 @@ quit
 }
 
 bool IsGameScene(const std::string& scene) {
-  return scene == "Intro" || scene == "Menu" || scene == "Empty" || scene == "UiGallery" ||
+  return scene == "Intro" || scene == "Menu" || scene == "Empty" || scene == "UiGallery" || scene == "RenderShowcase" ||
          SceneManagement::WorldIndex(scene) >= 0;
 }
 
@@ -91,7 +91,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
 
   if (!options.scene.empty() && !IsGameScene(options.scene)) {
     err << "ridgeline: no scene named \"" << options.scene
-        << "\" (Intro, Menu, Empty, Forest, Desert, Mountains, Moon, UiGallery)\n";
+        << "\" (Intro, Menu, Empty, Forest, Desert, Mountains, Moon, UiGallery, RenderShowcase)\n";
     return 2;
   }
 

@@ -3,6 +3,7 @@
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
+#include "content/render_test_scene.h"
 #include "content/ui_gallery.h"
 #include "content/worlds/world_scene.h"
 #include "core/scene_management.h"
@@ -69,6 +70,9 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
                                   BuildMenu(e, *content);
                                 }});
   engine.RegisterScene("Empty", {nullptr, [](Engine&, Scene&, const std::shared_ptr<void>&) {}});
+  engine.RegisterScene("RenderShowcase", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) {
+                                            BuildRenderTestScene(e, s);
+                                          }});
   engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
   // Terrain, road and placements come from each world's data file.
   RegisterWorldScenes(engine, content->dir);
