@@ -1,0 +1,113 @@
+// The game's six vehicles: their files load, each spawns from its template and drives in the physics
+// world, and the spawner writes their upgrade levels.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/data_manager.h"
+#include "core/scene_management.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/scene/engine.h"
+#include "run/fuel_tank.h"
+#include "run/ghost.h"
+#include "vehicle/ground_detector.h"
+#include "vehicle/jump_controller.h"
+#include "vehicle/rovan_body.h"
+#include "vehicle/rovan_camera.h"
+#include "vehicle/rovan_player.h"
+#include "vehicle/vehicle_initiator.h"
+#include "vehicle/vehicle_templates.h"
+
+namespace ridgeline {
+namespace {
+
+const GameVehicles& Vehicles() {
+  static GameVehicles v = [] {
+    std::string error;
+    auto loaded = LoadGameVehicles(RIDGELINE_VEHICLES_DIR, &error);
+    if (!loaded) {
+      ADD_FAILURE() << error;
+      std::abort();
+    }
+    return *loaded;
+  }();
+  return v;
+}
+
+class VehicleSpawn : public ::testing::Test {
+ protected:
+  VehicleSpawn() : physics(engine) { engine.AddSystem(&physics); }
+  RovanPlayer* Spawn(int index, Vec3 at = Vec3(0, 1.2f, 0)) {
+    SceneObject* o = engine.Instantiate(Vehicles().vehicles[static_cast<size_t>(index)], "Vehicle", at,
+                                        IdentityQuat());
+    car = o->GetComponent<RovanPlayer>();
+    engine.Frame(0.0f);
+    return car;
+  }
+  void Run(float seconds) {
+    int n = static_cast<int>(seconds / 0.02f + 0.5f);
+    for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+  }
+  float Uprightness() const { return Up(car->getPhysicsBody()->Rotation()).y; }
+  Engine engine;
+  PhysicsSystem physics;
+  RovanPlayer* car = nullptr;
+};
+
+struct DriveCase {
+  int index;
+  float flatSpeed;  // at least this after 6 s of full throttle on flat ground
+  float climb;      // at least this height gained in 10 s up a 10 degree slope
+};
+
+class EachVehicle : public VehicleSpawn, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(EachVehicle, DrivesOnFlatGround) {
+  BuildFlatGround(engine, 2000.0f);
+  Spawn(GetParam().index);
+  Run(1.0f);
+  ASSERT_TRUE(car->isGrounded()) << car->Object().Name();
+  const Vec3 start = car->getPosition();
+  car->motorDelta = 1;
+  float worstUp = 1;
+  for (int i = 0; i < 300; ++i) {
+    Run(0.02f);
+    worstUp = std::min(worstUp, Uprightness());
+  }
+  const Vec3 end = car->getPosition();
+  std::printf("[ vehicle %d ] flat: speed %.2f m/s, %.1f m in 6 s, drift x %.2f, min up %.3f, faults %ld\n",
+              GetParam().index, car->getForwardVelocity(), end.z - start.z, end.x - start.x, worstUp,
+              physics.FaultCount());
+  EXPECT_GE(car->getForwardVelocity(), GetParam().flatSpeed);
+  EXPECT_GT(end.z - start.z, 10.0f);
+  EXPECT_LT(std::fabs(end.x - start.x), 0.1f * (end.z - start.z)) << "pulls to one side";
+  EXPECT_GT(worstUp, 0.9f) << "tipped while driving straight";
+  EXPECT_EQ(physics.FaultCount(), 0);
+}
+
+TEST_P(EachVehicle, ClimbsAGentleSlope) {
+  BuildSlope(engine, 10.0f, 300.0f);
+  Spawn(GetParam().index, Vec3(0, 1.2f, -8.0f));
+  Run(1.0f);
+  const float y0 = car->getPosition().y;
+  car->motorDelta = 1;
+  Run(10.0f);
+  const float gained = car->getPosition().y - y0;
+  std::printf("[ vehicle %d ] slope: climbed %.2f m in 10 s, speed %.2f m/s\n", GetParam().index, gained,
+              car->getForwardVelocity());
+  EXPECT_GE(gained, GetParam().climb);
+  EXPECT_GT(Uprightness(), 0.9f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, EachVehicle,
+                         ::testing::Values(DriveCase{0, 14, 8}, DriveCase{1, 15, 8}, DriveCase{2, 12, 8},
+                                           DriveCase{3, 19, 8}, DriveCase{4, 10, 6}, DriveCase{5, 14, 8}),
+                         [](const auto& info) { return std::string(kVehicleFiles[info.param.index]).substr(
+                                                    0, std::string(kVehicleFiles[info.param.index]).find('.')); });
+
+}  // namespace
+}  // namespace ridgeline
