@@ -59,6 +59,31 @@ struct Reader {
       return Fail(path + key, "must be an array of three numbers");
     out = Vec3(a[0].GetFloat(), a[1].GetFloat(), a[2].GetFloat());
   }
+  // [[time, value], ...], times increasing; straight segments between the keys.
+  void Curve(const rapidjson::Value& obj, const char* key, const std::string& path,
+             std::optional<AnimationCurve>& out) {
+    auto it = obj.FindMember(key);
+    if (it == obj.MemberEnd()) return;
+    const auto& a = it->value;
+    const char* what = "must be a list of [time, value] pairs with increasing times";
+    if (!a.IsArray() || a.Size() == 0) return Fail(path + key, what);
+    std::vector<Keyframe> keys;
+    for (rapidjson::SizeType i = 0; i < a.Size(); ++i) {
+      const auto& k = a[i];
+      if (!k.IsArray() || k.Size() != 2 || !k[0].IsNumber() || !k[1].IsNumber()) return Fail(path + key, what);
+      Keyframe f;
+      f.time = k[0].GetFloat();
+      f.value = k[1].GetFloat();
+      if (!keys.empty() && f.time <= keys.back().time) return Fail(path + key, what);
+      keys.push_back(f);
+    }
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+      float slope = (keys[i + 1].value - keys[i].value) / (keys[i + 1].time - keys[i].time);
+      keys[i].outTangent = slope;
+      keys[i + 1].inTangent = slope;
+    }
+    out = AnimationCurve(std::move(keys));
+  }
   void Counter(const rapidjson::Value& obj, const char* key, CounterTuning& out) {
     auto it = obj.FindMember(key);
     if (it == obj.MemberEnd()) return;
@@ -71,6 +96,7 @@ struct Reader {
     Number(it->value, "targetAngle", path, out.targetAngle, -180, 180);
     Number(it->value, "force", path, out.force, 0, 1e4f);
     Number(it->value, "smoothing", path, out.smoothing, 0, 1e4f);
+    Curve(it->value, "overSpeed", path, out.overSpeed);
   }
   void Wheel(const rapidjson::Value& obj, const std::string& path, WheelTuning& w) {
     Number(obj, "radius", path, w.radius, 0.01f, 10);
@@ -92,6 +118,9 @@ struct Reader {
     Bool(obj, "motor", path, w.motor);
     Bool(obj, "handbrake", path, w.handbrake);
     Bool(obj, "invertSteering", path, w.invertSteering);
+    Curve(obj, "steeringOverSpeed", path, w.steeringOverSpeed);
+    Curve(obj, "steeringOverSpeedDrift", path, w.steeringOverSpeedDrift);
+    Curve(obj, "motorAccelerationOverSpeed", path, w.motorAccelerationOverSpeed);
   }
 };
 
@@ -374,6 +403,8 @@ RovanPlayer* AssembleVehicleInto(SceneObject& rootObject, const VehicleTuning& t
   body->pitchCounterTargetAngle = t.pitch.targetAngle;
   body->pitchCounterForce = t.pitch.force;
   body->pitchCounterSmoothing = t.pitch.smoothing;
+  if (t.roll.overSpeed) body->rollCounterOverSpeed = *t.roll.overSpeed;
+  if (t.pitch.overSpeed) body->pitchCounterOverSpeed = *t.pitch.overSpeed;
   bodyObject->AddComponent<BoxCollider>()->SetSize(t.bodySize);
   for (const WheelTuning& wt : t.wheels) {
     SceneObject* wo = engine.CreateObject(wt.name, root);
@@ -398,6 +429,9 @@ RovanPlayer* AssembleVehicleInto(SceneObject& rootObject, const VehicleTuning& t
     w->brakingForce = wt.brakingForce;
     w->minBrakingSpeed = wt.minBrakingSpeed;
     w->handbrakeEnabled = wt.handbrake;
+    if (wt.steeringOverSpeed) w->steeringOverSpeed = *wt.steeringOverSpeed;
+    if (wt.steeringOverSpeedDrift) w->steeringOverSpeedDrift = *wt.steeringOverSpeedDrift;
+    if (wt.motorAccelerationOverSpeed) w->motorAccelerationOverSpeed = *wt.motorAccelerationOverSpeed;
   }
   engine.ReleaseWake();
   return player;

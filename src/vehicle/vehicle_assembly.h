@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/curve.h"
 #include "platform/base/math.h"
 #include "platform/physics/physics.h"
 #include "vehicle/rovan_body.h"
@@ -29,11 +30,14 @@ struct WheelTuning {
   float steeringMaxAngle = 30.0f, steeringSpring = 1000.0f, steeringDamper = 10.0f, minDriftSpeed = 1.0f;
   float motorMaxSpeed = 50.0f, motorAcceleration = 500.0f, motorDrag = 100.0f;
   float brakingForce = 200.0f, minBrakingSpeed = 3.0f;
+  // Curves as [[time, value], ...] with straight segments; absent keeps the wheel's flat default.
+  std::optional<AnimationCurve> steeringOverSpeed, steeringOverSpeedDrift, motorAccelerationOverSpeed;
 };
 
 struct CounterTuning {
   CounterMode mode = CounterMode::Never;
   float targetAngle = 0.0f, force = 1.0f, smoothing = 5.0f;
+  std::optional<AnimationCurve> overSpeed;
 };
 
 struct VehicleTuning {
@@ -42,8 +46,8 @@ struct VehicleTuning {
   float bodyMass = 10.0f;
   Vec3 centerOfMass{0.0f};
   Vec3 bodySize{1.6f, 0.5f, 3.4f};
-  CounterTuning roll{CounterMode::Always, 0, 1, 5};
-  CounterTuning pitch{CounterMode::InAir, 0, 1, 5};
+  CounterTuning roll{CounterMode::Always, 0, 1, 5, std::nullopt};
+  CounterTuning pitch{CounterMode::InAir, 0, 1, 5, std::nullopt};
   std::vector<WheelTuning> wheels;
 };
 

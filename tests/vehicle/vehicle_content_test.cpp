@@ -103,11 +103,72 @@ TEST_P(EachVehicle, ClimbsAGentleSlope) {
   EXPECT_GT(Uprightness(), 0.9f);
 }
 
+// Half a second of full steering at speed turns every vehicle; the tank turns on the spot too.
+TEST_P(EachVehicle, SteersAtSpeed) {
+  BuildFlatGround(engine, 2000.0f);
+  Spawn(GetParam().index);
+  Run(1.0f);
+  car->motorDelta = 1;
+  Run(3.0f);
+  auto yaw = [&] {
+    Vec3 f = Forward(car->getRotation());
+    return std::atan2(f.x, f.z) * kRad2Deg;
+  };
+  const float before = yaw();
+  car->steeringDelta = 1;
+  Run(1.5f);
+  const float turned = yaw() - before;
+  std::printf("[ vehicle %d ] turned %.1f degrees in 1.5 s at full steering, up %.3f\n", GetParam().index,
+              turned, Uprightness());
+  EXPECT_GT(turned, 15.0f) << "full right steering turns right";
+  EXPECT_GT(Uprightness(), 0.8f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Vehicles, EachVehicle,
-                         ::testing::Values(DriveCase{0, 14, 8}, DriveCase{1, 15, 8}, DriveCase{2, 12, 8},
-                                           DriveCase{3, 19, 8}, DriveCase{4, 10, 6}, DriveCase{5, 14, 8}),
+                         ::testing::Values(DriveCase{0, 15.5f, 17}, DriveCase{1, 17.5f, 19}, DriveCase{2, 13.5f, 15},
+                                           DriveCase{3, 21.5f, 24}, DriveCase{4, 11.5f, 12}, DriveCase{5, 16.5f, 18}),
                          [](const auto& info) { return std::string(kVehicleFiles[info.param.index]).substr(
                                                     0, std::string(kVehicleFiles[info.param.index]).find('.')); });
+
+TEST_F(VehicleSpawn, TankTurnsOnTheSpot) {
+  BuildFlatGround(engine, 200.0f);
+  Spawn(4);
+  Run(1.0f);
+  ASSERT_EQ(car->id, 4);
+  const Vec3 start = car->getPosition();
+  car->steeringDelta = 1;  // no throttle
+  Run(3.0f);
+  Vec3 f = Forward(car->getRotation());
+  const float yaw = std::atan2(f.x, f.z) * kRad2Deg;
+  std::printf("[ tank ] on the spot: %.1f degrees in 3 s, moved %.2f m\n", yaw, glm::length(car->getPosition() - start));
+  EXPECT_GT(std::fabs(yaw), 30.0f);
+  EXPECT_LT(glm::length(car->getPosition() - start), 2.0f);
+}
+
+// Only its roll counter-rotation keeps the bike up: weaving over rolling hills for 20 s it never falls.
+TEST_F(VehicleSpawn, DirtBikeStaysUprightForTwentySeconds) {
+  BuildHills(engine, 800.0f, 0.8f, 30.0f);
+  Spawn(1, Vec3(0, 1.2f, 0));
+  Run(1.0f);
+  car->motorDelta = 1;
+  float worstUp = 1, travelled = 0;
+  Vec3 last = car->getPosition();
+  for (int i = 0; i < 1000; ++i) {
+    // A driver weaving down the middle of the 40 m wide track.
+    const Vec3 f = Forward(car->getRotation());
+    const float weave = 0.3f * std::sin(i * 0.02f * 1.5f);
+    car->steeringDelta = std::clamp(weave - 0.08f * car->getPosition().x - 0.8f * std::atan2(f.x, f.z), -1.0f, 1.0f);
+    Run(0.02f);
+    worstUp = std::min(worstUp, Uprightness());
+    travelled += glm::length(car->getPosition() - last);
+    last = car->getPosition();
+  }
+  std::printf("[ dirt bike ] 20 s on the hills: %.0f m, lowest up %.3f, roll now %.1f\n", travelled, worstUp,
+              car->getRollAngle());
+  EXPECT_GT(worstUp, 0.7f) << "fell over";
+  EXPECT_GT(travelled, 200.0f);
+  EXPECT_EQ(physics.FaultCount(), 0);
+}
 
 }  // namespace
 }  // namespace ridgeline
