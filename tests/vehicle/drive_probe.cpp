@@ -1,5 +1,6 @@
 // Drives one vehicle file headless and prints what it does, once a second, for tuning by feel:
 //   ridgeline_drive_probe <vehicle.json> <flat|slope|hills|turn|slalom> [seconds]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -47,7 +48,12 @@ int main(int argc, char** argv) {
   for (int i = 0; i < steps; ++i) {
     float t = i * 0.02f;
     if (scenario == "turn") car->steeringDelta = t > 3 ? 1.0f : 0.0f;
-    if (scenario == "slalom" || scenario == "hills") car->steeringDelta = 0.4f * std::sin(t * 1.5f);
+    if (scenario == "slalom") car->steeringDelta = 0.4f * std::sin(t * 1.5f);
+    if (scenario == "hills") {  // weave down the middle of the track
+      Vec3 f = Forward(car->getRotation());
+      car->steeringDelta = std::clamp(0.25f * std::sin(t * 1.5f) - 0.03f * car->getPosition().x -
+                                          0.5f * std::atan2(f.x, f.z), -0.6f, 0.6f);
+    }
     engine.Frame(0.02f);
     if (i % 50 == 49) {
       Vec3 p = car->getPosition();

@@ -151,22 +151,21 @@ TEST_F(VehicleSpawn, DirtBikeStaysUprightForTwentySeconds) {
   Spawn(1, Vec3(0, 1.2f, 0));
   Run(1.0f);
   car->motorDelta = 1;
-  float worstUp = 1, travelled = 0;
-  Vec3 last = car->getPosition();
+  float worstUp = 1;
+  const Vec3 start = car->getPosition();
   for (int i = 0; i < 1000; ++i) {
     // A driver weaving down the middle of the 40 m wide track.
     const Vec3 f = Forward(car->getRotation());
-    const float weave = 0.3f * std::sin(i * 0.02f * 1.5f);
-    car->steeringDelta = std::clamp(weave - 0.08f * car->getPosition().x - 0.8f * std::atan2(f.x, f.z), -1.0f, 1.0f);
+    const float weave = 0.25f * std::sin(i * 0.02f * 1.5f);
+    car->steeringDelta = std::clamp(weave - 0.03f * car->getPosition().x - 0.5f * std::atan2(f.x, f.z), -0.6f, 0.6f);
     Run(0.02f);
     worstUp = std::min(worstUp, Uprightness());
-    travelled += glm::length(car->getPosition() - last);
-    last = car->getPosition();
   }
+  const float travelled = car->getPosition().z - start.z;
   std::printf("[ dirt bike ] 20 s on the hills: %.0f m, lowest up %.3f, roll now %.1f\n", travelled, worstUp,
               car->getRollAngle());
   EXPECT_GT(worstUp, 0.7f) << "fell over";
-  EXPECT_GT(travelled, 200.0f);
+  EXPECT_GT(travelled, 250.0f) << "kept going down the track";
   EXPECT_EQ(physics.FaultCount(), 0);
 }
 
