@@ -13,6 +13,7 @@
 #include "platform/render/render.h"
 #include "platform/scene/engine.h"
 #include "run/fuel_tank.h"
+#include "run/distance.h"
 #include "run/ghost.h"
 #include "vehicle/ground_detector.h"
 #include "vehicle/jump_controller.h"
@@ -57,6 +58,104 @@ class VehicleSpawn : public ::testing::Test {
   PhysicsSystem physics;
   RovanPlayer* car = nullptr;
 };
+
+// A complete file with one field replaced by `patch` (a JSON member text), or the upgrades' engine
+// table cut to `engineLevels` entries.
+std::string VehicleFile(const std::string& patch = "", int engineLevels = 5) {
+  std::string engine;
+  for (int i = 0; i < engineLevels; ++i) engine += std::string(i ? "," : "") + R"({"motorMaxSpeed":20})";
+  std::string five = R"([{},{},{},{},{}])";
+  return R"({"name":"Car","id":2,"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0]}],)"
+         R"("upgrades":{"acceleration":300,"engine":[)" + engine + R"(],"fuel":)" + five + R"(,"wheels":)" +
+         five + R"(,"suspension":)" + five + "}" + (patch.empty() ? "" : "," + patch) + "}";
+}
+
+TEST(VehicleContentFile, ReadsTheGameValuesAroundTheTuning) {
+  std::string error;
+  auto c = ParseVehicleContent(
+      VehicleFile(R"("camera":{"start":[0,1,0],"end":[0,2,-5]},"rocketLaunchPoint":[0,1,2],)"
+                  R"("model":{"body":[{"shape":"cylinder","size":[1,2,0],"color":[1,0,0]}]})"),
+      "car.json", &error);
+  ASSERT_TRUE(c.has_value()) << error;
+  EXPECT_EQ(c->tuning.id, 2);
+  EXPECT_EQ(c->cameraEnd, Vec3(0, 2, -5));
+  ASSERT_TRUE(c->rocketLaunchPoint.has_value());
+  ASSERT_EQ(c->body.size(), 1u);
+  EXPECT_EQ(c->body[0].shape, ModelPart::Shape::Cylinder);
+  EXPECT_FLOAT_EQ(c->body[0].color[1], 0.0f);
+  EXPECT_FLOAT_EQ(c->upgrades.engine[4].motorMaxSpeed, 20.0f);
+}
+
+TEST(VehicleContentFile, ErrorsNameTheFileAndField) {
+  struct Case {
+    std::string json;
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{R"({"body":{"size":[1,1,1]},"wheels":[]})", "car.json: upgrades: is missing"},
+        Case{VehicleFile("", 4), "car.json: upgrades.engine: must have 5 levels (got 4)"},
+        Case{R"({"id":-1,"body":{"size":[1,1,1]},"wheels":[]})", "car.json: id: must be a whole number"},
+        Case{VehicleFile(R"("model":{"body":[{"shape":"blob","size":[1,1,1]}]})"), "car.json: model.body[0].shape: must be one of"},
+        Case{VehicleFile(R"("model":{"wheel":[{"shape":"box"}]})"), "car.json: model.wheel[0].size: is missing"},
+        Case{VehicleFile(R"("ghost":{"color":[2,0,0]})"), "car.json: ghost.color: must be 3 or 4 numbers"},
+        Case{VehicleFile(R"("fuelTank":{"drivingBurn":-1})"), "car.json: fuelTank.drivingBurn: must be between"},
+        Case{R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0],"steeringOverSpeed":[[0,1],[0,2]]}]})",
+             "car.json: wheels[0].steeringOverSpeed: must be a list of [time, value] pairs"}}) {
+    std::string error;
+    EXPECT_FALSE(ParseVehicleContent(c.json, "car.json", &error).has_value()) << c.json;
+    EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+  }
+  // A fractional fuel capacity is refused too.
+  std::string json = VehicleFile();
+  json.replace(json.find(R"("fuel":[{})"), 10, R"("fuel":[{"maxFuel":1.5})");
+  std::string error;
+  EXPECT_FALSE(ParseVehicleContent(json, "car.json", &error).has_value());
+  EXPECT_EQ(error, "car.json: upgrades.fuel[0].maxFuel: must be a whole number");
+}
+
+TEST(VehicleContentFile, TheGameHasSixDistinctVehicles) {
+  const GameVehicles& v = Vehicles();
+  ASSERT_EQ(v.contents.size(), 6u);
+  const size_t wheels[] = {4, 2, 4, 4, 6, 6};
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(kVehicleFiles[i]);
+    EXPECT_EQ(v.contents[i]->tuning.wheels.size(), wheels[i]);
+    EXPECT_FALSE(v.contents[i]->body.empty());
+    EXPECT_FALSE(v.contents[i]->wheel.empty());
+    for (size_t l = 1; l < 5; ++l) {  // every level is worth buying
+      EXPECT_GT(v.upgrades[i].engine[l].motorMaxSpeed, v.upgrades[i].engine[l - 1].motorMaxSpeed);
+      EXPECT_GT(v.upgrades[i].fuel[l].maxFuel, v.upgrades[i].fuel[l - 1].maxFuel);
+    }
+  }
+  const VehicleContent& tank = *v.contents[4];
+  EXPECT_EQ(tank.tuning.id, 4);
+  EXPECT_TRUE(tank.rocketLaunchPoint.has_value());
+  for (const WheelTuning& w : tank.tuning.wheels) EXPECT_NE(w.tankControl, 0.0f) << w.name;
+}
+
+TEST_F(VehicleSpawn, TemplatesCarryTheRunPartsAndTheLook) {
+  BuildFlatGround(engine, 100.0f);
+  Spawn(4);
+  SceneObject& root = car->Object();
+  EXPECT_EQ(car->id, 4);
+  EXPECT_NE(root.GetComponent<FuelTank>(), nullptr);
+  EXPECT_EQ(root.GetComponent<GhostRecorder>()->ID, 4);
+  EXPECT_NE(root.GetComponent<SimpleDistanceCounter>(), nullptr);
+  EXPECT_NE(root.GetComponent<CameraOffset>(), nullptr);
+  EXPECT_EQ(root.GetComponent<GroundDetector>()->wheels.size(), 6u);
+  EXPECT_EQ(root.GetComponentsInChildren<GroundDetectingWheel>().size(), 6u);
+  EXPECT_NE(engine.FindObject("RocketLaunchPoint"), nullptr);
+  EXPECT_GE(car->getCarBody()->Object().GetComponentsInChildren<MeshRenderer>().size(), 5u);
+  for (auto& w : car->wheels) EXPECT_FALSE(w->Object().GetComponentsInChildren<MeshRenderer>().empty());
+  // Ghost and preview: the look only, no physics.
+  SceneObject* ghost = engine.Instantiate(Vehicles().ghosts[4], "Ghost", Vec3(5, 0, 0), IdentityQuat());
+  EXPECT_NE(ghost->GetComponent<GhostPlayer>(), nullptr);
+  EXPECT_EQ(ghost->GetComponentInChildren<RigidBody>(), nullptr);
+  EXPECT_FALSE(ghost->GetComponentsInChildren<MeshRenderer>().empty());
+  SceneObject* preview = engine.Instantiate(Vehicles().previews[1], "Preview", Vec3(9, 0, 0), IdentityQuat());
+  EXPECT_EQ(preview->GetComponentInChildren<Collider>(), nullptr);
+  EXPECT_GE(preview->GetComponentsInChildren<MeshRenderer>().size(), 5u);
+}
 
 struct DriveCase {
   int index;
