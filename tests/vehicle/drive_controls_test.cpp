@@ -6,6 +6,13 @@
 
 #include "content/style/ui_style.h"
 #include "content/vehicles/drive_controls.h"
+#include "content/vehicles/drive_rig.h"
+#include "platform/physics/physics.h"
+#include "vehicle/rovan_camera.h"
+#include "vehicle/rovan_effects.h"
+#include "vehicle/rovan_player.h"
+#include "vehicle/vehicle_assembly.h"
+#include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
@@ -129,6 +136,37 @@ TEST_F(OnScreenControls, ThePanelPausesShowsTheChoiceAndSwitchesMethods) {
   EXPECT_TRUE(bot.ExpectVisible("AutoBrake"));
   EXPECT_TRUE(bot.ExpectVisible("SteerLeft"));
   EXPECT_TRUE(bot.ExpectHidden("SteeringJoystick"));
+}
+
+// A world's rig with no menu touched: the arrow keys drive the spawned vehicle and the camera follows.
+TEST_F(OnScreenControls, InAWorldTheKeyboardDrivesTheSpawnedVehicle) {
+  PhysicsSystem physics(engine);
+  engine.AddSystem(&physics);
+  std::string error;
+  auto vehicles = LoadGameVehicles(RIDGELINE_VEHICLES_DIR, &error);
+  ASSERT_TRUE(vehicles) << error;
+  BuildFlatGround(engine, 1000.0f);
+  SceneObject* spawn = engine.CreateObject("Spawn");
+  spawn->SetPosition(Vec3(0, 1.2f, 0));
+  auto rig = content::BuildDriveRig(engine, *vehicles, spawn, GameStyle());
+  ASSERT_NE(rig.vehicle, nullptr);  // no scene flow: vehicle 0
+  auto* fx = rig.vehicle->Object().GetComponentInChildren<RovanEffects>();
+  ASSERT_NE(fx, nullptr);
+  EXPECT_TRUE(fx->engineSound->Source().Clip() != nullptr);
+  Frames(60);
+  input.InjectKeyDown(Key::Up);
+  for (int i = 0; i < 150; ++i) engine.Frame(0.02f);
+  EXPECT_GT(rig.vehicle->getForwardVelocity(), 10.0f);
+  EXPECT_GT(fx->enginePitch, fx->minEnginePitch + 0.5f) << "the engine revs with the wheels";
+  const Vec3 body = rig.vehicle->getPosition(), cam = rig.camera->Object().Position();
+  EXPECT_LT(cam.z, body.z - 3.0f);
+  EXPECT_GT(cam.y, body.y);
+  input.InjectKeyUp(Key::Up);
+  rig.camera->GameOverView();
+  for (int i = 0; i < 100; ++i) engine.Frame(0.02f);
+  EXPECT_TRUE(rig.camera->IsGameOver());
+  engine.RemoveSystem(&physics);
+  engine.UnloadAll();
 }
 
 }  // namespace
