@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/curve.h"
 #include "platform/base/math.h"
 #include "platform/physics/physics.h"
 #include "vehicle/rovan_body.h"
@@ -29,21 +30,80 @@ struct WheelTuning {
   float steeringMaxAngle = 30.0f, steeringSpring = 1000.0f, steeringDamper = 10.0f, minDriftSpeed = 1.0f;
   float motorMaxSpeed = 50.0f, motorAcceleration = 500.0f, motorDrag = 100.0f;
   float brakingForce = 200.0f, minBrakingSpeed = 3.0f;
+  // Curves as [[time, value], ...] with straight segments; absent keeps the wheel's flat default.
+  std::optional<AnimationCurve> steeringOverSpeed, steeringOverSpeedDrift, motorAccelerationOverSpeed;
 };
 
 struct CounterTuning {
   CounterMode mode = CounterMode::Never;
   float targetAngle = 0.0f, force = 1.0f, smoothing = 5.0f;
+  std::optional<AnimationCurve> overSpeed;
 };
 
 struct VehicleTuning {
   std::string name = "Vehicle";
+  int id = 0;  // the controller's model number; 4 is the tank-steered one
   float bodyMass = 10.0f;
   Vec3 centerOfMass{0.0f};
   Vec3 bodySize{1.6f, 0.5f, 3.4f};
-  CounterTuning roll{CounterMode::Always, 0, 1, 5};
-  CounterTuning pitch{CounterMode::InAir, 0, 1, 5};
+  CounterTuning roll{CounterMode::Always, 0, 1, 5, std::nullopt};
+  CounterTuning pitch{CounterMode::InAir, 0, 1, 5, std::nullopt};
   std::vector<WheelTuning> wheels;
+};
+
+// The upgrade tracks, also the index into a vehicle's saved upgrades.
+enum class Upgrade : int { Engine = 0, Fuel = 1, Suspension = 2, Tires = 3 };
+
+// What each of the five levels of a vehicle's four upgrade tracks is worth.
+struct VehicleUpgrades {
+  static constexpr int kLevels = 5;
+  struct Engine {
+    float motorMaxSpeed = 20.0f;
+  };
+  struct Fuel {
+    int maxFuel = 100;
+  };
+  struct Wheels {
+    float friction = 1.0f;
+    float rotationOnGroundStrength = 0.0f;
+  };
+  struct Suspension {
+    float suspensionSpring = 1000.0f, suspensionDamper = 60.0f;
+    float suspensionDistance = 0.0f;  // the wheels' attachment height (suspensionOffset.y)
+    float rearAccelMultiplier = 1.0f;
+  };
+  float acceleration = 300.0f;  // every driven wheel's motorAcceleration before the rear factor
+  std::vector<Engine> engine = std::vector<Engine>(kLevels);
+  std::vector<Fuel> fuel = std::vector<Fuel>(kLevels);
+  std::vector<Wheels> wheels = std::vector<Wheels>(kLevels);
+  std::vector<Suspension> suspension = std::vector<Suspension>(kLevels);
+};
+
+struct FuelTankTuning {
+  float drivingBurn = 3.0f, passiveBurn = 0.3f, terrainMultiplier = 1.5f, gameOverTime = 3.0f;
+};
+
+// One primitive of a vehicle's look, placed under the body (or a wheel).
+struct ModelPart {
+  enum class Shape { Box, RoundedBox, Cylinder, Sphere, Capsule, Cone, Torus };
+  Shape shape = Shape::Box;
+  Vec3 size{1.0f};  // box: extents; cylinder/cone: (diameter, height, -); sphere: (diameter); capsule:
+                    // (diameter, height); torus: (outer diameter, tube diameter)
+  Vec3 position{0.0f};
+  Vec3 rotation{0.0f};  // Euler degrees
+  float color[4] = {1, 1, 1, 1};
+};
+
+// Everything a vehicle file holds: its physics tuning plus the game's values around it.
+struct VehicleContent {
+  VehicleTuning tuning;
+  VehicleUpgrades upgrades;
+  FuelTankTuning fuelTank;
+  Vec3 cameraStart{0, 0.5f, 0}, cameraEnd{0, 1, -3};
+  std::vector<ModelPart> body;        // under the body object
+  std::vector<ModelPart> wheel;       // under every visible wheel, scaled by nothing: metres
+  float ghostColor[4] = {0.6f, 0.8f, 1.0f, 0.45f};
+  std::optional<Vec3> rocketLaunchPoint;  // under the body
 };
 
 // Reads and checks a tuning file. On any problem returns nothing and sets `error` to a message naming
@@ -52,10 +112,19 @@ std::optional<VehicleTuning> LoadVehicleTuning(const std::filesystem::path& file
 std::optional<VehicleTuning> ParseVehicleTuning(const std::string& json, const std::string& source,
                                                 std::string* error);
 
+// A full vehicle file (tuning plus "id", "upgrades", "fuelTank", "camera", "model", "ghost",
+// "rocketLaunchPoint"); the same file/field error messages as the tuning.
+std::optional<VehicleContent> LoadVehicleContent(const std::filesystem::path& file, std::string* error);
+std::optional<VehicleContent> ParseVehicleContent(const std::string& json, const std::string& source,
+                                                  std::string* error);
+
 // Builds root (RovanPlayer) -> body (RovanBody, box collider) and one child per wheel (RovanWheel).
-// The chains are built when the controller starts (before the next frame or step).
+// The chains are built when the controller starts (before the next frame or step). The wheels are
+// GroundDetectingWheels.
 RovanPlayer* AssembleVehicle(Engine& engine, const VehicleTuning& tuning, const Vec3& position,
                              const Quat& rotation = IdentityQuat(), SceneObject* parent = nullptr);
+// The same under an existing root (a template's).
+RovanPlayer* AssembleVehicleInto(SceneObject& root, const VehicleTuning& tuning);
 
 // Grounds, tagged "Ground", with the instanced material "DirtGround (Instance)".
 SceneObject* BuildFlatGround(Engine& engine, float size = 400.0f);

@@ -1,0 +1,64 @@
+#include "content/vehicles/drive_rig.h"
+
+#include "content/sounds/sound_library.h"
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
+#include "vehicle/jump_controller.h"
+#include "vehicle/rovan_camera.h"
+#include "vehicle/rovan_effects.h"
+#include "vehicle/rovan_player.h"
+#include "vehicle/vehicle_initiator.h"
+
+namespace ridgeline::content {
+
+DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject* spawnPoint,
+                       const UiStyle& style, float strengthInAir) {
+  DriveRig rig;
+  engine.HoldWake();
+  SceneObject* cam = engine.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>()->farClipPlane = 600.0f;
+  auto* lines = cam->AddComponent<ImageEffect>();
+  lines->material = std::make_shared<Material>("speed_lines", "Speed lines");
+  auto* rc = cam->AddComponent<RovanCamera>();
+  rc->viewMode = CAMERA_MODE::ThirdPerson;
+  // The level's framing; the vehicle's own offsets replace start and end when it starts, and this end
+  // z stays the base the speed zoom returns to.
+  rc->thirdPersonOffsetStart = Vec3(0, 0.6f, 0);
+  rc->thirdPersonOffsetEnd = Vec3(0, 1.7f, -6.5f);
+  rc->thirdPersonAngle = Vec3(12, 0, 0);
+  rc->thirdPersonOffsetEndGameOver = Vec3(2.5f, 2.5f, -7.0f);
+  rc->thirdPersonAngleGameOver = Vec3(20, -25, 0);
+  rc->interpolationUpToSpeed = 12.0f;
+  rc->thirdPersonPositionSpeed = 20.0f;
+  rc->thirdPersonRotationSpeed = 10.0f;
+  rc->speedLines = lines->material;
+  rig.camera = rc;
+  auto* fix = engine.CreateObject("Camera angle")->AddComponent<CameraAngleFix>();
+  fix->camera = rc;
+  rig.angleFix = fix;
+  rig.jump = engine.CreateObject("Air control")->AddComponent<JumpController>();
+  rig.jump->strengthInAir = strengthInAir;
+  rig.controls = BuildDriveControls(engine, style);
+  auto* init = engine.CreateObject("Vehicle spawner")->AddComponent<VehicleInitiator>();
+  init->rovanCamera = rc;
+  init->spawnPoint = spawnPoint;
+  init->upgrades = vehicles.upgrades;
+  init->vehicleTemplates = vehicles.vehicles;
+  rig.initiator = init;
+  engine.ReleaseWake();  // the spawner creates the vehicle now
+
+  if (SceneObject* car = init->vehicleObject.get()) {
+    rig.vehicle = car->GetComponent<RovanPlayer>();
+    if (auto* fx = car->GetComponentInChildren<RovanEffects>(); fx && fx->engineSound) {
+      AudioSource& s = fx->engineSound->Source();
+      s.SetClip(RenderSound("engine"));
+      s.SetLoop(true);
+      s.SetVolume(0.5f);
+      s.Play();
+    }
+  }
+  return rig;
+}
+
+}  // namespace ridgeline::content

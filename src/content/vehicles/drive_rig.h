@@ -1,0 +1,35 @@
+#pragma once
+// What a world scene puts around the driving vehicle: the chase camera (with its speed lines and the
+// slope tilt), the air control, the driving controls and the spawner, which creates the chosen
+// vehicle with its upgrades and gives it its engine sound.
+
+#include "content/style/ui_style.h"
+#include "content/vehicles/drive_controls.h"
+#include "platform/scene/engine.h"
+#include "vehicle/vehicle_templates.h"
+
+namespace ridgeline {
+class CameraAngleFix;
+class JumpController;
+class RovanCamera;
+class RovanPlayer;
+class VehicleInitiator;
+}  // namespace ridgeline
+
+namespace ridgeline::content {
+
+struct DriveRig {
+  RovanCamera* camera = nullptr;
+  CameraAngleFix* angleFix = nullptr;
+  JumpController* jump = nullptr;
+  DriveControls controls;
+  VehicleInitiator* initiator = nullptr;
+  RovanPlayer* vehicle = nullptr;  // null when the selected vehicle has no template
+};
+
+// Call while building the world scene; `spawnPoint` places the vehicle. `strengthInAir` is the
+// world's air-control strength (the Moon replaces it).
+DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject* spawnPoint,
+                       const UiStyle& style, float strengthInAir = 3.0f);
+
+}  // namespace ridgeline::content

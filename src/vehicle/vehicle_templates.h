@@ -1,0 +1,44 @@
+#pragma once
+// The game's six vehicles: their content files, and the templates a world spawns (the driving
+// vehicle), the ghost race replays and the menu shows.
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/scene/engine.h"
+#include "vehicle/vehicle_assembly.h"
+
+namespace ridgeline {
+
+// Vehicle numbers: the index into the saved vehicles and into every list below.
+inline constexpr std::array<const char*, 6> kVehicleFiles = {
+    "jeep.json", "dirt_bike.json", "monster_truck.json", "rally_car.json", "tank.json", "moon_buggy.json"};
+
+// src/content/vehicles (or $RIDGELINE_CONTENT_DIR/vehicles).
+std::filesystem::path DefaultVehiclesDir();
+
+struct GameVehicles {
+  std::vector<std::shared_ptr<const VehicleContent>> contents;
+  std::vector<ObjectTemplate> vehicles;  // for VehicleInitiator::vehicleTemplates
+  std::vector<ObjectTemplate> ghosts;    // for GhostSpawner::ghostVehicles
+  std::vector<ObjectTemplate> previews;  // the menu's turntable models
+  std::vector<VehicleUpgrades> upgrades;  // for VehicleInitiator::upgrades
+};
+
+// Reads all six files; on the first bad one returns nothing with its file/field message.
+std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, std::string* error);
+
+// The driving vehicle: the joint vehicle (RovanPlayer root, RovanBody, GroundDetectingWheels) with its
+// meshes, FuelTank, GhostRecorder (ID = index), distance counters, CameraOffset, GroundDetector and
+// RovanEffects; the tank also gets a "RocketLaunchPoint" under its body.
+ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content, int index);
+// Model only, in the ghost's see-through colour, with a GhostPlayer on the root.
+ObjectTemplate MakeGhostTemplate(std::shared_ptr<const VehicleContent> content);
+// Model only, wheels in place, no physics.
+ObjectTemplate MakePreviewTemplate(std::shared_ptr<const VehicleContent> content);
+
+}  // namespace ridgeline

@@ -1,0 +1,272 @@
+// The game's six vehicles: their files load, each spawns from its template and drives in the physics
+// world, and the spawner writes their upgrade levels.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/data_manager.h"
+#include "core/scene_management.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/scene/engine.h"
+#include "run/fuel_tank.h"
+#include "run/distance.h"
+#include "run/ghost.h"
+#include "vehicle/ground_detector.h"
+#include "vehicle/jump_controller.h"
+#include "vehicle/rovan_body.h"
+#include "vehicle/rovan_camera.h"
+#include "vehicle/rovan_player.h"
+#include "vehicle/vehicle_initiator.h"
+#include "vehicle/vehicle_templates.h"
+
+namespace ridgeline {
+namespace {
+
+const GameVehicles& Vehicles() {
+  static GameVehicles v = [] {
+    std::string error;
+    auto loaded = LoadGameVehicles(RIDGELINE_VEHICLES_DIR, &error);
+    if (!loaded) {
+      ADD_FAILURE() << error;
+      std::abort();
+    }
+    return *loaded;
+  }();
+  return v;
+}
+
+class VehicleSpawn : public ::testing::Test {
+ protected:
+  VehicleSpawn() : physics(engine) { engine.AddSystem(&physics); }
+  RovanPlayer* Spawn(int index, Vec3 at = Vec3(0, 1.2f, 0)) {
+    SceneObject* o = engine.Instantiate(Vehicles().vehicles[static_cast<size_t>(index)], "Vehicle", at,
+                                        IdentityQuat());
+    car = o->GetComponent<RovanPlayer>();
+    engine.Frame(0.0f);
+    return car;
+  }
+  void Run(float seconds) {
+    int n = static_cast<int>(seconds / 0.02f + 0.5f);
+    for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+  }
+  float Uprightness() const { return Up(car->getPhysicsBody()->Rotation()).y; }
+  Engine engine;
+  PhysicsSystem physics;
+  RovanPlayer* car = nullptr;
+};
+
+// A complete file with one field replaced by `patch` (a JSON member text), or the upgrades' engine
+// table cut to `engineLevels` entries.
+std::string VehicleFile(const std::string& patch = "", int engineLevels = 5) {
+  std::string engine;
+  for (int i = 0; i < engineLevels; ++i) engine += std::string(i ? "," : "") + R"({"motorMaxSpeed":20})";
+  std::string five = R"([{},{},{},{},{}])";
+  return R"({"name":"Car","id":2,"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0]}],)"
+         R"("upgrades":{"acceleration":300,"engine":[)" + engine + R"(],"fuel":)" + five + R"(,"wheels":)" +
+         five + R"(,"suspension":)" + five + "}" + (patch.empty() ? "" : "," + patch) + "}";
+}
+
+TEST(VehicleContentFile, ReadsTheGameValuesAroundTheTuning) {
+  std::string error;
+  auto c = ParseVehicleContent(
+      VehicleFile(R"("camera":{"start":[0,1,0],"end":[0,2,-5]},"rocketLaunchPoint":[0,1,2],)"
+                  R"("model":{"body":[{"shape":"cylinder","size":[1,2,0],"color":[1,0,0]}]})"),
+      "car.json", &error);
+  ASSERT_TRUE(c.has_value()) << error;
+  EXPECT_EQ(c->tuning.id, 2);
+  EXPECT_EQ(c->cameraEnd, Vec3(0, 2, -5));
+  ASSERT_TRUE(c->rocketLaunchPoint.has_value());
+  ASSERT_EQ(c->body.size(), 1u);
+  EXPECT_EQ(c->body[0].shape, ModelPart::Shape::Cylinder);
+  EXPECT_FLOAT_EQ(c->body[0].color[1], 0.0f);
+  EXPECT_FLOAT_EQ(c->upgrades.engine[4].motorMaxSpeed, 20.0f);
+}
+
+TEST(VehicleContentFile, ErrorsNameTheFileAndField) {
+  struct Case {
+    std::string json;
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{R"({"body":{"size":[1,1,1]},"wheels":[]})", "car.json: upgrades: is missing"},
+        Case{VehicleFile("", 4), "car.json: upgrades.engine: must have 5 levels (got 4)"},
+        Case{R"({"id":-1,"body":{"size":[1,1,1]},"wheels":[]})", "car.json: id: must be a whole number"},
+        Case{VehicleFile(R"("model":{"body":[{"shape":"blob","size":[1,1,1]}]})"), "car.json: model.body[0].shape: must be one of"},
+        Case{VehicleFile(R"("model":{"wheel":[{"shape":"box"}]})"), "car.json: model.wheel[0].size: is missing"},
+        Case{VehicleFile(R"("ghost":{"color":[2,0,0]})"), "car.json: ghost.color: must be 3 or 4 numbers"},
+        Case{VehicleFile(R"("fuelTank":{"drivingBurn":-1})"), "car.json: fuelTank.drivingBurn: must be between"},
+        Case{R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0],"steeringOverSpeed":[[0,1],[0,2]]}]})",
+             "car.json: wheels[0].steeringOverSpeed: must be a list of [time, value] pairs"}}) {
+    std::string error;
+    EXPECT_FALSE(ParseVehicleContent(c.json, "car.json", &error).has_value()) << c.json;
+    EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+  }
+  // A fractional fuel capacity is refused too.
+  std::string json = VehicleFile();
+  json.replace(json.find(R"("fuel":[{})"), 10, R"("fuel":[{"maxFuel":1.5})");
+  std::string error;
+  EXPECT_FALSE(ParseVehicleContent(json, "car.json", &error).has_value());
+  EXPECT_EQ(error, "car.json: upgrades.fuel[0].maxFuel: must be a whole number");
+}
+
+TEST(VehicleContentFile, TheGameHasSixDistinctVehicles) {
+  const GameVehicles& v = Vehicles();
+  ASSERT_EQ(v.contents.size(), 6u);
+  const size_t wheels[] = {4, 2, 4, 4, 6, 6};
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(kVehicleFiles[i]);
+    EXPECT_EQ(v.contents[i]->tuning.wheels.size(), wheels[i]);
+    EXPECT_FALSE(v.contents[i]->body.empty());
+    EXPECT_FALSE(v.contents[i]->wheel.empty());
+    for (size_t l = 1; l < 5; ++l) {  // every level is worth buying
+      EXPECT_GT(v.upgrades[i].engine[l].motorMaxSpeed, v.upgrades[i].engine[l - 1].motorMaxSpeed);
+      EXPECT_GT(v.upgrades[i].fuel[l].maxFuel, v.upgrades[i].fuel[l - 1].maxFuel);
+    }
+  }
+  const VehicleContent& tank = *v.contents[4];
+  EXPECT_EQ(tank.tuning.id, 4);
+  EXPECT_TRUE(tank.rocketLaunchPoint.has_value());
+  for (const WheelTuning& w : tank.tuning.wheels) EXPECT_NE(w.tankControl, 0.0f) << w.name;
+}
+
+TEST_F(VehicleSpawn, TemplatesCarryTheRunPartsAndTheLook) {
+  BuildFlatGround(engine, 100.0f);
+  Spawn(4);
+  SceneObject& root = car->Object();
+  EXPECT_EQ(car->id, 4);
+  EXPECT_NE(root.GetComponent<FuelTank>(), nullptr);
+  EXPECT_EQ(root.GetComponent<GhostRecorder>()->ID, 4);
+  EXPECT_NE(root.GetComponent<SimpleDistanceCounter>(), nullptr);
+  EXPECT_NE(root.GetComponent<CameraOffset>(), nullptr);
+  EXPECT_EQ(root.GetComponent<GroundDetector>()->wheels.size(), 6u);
+  EXPECT_EQ(root.GetComponentsInChildren<GroundDetectingWheel>().size(), 6u);
+  EXPECT_NE(engine.FindObject("RocketLaunchPoint"), nullptr);
+  EXPECT_GE(car->getCarBody()->Object().GetComponentsInChildren<MeshRenderer>().size(), 5u);
+  for (auto& w : car->wheels) EXPECT_FALSE(w->Object().GetComponentsInChildren<MeshRenderer>().empty());
+  // Ghost and preview: the look only, no physics.
+  SceneObject* ghost = engine.Instantiate(Vehicles().ghosts[4], "Ghost", Vec3(5, 0, 0), IdentityQuat());
+  EXPECT_NE(ghost->GetComponent<GhostPlayer>(), nullptr);
+  EXPECT_EQ(ghost->GetComponentInChildren<RigidBody>(), nullptr);
+  EXPECT_FALSE(ghost->GetComponentsInChildren<MeshRenderer>().empty());
+  SceneObject* preview = engine.Instantiate(Vehicles().previews[1], "Preview", Vec3(9, 0, 0), IdentityQuat());
+  EXPECT_EQ(preview->GetComponentInChildren<Collider>(), nullptr);
+  EXPECT_GE(preview->GetComponentsInChildren<MeshRenderer>().size(), 5u);
+}
+
+struct DriveCase {
+  int index;
+  float flatSpeed;  // at least this after 6 s of full throttle on flat ground
+  float climb;      // at least this height gained in 10 s up a 10 degree slope
+};
+
+class EachVehicle : public VehicleSpawn, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(EachVehicle, DrivesOnFlatGround) {
+  BuildFlatGround(engine, 2000.0f);
+  Spawn(GetParam().index);
+  Run(1.0f);
+  ASSERT_TRUE(car->isGrounded()) << car->Object().Name();
+  const Vec3 start = car->getPosition();
+  car->motorDelta = 1;
+  float worstUp = 1;
+  for (int i = 0; i < 300; ++i) {
+    Run(0.02f);
+    worstUp = std::min(worstUp, Uprightness());
+  }
+  const Vec3 end = car->getPosition();
+  std::printf("[ vehicle %d ] flat: speed %.2f m/s, %.1f m in 6 s, drift x %.2f, min up %.3f, faults %ld\n",
+              GetParam().index, car->getForwardVelocity(), end.z - start.z, end.x - start.x, worstUp,
+              physics.FaultCount());
+  EXPECT_GE(car->getForwardVelocity(), GetParam().flatSpeed);
+  EXPECT_GT(end.z - start.z, 10.0f);
+  EXPECT_LT(std::fabs(end.x - start.x), 0.1f * (end.z - start.z)) << "pulls to one side";
+  EXPECT_GT(worstUp, 0.9f) << "tipped while driving straight";
+  EXPECT_EQ(physics.FaultCount(), 0);
+}
+
+TEST_P(EachVehicle, ClimbsAGentleSlope) {
+  BuildSlope(engine, 10.0f, 300.0f);
+  Spawn(GetParam().index, Vec3(0, 1.2f, -8.0f));
+  Run(1.0f);
+  const float y0 = car->getPosition().y;
+  car->motorDelta = 1;
+  Run(10.0f);
+  const float gained = car->getPosition().y - y0;
+  std::printf("[ vehicle %d ] slope: climbed %.2f m in 10 s, speed %.2f m/s\n", GetParam().index, gained,
+              car->getForwardVelocity());
+  EXPECT_GE(gained, GetParam().climb);
+  EXPECT_GT(Uprightness(), 0.9f);
+}
+
+// Half a second of full steering at speed turns every vehicle; the tank turns on the spot too.
+TEST_P(EachVehicle, SteersAtSpeed) {
+  BuildFlatGround(engine, 2000.0f);
+  Spawn(GetParam().index);
+  Run(1.0f);
+  car->motorDelta = 1;
+  Run(3.0f);
+  auto yaw = [&] {
+    Vec3 f = Forward(car->getRotation());
+    return std::atan2(f.x, f.z) * kRad2Deg;
+  };
+  const float before = yaw();
+  car->steeringDelta = 1;
+  Run(1.5f);
+  const float turned = yaw() - before;
+  std::printf("[ vehicle %d ] turned %.1f degrees in 1.5 s at full steering, up %.3f\n", GetParam().index,
+              turned, Uprightness());
+  EXPECT_GT(turned, 15.0f) << "full right steering turns right";
+  EXPECT_GT(Uprightness(), 0.8f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, EachVehicle,
+                         ::testing::Values(DriveCase{0, 15.5f, 17}, DriveCase{1, 17.5f, 19}, DriveCase{2, 13.5f, 15},
+                                           DriveCase{3, 21.5f, 24}, DriveCase{4, 11.5f, 12}, DriveCase{5, 16.5f, 18}),
+                         [](const auto& info) { return std::string(kVehicleFiles[info.param.index]).substr(
+                                                    0, std::string(kVehicleFiles[info.param.index]).find('.')); });
+
+TEST_F(VehicleSpawn, TankTurnsOnTheSpot) {
+  BuildFlatGround(engine, 200.0f);
+  Spawn(4);
+  Run(1.0f);
+  ASSERT_EQ(car->id, 4);
+  const Vec3 start = car->getPosition();
+  car->steeringDelta = 1;  // no throttle
+  Run(3.0f);
+  Vec3 f = Forward(car->getRotation());
+  const float yaw = std::atan2(f.x, f.z) * kRad2Deg;
+  std::printf("[ tank ] on the spot: %.1f degrees in 3 s, moved %.2f m\n", yaw, glm::length(car->getPosition() - start));
+  EXPECT_GT(std::fabs(yaw), 30.0f);
+  EXPECT_LT(glm::length(car->getPosition() - start), 2.0f);
+}
+
+// Only its roll counter-rotation keeps the bike up: weaving over rolling hills for 20 s it never falls.
+TEST_F(VehicleSpawn, DirtBikeStaysUprightForTwentySeconds) {
+  BuildHills(engine, 800.0f, 0.8f, 30.0f);
+  Spawn(1, Vec3(0, 1.2f, 0));
+  Run(1.0f);
+  car->motorDelta = 1;
+  float worstUp = 1;
+  const Vec3 start = car->getPosition();
+  for (int i = 0; i < 1000; ++i) {
+    // A driver weaving down the middle of the 40 m wide track.
+    const Vec3 f = Forward(car->getRotation());
+    const float weave = 0.25f * std::sin(i * 0.02f * 1.5f);
+    car->steeringDelta = std::clamp(weave - 0.03f * car->getPosition().x - 0.5f * std::atan2(f.x, f.z), -0.6f, 0.6f);
+    Run(0.02f);
+    worstUp = std::min(worstUp, Uprightness());
+  }
+  const float travelled = car->getPosition().z - start.z;
+  std::printf("[ dirt bike ] 20 s on the hills: %.0f m, lowest up %.3f, roll now %.1f\n", travelled, worstUp,
+              car->getRollAngle());
+  EXPECT_GT(worstUp, 0.7f) << "fell over";
+  EXPECT_GT(travelled, 250.0f) << "kept going down the track";
+  EXPECT_EQ(physics.FaultCount(), 0);
+}
+
+}  // namespace
+}  // namespace ridgeline
