@@ -11,6 +11,7 @@
 #include "run/in_game_canvases.h"
 #include "vehicle/rovan_effects.h"
 #include "vehicle/rovan_input.h"
+#include "vehicle/rovan_body.h"
 #include "vehicle/rovan_player.h"
 
 namespace ridgeline {
