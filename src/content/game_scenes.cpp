@@ -5,6 +5,7 @@
 #include "core/keep_alive.h"
 #include "content/render_test_scene.h"
 #include "content/ui_gallery.h"
+#include "content/world_run.h"
 #include "content/worlds/world_scene.h"
 #include "core/scene_management.h"
 #include "content/sounds/sound_library.h"
@@ -75,7 +76,7 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
                                           }});
   engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
   // Terrain, road and placements come from each world's data file.
-  RegisterWorldScenes(engine, content->dir);
+  RegisterWorldScenes(engine, content->dir, RunHooks(content->vehicles));
 }
 
 bool AcceptTerms(Engine& engine) {
