@@ -1,5 +1,6 @@
 #include "content/screens/menu_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/scene_management.h"
@@ -186,7 +187,13 @@ void MenuVehicleSelector::Refresh() {
   if (nameText) nameText->SetText(name);
   if (counterText) counterText->SetText(std::to_string(shown_ + 1) + " / " + std::to_string(count));
   if (lockBadge) lockBadge->SetActive(!owned);
-  if (art.root) art.SetLocked(!owned, LookForVehicle(name, shown_));
+  if (art.root) {
+    VehicleLook look = LookForVehicle(name, shown_);
+    art.SetLocked(!owned, look);
+    // Tall vehicles shrink to stay clear of the name banner.
+    float s = std::min(1.35f, 290.0f / look.Height());
+    art.root->SetLocalScale({s, s, 1});
+  }
   if (previousButton) previousButton->interactable = shown_ > 0;
   if (nextButton) nextButton->interactable = shown_ + 1 < count;
   if (playButton) playButton->interactable = owned;
@@ -243,6 +250,7 @@ void LoadingSpinner::Update() {
   angle_ += GetEngine().GetTime().unscaledDeltaTime * 360.0f;
   float stepped = std::floor(angle_ / 45.0f) * 45.0f;
   if (spinner) spinner->SetLocalRotation(glm::angleAxis(glm::radians(stepped), Vec3(0, 0, 1)));
+  if (art.root) art.SpinWheels(angle_);
 }
 
 // --- Building -------------------------------------------------------------------------------------
@@ -298,10 +306,12 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit) {
   auto* counter =
       kit.Label(counterPill, "Text", "", st.type.caption, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {150, 46}});
   counter->style.wrap = false;
-  auto* podium = kit.Node(garage, "Podium", {{0.5f, 0}, {0, 438}, {700, 64}});
-  Fill(podium, Color::Hex(0x2E7D32, 0.45f), Color::Hex(0x2E7D32, 0.15f), 32);
+  auto* podium = kit.Node(garage, "Podium", {{0.5f, 0}, {0, 440}, {760, 70}});
+  auto* stand = Fill(podium, Color(1, 1, 1, 0.75f), Color::Hex(0xD8F0C8, 0.55f), 35);
+  stand->outlineWidth = 4;
+  stand->outlineColor = Color(1, 1, 1, 0.9f);
   auto art = MakeVehicleArt(kit, garage, "Vehicle", {700, 470}, LookForVehicle("Jeep", 0));
-  art.root->SetLocalScale({1.35f, 1.35f, 1});
+  art.shadow->Object().SetActive(false);  // the podium grounds it
   SceneObject* lock = LockBadge(kit, garage, Tr(engine, "lockedLabel", "LOCKED"), {{0, 0}, {700, 330}, {300, 88}});
   auto* prev = kit.IconButton(garage, "PreviousVehicle", Icon::ArrowLeft, Tone::Secondary,
                               {{0, 0.5f}, {70, 40}, {140, 140}});
@@ -416,8 +426,11 @@ SceneObject* BuildLoadingScreen(Engine& engine, kit::UiKit& kit) {
   bg->color = Color::Hex(0x3F8CFF);
   bg->gradientEnd = Color::Hex(0x1E3F9A);
   bg->raycastTarget = true;  // nothing behind the cover takes taps
-  SceneObject* sheet = kit.Node(root, "Sheet", {{0.5f, 0.5f}, {0, 0}, {1920, 1080}});
   Hills(kit, root, "Hills", 200, 24, {Color::Hex(0x3C78E0), Color::Hex(0x2F5FC4)}, 120);
+  SceneObject* sheet = kit.Node(root, "Sheet", {{0.5f, 0.5f}, {0, 0}, {1920, 1080}});
+  // A little jeep idles on the crest while its wheels turn with the spinner.
+  auto jeep = MakeVehicleArt(kit, sheet, "Jeep", {1660, 880}, LookForVehicle("Jeep", 0));
+  jeep.root->SetLocalScale({0.55f, 0.55f, 1});
   auto* logo = kit.Label(sheet, "Logo", "RIDGELINE", 120, st.colors.textLight, {{0.5f, 0}, {0, 250}, {1200, 150}});
   logo->style.wrap = false;
   logo->outlineWidth = 6;
@@ -433,6 +446,7 @@ SceneObject* BuildLoadingScreen(Engine& engine, kit::UiKit& kit) {
   }
   auto* turn = root->AddComponent<LoadingSpinner>();
   turn->spinner = spinner;
+  turn->art = jeep;
   auto* text = kit.Label(sheet, "Text", Tr(engine, "loading", "Loading..."), st.type.heading, st.colors.textLight,
                          {{0.5f, 0.5f}, {0, 210}, {600, 70}});
   text->style.wrap = false;

@@ -76,6 +76,7 @@ class LoadingSpinner : public Component {
  public:
   LoadingSpinner() { ReceiveHooks(kHookUpdate); }
   Ref<SceneObject> spinner;
+  VehicleArt art;
   void Update() override;
 
  private:

@@ -190,7 +190,7 @@ void VehicleArt::Apply(const VehicleLook& l) {
 void VehicleArt::SetLocked(bool locked, const VehicleLook& look) {
   Apply(look);
   if (!locked) return;
-  const Color s = Color::Hex(0x2B3A5A, 0.9f);
+  const Color s = Color::Hex(0x3B4B6E);  // opaque, so overlapping parts read as one shape
   for (auto* img : {body.get(), bodyLip.get(), cab.get(), window.get(), antenna.get(), track.get(), wheels[0].get(),
                     wheels[1].get(), hubs[0].get(), hubs[1].get()}) {
     img->color = img->gradientEnd = look.frame && img == cab.get() ? Color(0, 0, 0, 0) : s;

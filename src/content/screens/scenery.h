@@ -35,6 +35,8 @@ struct VehicleLook {
   float clearance = 26;  // from the chassis bottom to the wheel centre
   bool tracks = false;   // a track around the wheels (the tank)
   bool frame = false;    // open frame with an antenna (the buggy)
+  // From the ground to the top of the cab.
+  float Height() const { return wheel * 0.5f + clearance + bodyH * 0.5f + cabH - 10; }
 };
 VehicleLook LookForVehicle(const std::string& name, int index);
 
