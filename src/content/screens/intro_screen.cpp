@@ -7,8 +7,6 @@
 
 namespace ridgeline::screens {
 
-using kit::Place;
-using kit::Tone;
 using ui::Color;
 using ui::Ease;
 using ui::Icon;
@@ -194,7 +192,13 @@ IntroScreen BuildIntroScreen(Engine& engine, kit::UiKit& kit, float clipSeconds)
                                 "Before you drive: by playing you accept our Terms of Service and Privacy Policy."),
                              Tr(engine, "termsAccept", "Accept"), "");
   popup.message->style.lineSpacing = 1.15f;
+  popup.message->GetRect()->Place({0.5f, 0}, {0, 236}, {880, 110});
+  // The landscape shows through: this is a welcome, not a warning.
+  popup.root->GetComponent<ui::Image>()->color = st.colors.overlay.WithAlpha(0.5f);
   SceneObject* card = popup.root->FindChild("Card");
+  auto* hello = kit.Label(card, "Hello", Tr(engine, "termsHello", "Ready to hit the hills?"), st.type.heading,
+                          st.colors.textDark, {{0.5f, 0}, {0, 162}, {880, 64}});
+  hello->style.wrap = false;
   auto* links = kit.Label(card, "Links",
                           "<color=#2A64D6>Terms of Service</color>   \xC2\xB7   <color=#2A64D6>Privacy Policy</color>",
                           st.type.caption, st.colors.textMuted, {{0.5f, 0}, {0, 360}, {880, 50}});

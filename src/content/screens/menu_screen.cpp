@@ -279,23 +279,27 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit) {
   topShade->GetComponent<ui::RectTransform>()->sizeDelta = {0, 150};
   Fill(topShade, Color::Hex(0x1F4E9A, 0.35f), Color::Hex(0x1F4E9A, 0.0f), 0);
 
-  SceneObject* sheet = kit.Node(out.root, "Sheet", {{0.5f, 0.5f}, {0, 0}, {1920, 1080}});
+  // The top bar hugs the screen's top, the vehicle stands on the hills just above the worlds, and the
+  // worlds and PLAY hug the bottom, on any screen shape.
+  SceneObject* frame = kit.Node(out.root, "Frame", {});
+  frame->GetComponent<ui::RectTransform>()->Stretch();
+  SceneObject* bottom = kit.Node(frame, "Worlds", {{0.5f, 1}, {0, 0}, {1920, 440}});
 
   // Top bar.
-  auto* logo = kit.Label(sheet, "Logo", "RIDGELINE", 88, st.colors.textLight, {{0, 0}, {50, 26}, {700, 100}},
+  auto* logo = kit.Label(frame, "Logo", "RIDGELINE", 88, st.colors.textLight, {{0, 0}, {50, 26}, {700, 100}},
                          TextAlign::Left);
   logo->style.wrap = false;
   logo->outlineWidth = 5;
   logo->outlineColor = Color::Hex(0x1C4F9C);
   logo->shadowColor = Color::Hex(0x0B1E40, 0.4f);
   logo->shadowOffset = {0, 7};
-  auto* wallet = sheet->AddComponent<WalletDisplay>();
-  wallet->coinsText = kit.CurrencyPill(sheet, "CoinsPill", Icon::Coin, "0", {{1, 0}, {-340, 40}, {360, 80}});
-  wallet->gemsText = kit.CurrencyPill(sheet, "GemsPill", Icon::Gem, "0", {{1, 0}, {-60, 40}, {230, 80}});
+  auto* wallet = frame->AddComponent<WalletDisplay>();
+  wallet->coinsText = kit.CurrencyPill(frame, "CoinsPill", Icon::Coin, "0", {{1, 0}, {-340, 40}, {360, 80}});
+  wallet->gemsText = kit.CurrencyPill(frame, "GemsPill", Icon::Gem, "0", {{1, 0}, {-60, 40}, {230, 80}});
   out.wallet = wallet;
 
   // The vehicle on show.
-  SceneObject* garage = kit.Node(sheet, "VehiclePanel", {{0.5f, 0}, {0, 140}, {1400, 500}});
+  SceneObject* garage = kit.Node(frame, "VehiclePanel", {{0.5f, 1}, {0, -440}, {1400, 500}});
   auto* banner = kit.Panel(garage, "NameBanner", {{0.5f, 0}, {0, 0}, {640, 104}});
   banner->cornerRadius = 52;
   auto* name = kit.Label(&banner->Object(), "Name", "", 58, st.colors.textDark, {{0.5f, 0.5f}, {0, -2}, {600, 90}});
@@ -334,17 +338,17 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit) {
   out.vehicles = selector;
 
   // The worlds.
-  auto* heading = kit.Label(sheet, "WorldsTitle", Tr(engine, "chooseWorld", "CHOOSE A WORLD"), 40,
-                            st.colors.textLight, {{0, 0}, {64, 642}, {700, 52}}, TextAlign::Left);
+  auto* heading = kit.Label(bottom, "WorldsTitle", Tr(engine, "chooseWorld", "CHOOSE A WORLD"), 40,
+                            st.colors.textLight, {{0, 0}, {64, 2}, {700, 52}}, TextAlign::Left);
   heading->outlineWidth = 3;
   heading->outlineColor = Color::Hex(0x2A7F36);
   heading->shadowColor = st.colors.textShadow;
-  auto* picker = sheet->AddComponent<WorldPicker>();
+  auto* picker = bottom->AddComponent<WorldPicker>();
   Ref<WorldPicker> pick(picker);
   const Vec2 cardSize{320, 330}, thumbSize{292, 176};
   for (int i = 0; i < 4; ++i) {
     std::string world = SceneManagement::kWorldNames[i];
-    SceneObject* card = kit.Node(sheet, "World" + world, {{0, 0}, {60 + i * 346.0f, 698}, cardSize});
+    SceneObject* card = kit.Node(bottom, "World" + world, {{0, 0}, {60 + i * 346.0f, 58}, cardSize});
     auto* face = card->AddComponent<ui::Image>();
     face->color = st.colors.panel;
     face->gradient = true;
@@ -391,7 +395,7 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit) {
   out.worlds = picker;
 
   // PLAY: the world chosen, the vehicle on show.
-  auto* play = kit.Button(sheet, "VehicleUpgradePlayBtn", "PLAY", Tone::Primary, {{1, 1}, {-60, -62}, {420, 236}},
+  auto* play = kit.Button(frame, "VehicleUpgradePlayBtn", "PLAY", Tone::Primary, {{1, 1}, {-60, -62}, {420, 236}},
                           Icon::Play);
   // Bigger than the kit's buttons: the one control every visit ends on.
   if (auto* l = play->Object().FindChild("Face/Label")) {
