@@ -68,8 +68,8 @@ void WorldArt(kit::UiKit& kit, SceneObject* thumb, int world, Vec2 size) {
     case 2:  // snowy peaks
       Peak(kit, thumb, "PeakBack", {size.x * 0.7f, 40}, 150, th.far, th.far.Shade(-0.1f));
       Peak(kit, thumb, "PeakFront", {size.x * 0.32f, 62}, 170, th.near, th.near.Shade(-0.15f));
-      Peak(kit, thumb, "SnowFront", {size.x * 0.32f, 62}, 56, white, Color::Hex(0xE3EEF8));
-      Peak(kit, thumb, "SnowBack", {size.x * 0.7f, 40}, 50, white, Color::Hex(0xE3EEF8));
+      Peak(kit, thumb, "SnowFront", {size.x * 0.32f, 62}, 44, white, Color::Hex(0xE3EEF8));
+      Peak(kit, thumb, "SnowBack", {size.x * 0.7f, 40}, 40, white, Color::Hex(0xE3EEF8));
       Disc(kit, thumb, "Ground", {size.x * 0.5f, size.y + 560}, 1200, Color::Hex(0x6CC653), Color::Hex(0x4FA944));
       break;
     case 3:  // grey ground, craters, the Earth and stars

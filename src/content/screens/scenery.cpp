@@ -163,8 +163,9 @@ void VehicleArt::Apply(const VehicleLook& l) {
     cab->outlineWidth = 12;
     cab->outlineColor = l.bodyDark;
     window->Object().SetActive(false);
-    Place(antenna.get(), {l.cabX - l.cabW * 0.5f - 30, cabCy - l.cabH * 0.5f - 10}, {8, 130}, 4);
+    Place(antenna.get(), {l.cabX - l.cabW * 0.5f + 10, cabCy - l.cabH * 0.5f - 24}, {8, 80}, 4);
     antenna->color = l.bodyDark;
+    antenna->gradient = false;
   } else if (l.tracks) {
     // Turret barrel.
     Place(antenna.get(), {l.cabX + l.cabW * 0.5f + 70, cabCy - 6}, {190, 22}, 11);
