@@ -4,7 +4,11 @@
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
 #include "content/render_test_scene.h"
+#include "content/screens/intro_screen.h"
+#include "content/screens/menu_screen.h"
+#include "content/style/ui_style.h"
 #include "content/ui_gallery.h"
+#include "content/ui_kit.h"
 #include "content/world_run.h"
 #include "content/worlds/world_scene.h"
 #include "core/scene_management.h"
@@ -18,18 +22,12 @@ namespace ridgeline::content {
 namespace {
 
 void BuildIntro(Engine& engine) {
-  auto* root = engine.CreateObject("Intro");
-  auto* controller = root->AddComponent<IntroController>();
-  auto* popup = engine.CreateObject("TermsPopup", root);
-  auto* video = engine.CreateObject("IntroVideo", root);
-  video->SetActive(false);
-  auto* player = video->AddComponent<VideoPlayer>();
-  player->length = 2.5f;
-  auto* loadingText = engine.CreateObject("LoadingText", root);
-  loadingText->SetActive(false);
-  controller->videoPlayer = player;
-  controller->popup = popup;
-  controller->loadingText = loadingText;
+  kit::UiKit kit(engine, GameStyle());
+  auto screen = screens::BuildIntroScreen(engine, kit, 2.5f);
+  auto* controller = screen.canvas->AddComponent<IntroController>();
+  controller->videoPlayer = screen.videoPlayer;
+  controller->popup = screen.popup;
+  controller->loadingText = screen.loadingText;
 }
 
 void BuildMenu(Engine& engine, const GameContent& content) {
@@ -39,20 +37,21 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   auto* dataManager = dataObject->AddComponent<DataManager>();
   dataManager->data = content.defaultProgress;
 
-  auto* menu = engine.CreateObject("Menu");
+  kit::UiKit kit(engine, GameStyle());
+  auto screen = screens::BuildMenuScreen(engine, kit);
+  SceneObject* menu = screen.root;
   menu->AddComponent<KeepAlive>();
-  auto* playButton = engine.CreateObject("VehicleUpgradePlayBtn", menu);
 
-  auto* loading = engine.CreateObject("LoadingScreen");
+  SceneObject* loading = screens::BuildLoadingScreen(engine, kit);
   loading->AddComponent<KeepAlive>();
-  loading->SetActive(false);
 
   auto* flowObject = engine.CreateObject("SceneManagement");
   flowObject->AddComponent<KeepAlive>();
   auto* flow = flowObject->AddComponent<SceneManagement>();
   flow->menuObject = menu;
   flow->loadingScreen = loading;
-  flow->vehicleUpgradePlayBtn = playButton;
+  flow->vehicleUpgradePlayBtn = &screen.play->Object();
+  flow->vehicleSelector = screen.vehicles;
 
   if (content.sounds && content.audio) {
     auto* soundObject = engine.CreateObject("AudioManager");

@@ -174,7 +174,7 @@ TEST_P(Upgrades, LevelsReachWheelsTankAndAirControl) {
   ASSERT_NE(car, nullptr);
   EXPECT_EQ(car->Object().Position(), Vec3(3, 1.2f, 4));
   EXPECT_EQ(camera->carController.get(), car);
-  EXPECT_TRUE(car->Object().GetComponent<GhostRecorder>()->isRecording);
+  EXPECT_TRUE(car->Object().GetComponentInChildren<GhostRecorder>()->isRecording);
   EXPECT_EQ(sound->stopped, std::vector<std::string>{"menuMusic"});
   EXPECT_EQ(init->jumpController.get(), jump);
 
