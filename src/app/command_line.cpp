@@ -15,6 +15,8 @@ std::string UsageText() {
   return R"(usage: ridgeline [options]
        ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) | delete KEY | clear
        ridgeline sounds render DIR   (write every game sound as a WAV file and check its levels)
+       ridgeline drive --world NAME --vehicle N [--autodrive] [--headless] [--data-dir DIR] [--max-seconds S]
+                     (one run; prints a JSON line with the distance, score, coins, ghost and timings)
        ridgeline --help
 
 Options:
@@ -56,6 +58,42 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         o.command.push_back(args[k]);
       }
     }
+    return o;
+  }
+  if (!args.empty() && args[0] == "drive") {
+    DriveOptions d;
+    bool haveWorld = false;
+    for (size_t k = 1; k < args.size(); ++k) {
+      const std::string& a = args[k];
+      auto next = [&](std::string& out) {
+        if (k + 1 >= args.size()) return false;
+        out = args[++k];
+        return true;
+      };
+      std::string v;
+      long n = 0;
+      if (a == "--world") {
+        if (!next(d.world)) return fail("--world needs a world name");
+        haveWorld = true;
+      } else if (a == "--vehicle") {
+        if (!next(v) || !ParseLong(v, n) || n < 0) return fail("--vehicle needs a vehicle number (0 or more)");
+        d.vehicle = static_cast<int>(n);
+      } else if (a == "--autodrive") {
+        d.autodrive = true;
+      } else if (a == "--headless") {
+        o.headless = true;
+      } else if (a == "--data-dir") {
+        if (!next(o.dataDir)) return fail("--data-dir needs a folder");
+      } else if (a == "--max-seconds") {
+        if (!next(v) || !ParseLong(v, n) || n <= 0) return fail("--max-seconds needs a whole number of seconds above 0");
+        d.maxSeconds = static_cast<double>(n);
+      } else {
+        return fail("unknown argument for drive: " + a);
+      }
+    }
+    if (!haveWorld) return fail("drive needs --world NAME (Forest, Desert, Mountains or Moon)");
+    o.drive = d;
+    o.scene = "Menu";
     return o;
   }
   auto value = [&](const std::string& flag, std::string& out) -> bool {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+
+#include "app/drive_run.h"
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct Options {
   std::string script;
   std::string screenshot;
   bool help = false;
+  // `ridgeline drive ...`: one run, reported as a JSON line.
+  std::optional<DriveOptions> drive;
   // Subcommands: "prefs ..." and others; empty for the game itself.
   std::vector<std::string> command;
 };

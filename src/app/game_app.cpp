@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 
+#include "app/drive_run.h"
 #include "app/prefs_command.h"
 #include "app/runtime.h"
 #include "app/script_runner.h"
@@ -96,6 +98,17 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   gameContent->defaultProgress = std::move(*defaults);
   gameContent->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));
 
+  if (options.drive) {
+    if (SceneManagement::WorldIndex(options.drive->world) < 0) {
+      err << "ridgeline: no world named \"" << options.drive->world << "\" (Forest, Desert, Mountains, Moon)\n";
+      return 2;
+    }
+    if (options.drive->vehicle >= static_cast<int>(gameContent->defaultProgress.vehicles.size())) {
+      err << "ridgeline: no vehicle " << options.drive->vehicle << " (0 to "
+          << gameContent->defaultProgress.vehicles.size() - 1 << ")\n";
+      return 2;
+    }
+  }
   if (!options.scene.empty() && !IsGameScene(options.scene)) {
     err << "ridgeline: no scene named \"" << options.scene
         << "\" (Intro, Menu, Empty, Forest, Desert, Mountains, Moon, UiGallery, RenderShowcase)\n";
@@ -153,12 +166,14 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   content::RegisterGameScenes(engine, gameContent);
   script.SetRuntime(runtime.get());
 
+  std::optional<DriveRun> drive;
+  if (options.drive) drive.emplace(*options.drive);
   bool continueAfterMenu = false;
   if (options.scene.empty() || options.scene == "Intro") {
     engine.LoadSceneNow("Intro");
   } else {
     engine.LoadSceneNow("Menu");
-    continueAfterMenu = true;
+    continueAfterMenu = !drive;
   }
 
   int exitCode = 0;
@@ -174,6 +189,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       dt = frame == 0 ? headlessDt : std::chrono::duration<float>(now - last).count();
       last = now;
     }
+    if (drive && drive->Tick(engine, &runtime->Input(), out)) break;
     if (scripted) {
       StepOutcome r = script.Tick(engine, dt);
       if (r == StepOutcome::Fail) {

@@ -104,3 +104,54 @@ TEST_F(GameRunTest, InterfaceCommandsDriveTheControlsByName) {
 
 }  // namespace
 }  // namespace ridgeline::app
+
+namespace ridgeline::app {
+namespace {
+
+class DriveCommandTest : public ::testing::Test {
+ protected:
+  struct Result {
+    int code;
+    std::string out, err;
+  };
+  Result Drive(std::vector<std::string> args, const std::string& data) {
+    args.insert(args.begin(), "drive");
+    args.push_back("--data-dir");
+    args.push_back((dir.path() / data).string());
+    std::string error;
+    auto o = ParseCommandLine(args, &error);
+    if (!o) return {2, "", error};
+    std::ostringstream out, err;
+    int code = RunGame(*o, out, err);
+    return {code, out.str(), err.str()};
+  }
+  test::TempDir dir;
+};
+
+TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
+  const std::vector<std::string> args = {"--world", "Forest", "--vehicle", "0", "--autodrive", "--headless",
+                                         "--max-seconds", "12"};
+  auto first = Drive(args, "a");
+  auto second = Drive(args, "b");
+  ASSERT_EQ(first.code, 0) << first.err;
+  for (const char* field : {"\"world\":\"Forest\"", "\"vehicle\":0", "\"distance\":", "\"score_stored\":",
+                            "\"new_record\":", "\"coins_collected\":", "\"stunt_coins\":", "\"ghost_stored\":",
+                            "\"ghost_spawned\":false", "\"sim_seconds\":", "\"wall_seconds\":", "\"physics_steps\":"})
+    EXPECT_NE(first.out.find(field), std::string::npos) << field << " in " << first.out;
+  auto distanceOf = [](const std::string& line) {
+    auto at = line.find("\"distance\":");
+    return std::stod(line.substr(at + 11));
+  };
+  EXPECT_GT(distanceOf(first.out), 30.0);  // the autopilot actually drives
+  EXPECT_EQ(distanceOf(first.out), distanceOf(second.out));
+}
+
+TEST_F(DriveCommandTest, BadArgumentsAreRefused) {
+  EXPECT_EQ(Drive({"--vehicle", "0"}, "c").code, 2);
+  EXPECT_EQ(Drive({"--world", "Venus"}, "c").code, 2);
+  EXPECT_EQ(Drive({"--world", "Moon", "--vehicle", "99"}, "c").code, 2);
+  EXPECT_EQ(Drive({"--world", "Moon", "--max-seconds", "0"}, "c").code, 2);
+}
+
+}  // namespace
+}  // namespace ridgeline::app

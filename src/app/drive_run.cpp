@@ -1,0 +1,184 @@
+#include "app/drive_run.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "core/data_manager.h"
+#include "core/prefs.h"
+#include "core/scene_management.h"
+#include "core/stored_keys.h"
+#include "platform/input/input.h"
+#include "platform/json/json.h"
+#include "platform/scene/engine.h"
+#include "run/distance.h"
+#include "run/fuel_tank.h"
+#include "run/ghost.h"
+#include "run/in_game_canvases.h"
+#include "vehicle/rovan_body.h"
+#include "vehicle/rovan_player.h"
+
+namespace ridgeline::app {
+
+namespace {
+
+struct DriveReport {
+  std::string world;
+  int32_t vehicle = 0;
+  double distance = 0;
+  bool score_stored = false;
+  bool new_record = false;
+  int32_t coins_collected = 0;
+  int32_t stunt_coins = 0;
+  bool ghost_stored = false;
+  bool ghost_spawned = false;
+  double sim_seconds = 0;
+  double wall_seconds = 0;
+  int64_t physics_steps = 0;
+  bool ended_by_fuel = false;
+  template <typename V>
+  void Visit(V& v) {
+    v("world", world);
+    v("vehicle", vehicle);
+    v("distance", distance);
+    v("score_stored", score_stored);
+    v("new_record", new_record);
+    v("coins_collected", coins_collected);
+    v("stunt_coins", stunt_coins);
+    v("ghost_stored", ghost_stored);
+    v("ghost_spawned", ghost_spawned);
+    v("sim_seconds", sim_seconds);
+    v("wall_seconds", wall_seconds);
+    v("physics_steps", physics_steps);
+    v("ended_by_fuel", ended_by_fuel);
+  }
+};
+
+float Heading(Vec3 v) { return std::atan2(v.x, v.z) * kRad2Deg; }
+
+float Wrap180(float a) {
+  while (a > 180.0f) a -= 360.0f;
+  while (a < -180.0f) a += 360.0f;
+  return a;
+}
+
+}  // namespace
+
+bool DriveRun::Tick(Engine& engine, InputSystem* input, std::ostream& out) {
+  if (finished_) return true;
+  auto flow = SceneManagement::instance;
+  if (!requested_) {
+    if (!flow || engine.ActiveSceneName() != "Menu") return false;
+    requested_ = true;
+    flow->SetActiveMap(SceneManagement::WorldIndex(options_.world));
+    flow->vehicle = options_.vehicle;
+    flow->Load(options_.world);
+    return false;
+  }
+  if (!started_) {
+    if (engine.LoadInProgress() || engine.ActiveSceneName() != options_.world) {
+      // A world that failed to load sends the player back to the menu: report and stop.
+      if (!engine.LoadInProgress() && engine.ActiveSceneName() == "Empty") {
+        Report(engine, out, false);
+        return true;
+      }
+      return false;
+    }
+    Begin(engine);
+  }
+  auto* tank = engine.FindComponent<FuelTank>(true);
+  double sim = engine.GetTime().time - startTime_;
+  bool ended = tank && tank->IsGameOver;
+  if (ended || sim >= options_.maxSeconds) {
+    Report(engine, out, ended);
+    return true;
+  }
+  if (options_.autodrive && input) Autopilot(engine, *input);
+  return false;
+}
+
+void DriveRun::Begin(Engine& engine) {
+  started_ = true;
+  startTime_ = engine.GetTime().time;
+  startSteps_ = engine.GetTime().fixedStepCount;
+  wallStart_ = std::chrono::steady_clock::now();
+  if (auto dm = DataManager::instance) {
+    int w = SceneManagement::WorldIndex(options_.world);
+    if (w >= 0 && w < static_cast<int>(dm->data.levels.size())) bestBefore_ = dm->data.levels[w].score;
+  }
+  ghostBefore_ = Prefs(engine).GetString(keys::GhostKey(options_.world), "");
+  auto* spawner = engine.FindComponent<GhostSpawner>(true);
+  ghostSpawned_ = spawner && spawner->Spawned();
+}
+
+// Full throttle along the road: steer for the next checkpoint, ease off when the nose climbs too far
+// or the vehicle leans over, and hold still in the air.
+void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
+  auto* car = engine.FindComponent<RovanPlayer>();
+  if (!car || !car->getCarBody()) return;
+  Vec3 pos = car->getPosition();
+  Vec3 forward = Forward(car->getRotation());
+  float steer = 0.0f;
+  if (auto* marker = engine.FindComponent<Checkpoint>(true); marker && marker->Object().Parent()) {
+    SceneObject& chain = *marker->Object().Parent();
+    // Aim two checkpoints ahead of the first one not yet passed: smoother than the nearest.
+    size_t n = chain.ChildCount(), next = n;
+    for (size_t i = 0; i < n; ++i)
+      if (chain.Child(i)->ActiveSelf()) {
+        next = i;
+        break;
+      }
+    if (next < n) {
+      Vec3 target = chain.Child(std::min(next + 2, n - 1))->Position();
+      float error = Wrap180(Heading(target - pos) - Heading(forward));
+      steer = std::clamp(error / 25.0f, -1.0f, 1.0f);
+    }
+  }
+  float pitch = car->getPitchAngle();  // negative: nose up
+  float roll = car->getRollAngle();
+  float throttle = 1.0f;
+  if (pitch < -35.0f) throttle = 0.25f;  // about to loop over backwards
+  if (pitch < -55.0f) throttle = -0.4f;
+  if (std::fabs(roll) > 30.0f) {
+    throttle = std::min(throttle, 0.4f);
+    steer = std::clamp(roll > 0 ? -1.0f : 1.0f, -1.0f, 1.0f);  // turn into the lean to catch it
+  }
+  if (car->inAir()) throttle = pitch < -20.0f ? -0.5f : (pitch > 25.0f ? 0.6f : 0.0f);
+  input.InjectAxis("Vertical", throttle);
+  input.InjectAxis("Horizontal", steer);
+}
+
+void DriveRun::Report(Engine& engine, std::ostream& out, bool ended) {
+  finished_ = true;
+  DriveReport r;
+  r.world = options_.world;
+  r.vehicle = options_.vehicle;
+  r.ended_by_fuel = ended;
+  if (auto* hud = engine.FindComponent<InGameCanvases>(true)) {
+    r.distance = hud->GetDistance();
+    r.coins_collected = hud->collectedMoney;
+    r.stunt_coins = hud->stuntsMoney;
+  }
+  if (auto dm = DataManager::instance) {
+    int w = SceneManagement::WorldIndex(options_.world);
+    if (w >= 0 && w < static_cast<int>(dm->data.levels.size())) {
+      int best = dm->data.levels[w].score;
+      r.new_record = best > bestBefore_;
+      // Stored means the saved text carries it, not only the tree in memory.
+      Data saved;
+      std::string text = Prefs(engine).GetString(keys::DATA, "");
+      r.score_stored = r.new_record && !text.empty() && json::Read(text, saved).ok &&
+                       w < static_cast<int>(saved.levels.size()) && saved.levels[w].score == best;
+    }
+  }
+  std::string ghostAfter = Prefs(engine).GetString(keys::GhostKey(options_.world), "");
+  r.ghost_stored = !ghostAfter.empty() && ghostAfter != ghostBefore_;
+  r.ghost_spawned = ghostSpawned_;
+  if (started_) {
+    r.sim_seconds = engine.GetTime().time - startTime_;
+    r.physics_steps = engine.GetTime().fixedStepCount - startSteps_;
+    r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+  }
+  out << json::Write(r) << std::endl;
+}
+
+}  // namespace ridgeline::app

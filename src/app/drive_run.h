@@ -1,0 +1,44 @@
+#pragma once
+// `ridgeline drive`: one run in a world, optionally driven by a simple autopilot, reported as one JSON
+// line when it ends.
+
+#include <chrono>
+#include <iosfwd>
+#include <string>
+
+namespace ridgeline {
+class Engine;
+class InputSystem;
+}  // namespace ridgeline
+
+namespace ridgeline::app {
+
+struct DriveOptions {
+  std::string world = "Forest";
+  int vehicle = 0;
+  bool autodrive = false;
+  double maxSeconds = 600.0;  // simulated seconds in the world before the run is cut short
+};
+
+class DriveRun {
+ public:
+  explicit DriveRun(DriveOptions options) : options_(std::move(options)) {}
+  // Once per frame before the frame. Returns true when the run is over and the report was printed.
+  bool Tick(Engine& engine, InputSystem* input, std::ostream& out);
+
+ private:
+  void Begin(Engine& engine);
+  void Autopilot(Engine& engine, InputSystem& input);
+  void Report(Engine& engine, std::ostream& out, bool ended);
+
+  DriveOptions options_;
+  bool requested_ = false, started_ = false, finished_ = false;
+  double startTime_ = 0.0;
+  long startSteps_ = 0;
+  int bestBefore_ = 0;
+  std::string ghostBefore_;
+  bool ghostSpawned_ = false;
+  std::chrono::steady_clock::time_point wallStart_;
+};
+
+}  // namespace ridgeline::app
