@@ -567,14 +567,11 @@ TEST_F(World, LandingOnSandSwitchesTheEffectsToSand) {
   BuildLevel(0, 0);
   auto* detector = car->Object().GetComponent<GroundDetector>();
   ASSERT_EQ(detector->wheels.size(), 4u);
+  ASSERT_EQ(detector->effects.size(), 3u);  // Dirt, Asphalt, Sand
   std::vector<RovanEffects*> sets;
-  for (int i = 0; i < 3; ++i) {
-    SceneObject* o = engine.CreateObject("Effects " + std::to_string(i));
-    auto* fx = o->AddComponent<RovanEffects>();
-    fx->engineSound = o->AddComponent<AudioEmitter>();
+  for (auto& fx : detector->effects) {
     fx->engineSound->Source().SetVolume(0.5f);
-    sets.push_back(fx);
-    detector->effects.emplace_back(fx);
+    sets.push_back(fx.get());
   }
   detector->soundTransitionSpeed = 1.0f;
   Run(1.0f);

@@ -1,5 +1,7 @@
 #include "content/vehicles/drive_rig.h"
 
+#include <algorithm>
+
 #include "content/sounds/sound_library.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
@@ -50,12 +52,20 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
 
   if (SceneObject* car = init->vehicleObject.get()) {
     rig.vehicle = car->GetComponent<RovanPlayer>();
-    if (auto* fx = car->GetComponentInChildren<RovanEffects>(); fx && fx->engineSound) {
-      AudioSource& s = fx->engineSound->Source();
-      s.SetClip(RenderSound("engine"));
-      s.SetLoop(true);
-      s.SetVolume(0.5f);
-      s.Play();
+    // Sets by ground kind: Dirt, Asphalt, Sand. The detector fades the matching set in.
+    const char* screech[] = {"tyreScreechDirt", "tyreScreech", "tyreScreechSand"};
+    auto sets = car->GetComponentsInChildren<RovanEffects>(true);
+    for (size_t i = 0; i < sets.size(); ++i) {
+      auto loop = [](AudioEmitter* e, const char* name) {
+        if (!e) return;
+        AudioSource& s = e->Source();
+        s.SetClip(RenderSound(name));
+        s.SetLoop(true);
+        s.SetVolume(0.0f);
+        s.Play();
+      };
+      loop(sets[i]->engineSound.get(), "engine");
+      loop(sets[i]->screechSound.get(), screech[std::min<size_t>(i, 2)]);
     }
   }
   return rig;
