@@ -10,6 +10,7 @@
 
 #include "core/data_manager.h"
 #include "core/partners.h"
+#include "core/stored_keys.h"
 #include "core/scene_management.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
@@ -281,8 +282,8 @@ class Controls : public World {
 
 TEST_F(Controls, FirstRunOnAPhoneStoresButtonsAndKeepsTheScenesControls) {
   Start();
-  EXPECT_EQ(store->GetInt(kMotorMethodKey, -5), 0);
-  EXPECT_FALSE(store->HasKey(kTurningMethodKey));
+  EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD, -5), 0);
+  EXPECT_FALSE(store->HasKey(keys::TURNING_METHOD));
   EXPECT_EQ(driver->motorMethod, MotorMethod::Buttons);
   EXPECT_EQ(driver->turningMethod, TurningMethod::Joystick);
   EXPECT_EQ(Shown(), std::vector<bool>(6, true));  // untouched
@@ -294,7 +295,7 @@ TEST_F(Controls, FirstRunOnAPhoneStoresButtonsAndKeepsTheScenesControls) {
 TEST_F(Controls, FirstRunOnATvLeavesTheMotorToTheRemote) {
   TvPointerSwitch::IsAndroidTV = true;
   Start();
-  EXPECT_FALSE(store->HasKey(kMotorMethodKey));
+  EXPECT_FALSE(store->HasKey(keys::MOTOR_METHOD));
   EXPECT_EQ(static_cast<int>(driver->motorMethod), -1);
   EXPECT_EQ(Shown(), (std::vector<bool>{true, false, false, false, false, false}));
   input.InjectAxis("Vertical", 0.8f);
@@ -317,20 +318,20 @@ TEST_F(Controls, StoredMethodsPickTheirControls) {
                         Case{1, 1, {true, false, false, false, false, true}},
                         Case{2, 2, {false, false, false, false, true, false}},
                         Case{3, 0, {false, false, true, true, false, false}}}) {
-    store->SetInt(kTurningMethodKey, c.turning);
-    store->SetInt(kMotorMethodKey, c.motor);
+    store->SetInt(keys::TURNING_METHOD, c.turning);
+    store->SetInt(keys::MOTOR_METHOD, c.motor);
     Start();
     EXPECT_EQ(Shown(), c.shown) << "turning " << c.turning << " motor " << c.motor;
   }
 }
 
 TEST_F(Controls, ChangingAMethodStoresItAndSwapsTheControls) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Start();
   driver->ChangeMotorInput(2);
   driver->ChangeSteeringInput(3);
-  EXPECT_EQ(store->GetInt(kMotorMethodKey), 2);
-  EXPECT_EQ(store->GetInt(kTurningMethodKey), 3);
+  EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD), 2);
+  EXPECT_EQ(store->GetInt(keys::TURNING_METHOD), 3);
   EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true, false, true, false}));
   driver->ShowControlPanel();
   EXPECT_EQ(engine.GetTime().timeScale, 0.0f);
@@ -339,8 +340,8 @@ TEST_F(Controls, ChangingAMethodStoresItAndSwapsTheControls) {
 }
 
 TEST_F(Controls, ButtonsSetMotorAndSteeringUntilReleased) {
-  store->SetInt(kMotorMethodKey, 0);
-  store->SetInt(kTurningMethodKey, 3);
+  store->SetInt(keys::MOTOR_METHOD, 0);
+  store->SetInt(keys::TURNING_METHOD, 3);
   Start();
   driver->SetMotor(-1);
   driver->SetSteering(0.5f);
@@ -355,8 +356,8 @@ TEST_F(Controls, ButtonsSetMotorAndSteeringUntilReleased) {
 }
 
 TEST_F(Controls, TiltSteersWithTwiceTheSidewaysAcceleration) {
-  store->SetInt(kMotorMethodKey, 0);
-  store->SetInt(kTurningMethodKey, 2);
+  store->SetInt(keys::MOTOR_METHOD, 0);
+  store->SetInt(keys::TURNING_METHOD, 2);
   Start();
   for (auto [g, expected] : {std::pair{0.3f, 0.6f}, {0.7f, 1.0f}, {-0.2f, -0.4f}, {-0.9f, -1.0f}}) {
     input.InjectAcceleration(Vec3(g, -1, 0));
@@ -366,7 +367,7 @@ TEST_F(Controls, TiltSteersWithTwiceTheSidewaysAcceleration) {
 }
 
 TEST_F(Controls, AutomaticDrivesUntilTheBrakeAndTheRemoteCanReverse) {
-  store->SetInt(kMotorMethodKey, 2);
+  store->SetInt(keys::MOTOR_METHOD, 2);
   Start();
   Frame();
   EXPECT_FLOAT_EQ(car->motorDelta, 1.0f);
@@ -387,7 +388,7 @@ TEST_F(Controls, AutomaticDrivesUntilTheBrakeAndTheRemoteCanReverse) {
 }
 
 TEST_F(Controls, DesktopKeysDriveOverTheOnScreenControlsAndHandThemBack) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Start();
   driver->SetSteering(0);
   input.InjectKeyDown(Key::Up);
@@ -409,7 +410,7 @@ TEST_F(Controls, DesktopKeysDriveOverTheOnScreenControlsAndHandThemBack) {
 }
 
 TEST_F(Controls, AnEmptyTankNoLongerTakesTheThrottle) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Start();
   driver->SetMotor(1);
   Frame();
@@ -465,7 +466,7 @@ TEST_F(World, ControlPanelShowsTheStoredChoiceEachTimeItOpens) {
   panel->SetActive(true);
   EXPECT_TRUE(motor[2]->IsOn());
   EXPECT_TRUE(turning[3]->IsOn());
-  store->SetInt(kTurningMethodKey, 9);  // a value without a toggle changes nothing
+  store->SetInt(keys::TURNING_METHOD, 9);  // a value without a toggle changes nothing
   panel->SetActive(false);
   panel->SetActive(true);
   EXPECT_TRUE(turning[3]->IsOn());
@@ -487,7 +488,7 @@ class AirControl : public World {
 };
 
 TEST_F(AirControl, ThrottleTipsTheNoseOnTheGroundAndFlipsInTheAirAfterTheDelay) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   BuildLevel(0, 0);
   Run(1.0f);
   ASSERT_FALSE(car->inAir());
@@ -517,7 +518,7 @@ TEST_F(AirControl, ThrottleTipsTheNoseOnTheGroundAndFlipsInTheAirAfterTheDelay) 
 }
 
 TEST_F(AirControl, OnTheMoonThrottleNeverTipsTheNose) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   BuildLevel(5, 3);
   Run(1.5f);
   ASSERT_FALSE(car->inAir());
@@ -526,7 +527,7 @@ TEST_F(AirControl, OnTheMoonThrottleNeverTipsTheNose) {
 }
 
 TEST_F(AirControl, HeldThrottleFlipsTheVehicleDuringALongJump) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   BuildLevel(0, 3);  // Moon: strength 2 in the air
   Run(1.0f);
   car->translate(Vec3(0, 80, 0));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content/style/ui_style.h"
+#include "core/stored_keys.h"
 #include "content/vehicles/drive_controls.h"
 #include "content/vehicles/drive_rig.h"
 #include "platform/physics/physics.h"
@@ -58,8 +59,8 @@ class OnScreenControls : public ::testing::Test {
 };
 
 TEST_F(OnScreenControls, JoysticksSteerAndDrive) {
-  store->SetInt(kTurningMethodKey, 1);
-  store->SetInt(kMotorMethodKey, 1);
+  store->SetInt(keys::TURNING_METHOD, 1);
+  store->SetInt(keys::MOTOR_METHOD, 1);
   Build();
   EXPECT_TRUE(bot.ExpectVisible("SteeringJoystick"));
   EXPECT_TRUE(bot.ExpectHidden("SteeringWheel"));
@@ -75,8 +76,8 @@ TEST_F(OnScreenControls, JoysticksSteerAndDrive) {
 }
 
 TEST_F(OnScreenControls, TheSteeringWheelTurnsWithItsStick) {
-  store->SetInt(kTurningMethodKey, 0);
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::TURNING_METHOD, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Build();
   ASSERT_TRUE(bot.Axis("SteeringWheel", 1.0f, 0));
   Frames(2);
@@ -87,8 +88,8 @@ TEST_F(OnScreenControls, TheSteeringWheelTurnsWithItsStick) {
 }
 
 TEST_F(OnScreenControls, ButtonsAndPedalsHoldTheirValueUntilReleased) {
-  store->SetInt(kTurningMethodKey, 3);
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::TURNING_METHOD, 3);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Build();
   Hold("Gas", true);
   Hold("SteerLeft", true);
@@ -104,7 +105,7 @@ TEST_F(OnScreenControls, ButtonsAndPedalsHoldTheirValueUntilReleased) {
 }
 
 TEST_F(OnScreenControls, AutomaticThrottleStopsOnlyForTheBrakePedal) {
-  store->SetInt(kMotorMethodKey, 2);
+  store->SetInt(keys::MOTOR_METHOD, 2);
   Build();
   EXPECT_TRUE(bot.ExpectVisible("AutoBrake"));
   EXPECT_FLOAT_EQ(controls.input->motor, 1.0f);
@@ -116,8 +117,8 @@ TEST_F(OnScreenControls, AutomaticThrottleStopsOnlyForTheBrakePedal) {
 }
 
 TEST_F(OnScreenControls, ThePanelPausesShowsTheChoiceAndSwitchesMethods) {
-  store->SetInt(kTurningMethodKey, 1);
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::TURNING_METHOD, 1);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Build();
   ASSERT_TRUE(bot.Click("ControlsButton"));
   Frames(1);
@@ -127,8 +128,8 @@ TEST_F(OnScreenControls, ThePanelPausesShowsTheChoiceAndSwitchesMethods) {
   EXPECT_TRUE(controls.panel->turningToggles[1]->IsOn());
   ASSERT_TRUE(bot.Click("Motor2"));
   ASSERT_TRUE(bot.Click("Turning3"));
-  EXPECT_EQ(store->GetInt(kMotorMethodKey), 2);
-  EXPECT_EQ(store->GetInt(kTurningMethodKey), 3);
+  EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD), 2);
+  EXPECT_EQ(store->GetInt(keys::TURNING_METHOD), 3);
   ASSERT_TRUE(bot.Click("ClosePanel"));
   Frames(1);
   EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
