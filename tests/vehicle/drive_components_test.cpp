@@ -517,6 +517,36 @@ TEST_F(AirControl, ThrottleTipsTheNoseOnTheGroundAndFlipsInTheAirAfterTheDelay) 
   EXPECT_NEAR(glm::length(d), 0.0f, 1e-5f) << "no air control without fuel";
 }
 
+// With the best tyres the throttle lifts the nose hard; every vehicle must still drive, not flip over.
+TEST_F(AirControl, TopTyreLevelLiftsTheNoseButNeverFlipsAVehicle) {
+  for (int v = 0; v < 6; ++v) {
+    SCOPED_TRACE(kVehicleFiles[static_cast<size_t>(v)]);
+    Levels(v, 4, 4, 4, 4);
+    store->SetInt(keys::MOTOR_METHOD, 0);
+    auto* init = BuildLevel(v, 0, Vec3(30.0f * v, 1.2f, 0));
+    Run(1.0f);
+    driver->SetMotor(1);
+    float highest = 0, worstUp = 1;
+    for (int i = 0; i < 400; ++i) {
+      Run(0.02f);
+      highest = std::min(highest, car->getPitchAngle());
+      worstUp = std::min(worstUp, Up(car->getPhysicsBody()->Rotation()).y);
+    }
+    std::printf("[ %s ] strengthOnGround %.1f: highest nose %.1f deg, lowest up %.2f, speed %.1f\n",
+                kVehicleFiles[static_cast<size_t>(v)], jump->strengthOnGround, highest, worstUp,
+                car->getForwardVelocity());
+    EXPECT_GT(worstUp, 0.5f);
+    // Tank-steered wheels run at half their top speed when driving straight.
+    const float top = Vehicles().upgrades[static_cast<size_t>(v)].engine[4].motorMaxSpeed * (v == 4 ? 0.5f : 1.0f);
+    EXPECT_GT(car->getForwardVelocity(), 0.9f * top);
+    // Tidy the level away for the next vehicle.
+    for (auto* o : {&init->Object(), &camera->Object(), &jump->Object(), &driver->Object(), &car->Object()})
+      engine.Destroy(o);
+    engine.Destroy(car->tempContainer.get());
+    engine.Frame(0.0f);
+  }
+}
+
 TEST_F(AirControl, OnTheMoonThrottleNeverTipsTheNose) {
   store->SetInt(keys::MOTOR_METHOD, 0);
   BuildLevel(5, 3);
