@@ -7,6 +7,8 @@
 
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
+#include "vehicle/jump_controller.h"
+#include "vehicle/rovan_input.h"
 #include "vehicle/rovan_player.h"
 #include "vehicle/vehicle_templates.h"
 
@@ -40,15 +42,25 @@ int main(int argc, char** argv) {
   auto shared = std::make_shared<const VehicleContent>(*content);
   SceneObject* root = engine.Instantiate(MakeVehicleTemplate(shared, 0), "Vehicle", at, IdentityQuat());
   auto* car = root->GetComponent<RovanPlayer>();
+  RovanInput* driver = nullptr;
+  if (argc > 4) {  // the air control acting on the throttle, as in a level
+    driver = engine.CreateObject("Controls")->AddComponent<RovanInput>();
+    driver->desktopAxes = false;
+    engine.CreateObject("Air control")->AddComponent<JumpController>()->strengthOnGround = std::stof(argv[4]);
+  }
   engine.Frame(0);
   for (int i = 0; i < 50; ++i) engine.Frame(0.02f);
   car->motorDelta = 1;
+  if (driver) driver->SetMotor(1);
   int steps = static_cast<int>(seconds / 0.02f);
   std::printf("  t     x      y      z   speed  pitch   roll  yaw  grounded\n");
   for (int i = 0; i < steps; ++i) {
     float t = i * 0.02f;
     if (scenario == "turn") car->steeringDelta = t > 3 ? 1.0f : 0.0f;
-    if (scenario == "brake" && t > 4) car->motorDelta = -1;
+    if (scenario == "brake" && t > 4) {
+      car->motorDelta = -1;
+      if (driver) driver->SetMotor(-1);
+    }
     if (scenario == "slalom") car->steeringDelta = 0.4f * std::sin(t * 1.5f);
     if (scenario == "hills") {  // weave down the middle of the track
       Vec3 f = Forward(car->getRotation());
