@@ -50,6 +50,7 @@ void BM_GameVehicleStep(benchmark::State& state) {
   }
   state.SetLabel(kVehicleFiles[index]);
   engine.UnloadAll();
+  engine.RemoveSystem(&physics);
 }
 BENCHMARK(BM_GameVehicleStep)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 

@@ -83,6 +83,8 @@ class World : public ::testing::Test {
   ~World() override {
     TvPointerSwitch::IsAndroidTV = false;
     engine.UnloadAll();
+    engine.RemoveSystem(&input);  // the systems go before the engine
+    engine.RemoveSystem(&physics);
   }
   void Levels(int vehicle, int engineLevel, int fuel, int suspension, int tires) {
     auto& u = data->data.vehicles[static_cast<size_t>(vehicle)].upgrades;

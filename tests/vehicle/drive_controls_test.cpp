@@ -31,7 +31,11 @@ class OnScreenControls : public ::testing::Test {
     engine.AddSystem(&input);
     engine.AddSystem(&ui);
   }
-  ~OnScreenControls() override { engine.UnloadAll(); }
+  ~OnScreenControls() override {
+    engine.UnloadAll();
+    engine.RemoveSystem(&ui);  // the systems go before the engine
+    engine.RemoveSystem(&input);
+  }
   void Build() {
     controls = content::BuildDriveControls(engine, GameStyle());
     Frames(3);

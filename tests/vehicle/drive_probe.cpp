@@ -77,5 +77,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("faults %ld\n", physics.FaultCount());
+  engine.UnloadAll();
+  engine.RemoveSystem(&physics);
   return 0;
 }
