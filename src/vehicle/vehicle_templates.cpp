@@ -104,7 +104,8 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     tank->terrainMultiplier = c.fuelTank.terrainMultiplier;
     tank->gameOverTime = c.fuelTank.gameOverTime;
     tank->fuel = tank->maxFuel = static_cast<float>(c.upgrades.fuel.front().maxFuel);
-    root.AddComponent<GhostRecorder>()->ID = index;
+    // The root stays where it spawned; the body is what moves, so the ghost records the body.
+    body->AddComponent<GhostRecorder>()->ID = index;
     root.AddComponent<SimpleDistanceCounter>()->body = body;
     root.AddComponent<CheckpointDistanceCounter>();
     auto* offset = root.AddComponent<CameraOffset>();

@@ -176,7 +176,9 @@ TEST_P(Upgrades, LevelsReachWheelsTankAndAirControl) {
   ASSERT_NE(car, nullptr);
   EXPECT_EQ(car->Object().Position(), Vec3(3, 1.2f, 4));
   EXPECT_EQ(camera->carController.get(), car);
-  EXPECT_TRUE(car->Object().GetComponent<GhostRecorder>()->isRecording);
+  auto* recorder = car->Object().GetComponentInChildren<GhostRecorder>();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_TRUE(recorder->isRecording);
   EXPECT_EQ(sound->stopped, std::vector<std::string>{"menuMusic"});
   EXPECT_EQ(init->jumpController.get(), jump);
 
@@ -244,6 +246,12 @@ TEST_F(World, UpgradedVehicleDrivesFasterThanStock) {
   Run(8.0f);
   EXPECT_NEAR(car->getForwardVelocity(), Vehicles().upgrades[3].engine[4].motorMaxSpeed, 0.6f);
   EXPECT_GT(car->getForwardVelocity(), stock + 5.0f);
+  // The ghost follows the moving body, one pose per step.
+  auto* recorder = car->Object().GetComponentInChildren<GhostRecorder>();
+  ASSERT_FALSE(recorder->ghost.position.empty());
+  const GhostVector3 last = recorder->ghost.position.back();
+  EXPECT_NEAR(last.z, car->getPhysicsBody()->Object().Position().z, 1.0f);
+  EXPECT_GT(last.z, 100.0f);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -142,7 +142,7 @@ TEST_F(VehicleSpawn, TemplatesCarryTheRunPartsAndTheLook) {
   SceneObject& root = car->Object();
   EXPECT_EQ(car->id, 4);
   EXPECT_NE(root.GetComponent<FuelTank>(), nullptr);
-  EXPECT_EQ(root.GetComponent<GhostRecorder>()->ID, 4);
+  EXPECT_EQ(root.GetComponentInChildren<GhostRecorder>()->ID, 4);
   EXPECT_NE(root.GetComponent<SimpleDistanceCounter>(), nullptr);
   EXPECT_NE(root.GetComponent<CameraOffset>(), nullptr);
   EXPECT_EQ(root.GetComponent<GroundDetector>()->wheels.size(), 6u);
