@@ -104,10 +104,11 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     tank->terrainMultiplier = c.fuelTank.terrainMultiplier;
     tank->gameOverTime = c.fuelTank.gameOverTime;
     tank->fuel = tank->maxFuel = static_cast<float>(c.upgrades.fuel.front().maxFuel);
-    // The root stays where it spawned; the body is what moves, so the ghost records the body.
+    // The root stays where it spawned; the body is what moves, so the parts that follow the vehicle's
+    // position sit on the body.
     body->AddComponent<GhostRecorder>()->ID = index;
     root.AddComponent<SimpleDistanceCounter>()->body = body;
-    root.AddComponent<CheckpointDistanceCounter>();
+    body->AddComponent<CheckpointDistanceCounter>();  // measures its own object's position
     auto* offset = root.AddComponent<CameraOffset>();
     offset->start = c.cameraStart;
     offset->end = c.cameraEnd;

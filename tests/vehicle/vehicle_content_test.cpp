@@ -144,6 +144,8 @@ TEST_F(VehicleSpawn, TemplatesCarryTheRunPartsAndTheLook) {
   EXPECT_NE(root.GetComponent<FuelTank>(), nullptr);
   EXPECT_EQ(root.GetComponentInChildren<GhostRecorder>()->ID, 4);
   EXPECT_NE(root.GetComponent<SimpleDistanceCounter>(), nullptr);
+  EXPECT_NE(car->getCarBody()->Object().GetComponent<CheckpointDistanceCounter>(), nullptr);
+  EXPECT_NE(car->getCarBody()->Object().GetComponent<GhostRecorder>(), nullptr);
   EXPECT_NE(root.GetComponent<CameraOffset>(), nullptr);
   EXPECT_EQ(root.GetComponent<GroundDetector>()->wheels.size(), 6u);
   EXPECT_EQ(root.GetComponentsInChildren<GroundDetectingWheel>().size(), 6u);
