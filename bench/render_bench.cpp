@@ -15,7 +15,7 @@ namespace {
 // frame (culling, sorting, building, and submitting as CPU time of this thread, waits for the GPU
 // excluded), draw calls and triangles drawn. With Mesa's software GL the submit phase also runs the
 // GPU's vertex work on this thread; the placeholder run below times the same draws without it.
-void RunWorldScene(benchmark::State& state, int quality, bool placeholder) {
+void RunWorldScene(benchmark::State& state, int quality, bool placeholder, bool detailLevels = true) {
   WindowSettings ws;
   ws.width = 1280;
   ws.height = 720;
@@ -36,6 +36,7 @@ void RunWorldScene(benchmark::State& state, int quality, bool placeholder) {
   RenderWorld world;
   sample_world::Options options;
   options.placeholderGeometry = placeholder;
+  options.detailLevels = detailLevels;
   sample_world::Built built = sample_world::Build(world, options);
   world.post.enabled = true;
   world.post.profile = PostProfile::Medium();
@@ -87,15 +88,28 @@ void RunWorldScene(benchmark::State& state, int quality, bool placeholder) {
   state.counters["triangles_drawn"] = static_cast<double>(triangles) / frames;
   state.counters["scene_triangles"] = static_cast<double>(built.triangles);
 }
-void BM_RenderWorldScene(benchmark::State& state) { RunWorldScene(state, static_cast<int>(state.range(0)), false); }
+void BM_RenderWorldScene(benchmark::State& state) {
+  RunWorldScene(state, static_cast<int>(state.range(0)), false);
+}
 BENCHMARK(BM_RenderWorldScene)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+// Every tree and rock in view at full detail: what drawing the whole 400k-triangle world costs.
+void BM_RenderWorldSceneFullDetail(benchmark::State& state) {
+  RunWorldScene(state, static_cast<int>(state.range(0)), false, false);
+}
+BENCHMARK(BM_RenderWorldSceneFullDetail)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 // The same scene, culling, batches and draw calls with one-triangle stand-ins for every mesh: the
 // renderer's own submission cost without the software GPU's geometry work.
 void BM_RenderWorldScenePlaceholderGeometry(benchmark::State& state) {
   RunWorldScene(state, static_cast<int>(state.range(0)), true);
 }
-BENCHMARK(BM_RenderWorldScenePlaceholderGeometry)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(120);
+BENCHMARK(BM_RenderWorldScenePlaceholderGeometry)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
 
 // The same CPU work without GL (the headless renderer): what the renderer costs on its own.
 void BM_RenderWorldSceneCpuOnly(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "content/game_scenes.h"
 #include "content/sounds/sound_library.h"
 #include "core/scene_management.h"
+#include "vehicle/vehicle_templates.h"
 #include "core/stored_keys.h"
 #include "platform/base/log.h"
 #include "platform/services/analytics.h"
@@ -47,7 +48,7 @@ quit
 }
 
 bool IsGameScene(const std::string& scene) {
-  return scene == "Intro" || scene == "Menu" || scene == "Empty" || scene == "UiGallery" ||
+  return scene == "Intro" || scene == "Menu" || scene == "Empty" || scene == "UiGallery" || scene == "RenderShowcase" ||
          SceneManagement::WorldIndex(scene) >= 0;
 }
 
@@ -85,13 +86,19 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     err << "ridgeline: broken content: " << error << "\n";
     return 3;
   }
+  auto vehicles = LoadGameVehicles(services.contentDir / "vehicles", &error);
+  if (!vehicles) {
+    err << "ridgeline: broken content: " << error << "\n";
+    return 3;
+  }
   auto gameContent = std::make_shared<content::GameContent>();
   gameContent->dir = services.contentDir;
   gameContent->defaultProgress = std::move(*defaults);
+  gameContent->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));
 
   if (!options.scene.empty() && !IsGameScene(options.scene)) {
     err << "ridgeline: no scene named \"" << options.scene
-        << "\" (Intro, Menu, Empty, Forest, Desert, Mountains, Moon, UiGallery)\n";
+        << "\" (Intro, Menu, Empty, Forest, Desert, Mountains, Moon, UiGallery, RenderShowcase)\n";
     return 2;
   }
 

@@ -4,38 +4,9 @@
 #include <filesystem>
 
 #include "platform/base/log.h"
+#include "platform/input/ui_input.h"
 
 namespace ridgeline::app {
-
-void UiInputBridge::BeforeUpdate() {
-  ui::UiInputFrame frame;
-  // The mouse is pointer 0; fingers keep their own ids (offset so they never collide with it).
-  bool fingers = input_.TouchCount() > 0;
-  if (!fingers && (input_.GetMouseButton(0) || input_.GetMouseButtonUp(0))) {
-    ui::UiPointer p;
-    p.id = 0;
-    p.position = input_.MousePosition();
-    p.phase = input_.GetMouseButtonDown(0) ? ui::TouchPhase::Began
-              : input_.GetMouseButtonUp(0) ? ui::TouchPhase::Ended
-                                           : ui::TouchPhase::Moved;
-    frame.pointers.push_back(p);
-  }
-  for (const Touch& t : input_.Touches()) {
-    ui::UiPointer p;
-    p.id = 1 + t.fingerId;
-    p.position = t.position;
-    p.phase = static_cast<ui::TouchPhase>(static_cast<int>(t.phase));
-    frame.pointers.push_back(p);
-  }
-  if (!fingers) frame.hover = input_.MousePosition();
-  if (input_.GetKeyDown(Key::Up)) frame.navigate = ui::NavDirection::Up;
-  if (input_.GetKeyDown(Key::Down)) frame.navigate = ui::NavDirection::Down;
-  if (input_.GetKeyDown(Key::Left)) frame.navigate = ui::NavDirection::Left;
-  if (input_.GetKeyDown(Key::Right)) frame.navigate = ui::NavDirection::Right;
-  frame.submit = input_.GetKeyDown(Key::Return) || input_.GetGamepadButtonDown(kGamepadSouth);
-  frame.back = input_.GetKeyDown(Key::Escape) || input_.GetGamepadButtonDown(kGamepadEast);
-  ui_.QueueInput(std::move(frame));
-}
 
 std::unique_ptr<Runtime> Runtime::Create(const RuntimeOptions& options, std::string* error) {
   std::unique_ptr<Runtime> rt(new Runtime());
@@ -58,13 +29,14 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeOptions& options, std::str
   rt->ui_ = std::make_unique<ui::UiSystem>(engine, uiOptions);
   rt->ui_->SetWindowSize(rt->window_ ? rt->window_->Width() : options.width,
                          rt->window_ ? rt->window_->Height() : options.height);
-  rt->bridge_ = std::make_unique<UiInputBridge>(*rt->input_, *rt->ui_);
+  // The interface sees the same frame's input: the input system runs before it.
+  ui::UiSystem* uiSystem = rt->ui_.get();
+  rt->input_->onFrame = [uiSystem](const InputSystem& in) { uiSystem->QueueInput(UiInputFrom(in)); };
   AudioSystemOptions audioOptions;
   audioOptions.forceNullBackend = options.headless;
   rt->audio_ = std::make_unique<AudioSystem>(&engine.GetTime(), audioOptions);
   engine.AddSystem(rt->input_.get());
   engine.AddSystem(rt->physics_.get());
-  engine.AddSystem(rt->bridge_.get());
   engine.AddSystem(rt->render_.get());
   engine.AddSystem(rt->ui_.get());
   engine.AddSystem(rt->audio_.get());
@@ -77,11 +49,10 @@ Runtime::~Runtime() {
   // Scenes first, while every system can still hear their objects go; then the systems, then the engine.
   if (engine_) engine_->UnloadAll();
   automation_.reset();
-  for (EngineSystem* s : std::initializer_list<EngineSystem*>{audio_.get(), ui_.get(), bridge_.get(), render_.get(),
-                                                              physics_.get(), input_.get()})
+  for (EngineSystem* s : std::initializer_list<EngineSystem*>{audio_.get(), ui_.get(), render_.get(), physics_.get(),
+                                                              input_.get()})
     if (s && engine_) engine_->RemoveSystem(s);
   audio_.reset();
-  bridge_.reset();
   ui_.reset();
   render_.reset();
   physics_.reset();

@@ -16,17 +16,6 @@
 
 namespace ridgeline::app {
 
-// Turns this frame's player input into the interface's input (pointer, touches, navigation).
-class UiInputBridge : public EngineSystem {
- public:
-  UiInputBridge(InputSystem& input, ui::UiSystem& ui) : input_(input), ui_(ui) {}
-  void BeforeUpdate() override;
-
- private:
-  InputSystem& input_;
-  ui::UiSystem& ui_;
-};
-
 struct RuntimeOptions {
   bool headless = false;
   int width = 1280, height = 720;
@@ -68,7 +57,6 @@ class Runtime {
   std::unique_ptr<PhysicsSystem> physics_;
   std::unique_ptr<RenderSystem> render_;
   std::unique_ptr<ui::UiSystem> ui_;
-  std::unique_ptr<UiInputBridge> bridge_;
   std::unique_ptr<AudioSystem> audio_;
   std::unique_ptr<ui::UiAutomation> automation_;
   std::optional<std::string> pendingShot_;

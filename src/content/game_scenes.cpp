@@ -3,7 +3,14 @@
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
+#include "content/render_test_scene.h"
+#include "content/screens/intro_screen.h"
+#include "content/screens/menu_screen.h"
+#include "content/style/ui_style.h"
 #include "content/ui_gallery.h"
+#include "content/ui_kit.h"
+#include "content/world_run.h"
+#include "content/worlds/world_scene.h"
 #include "core/scene_management.h"
 #include "content/sounds/sound_library.h"
 #include "content/sounds/sound_table.h"
@@ -15,18 +22,12 @@ namespace ridgeline::content {
 namespace {
 
 void BuildIntro(Engine& engine) {
-  auto* root = engine.CreateObject("Intro");
-  auto* controller = root->AddComponent<IntroController>();
-  auto* popup = engine.CreateObject("TermsPopup", root);
-  auto* video = engine.CreateObject("IntroVideo", root);
-  video->SetActive(false);
-  auto* player = video->AddComponent<VideoPlayer>();
-  player->length = 2.5f;
-  auto* loadingText = engine.CreateObject("LoadingText", root);
-  loadingText->SetActive(false);
-  controller->videoPlayer = player;
-  controller->popup = popup;
-  controller->loadingText = loadingText;
+  kit::UiKit kit(engine, GameStyle());
+  auto screen = screens::BuildIntroScreen(engine, kit, 2.5f);
+  auto* controller = screen.canvas->AddComponent<IntroController>();
+  controller->videoPlayer = screen.videoPlayer;
+  controller->popup = screen.popup;
+  controller->loadingText = screen.loadingText;
 }
 
 void BuildMenu(Engine& engine, const GameContent& content) {
@@ -36,20 +37,21 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   auto* dataManager = dataObject->AddComponent<DataManager>();
   dataManager->data = content.defaultProgress;
 
-  auto* menu = engine.CreateObject("Menu");
+  kit::UiKit kit(engine, GameStyle());
+  auto screen = screens::BuildMenuScreen(engine, kit);
+  SceneObject* menu = screen.root;
   menu->AddComponent<KeepAlive>();
-  auto* playButton = engine.CreateObject("VehicleUpgradePlayBtn", menu);
 
-  auto* loading = engine.CreateObject("LoadingScreen");
+  SceneObject* loading = screens::BuildLoadingScreen(engine, kit);
   loading->AddComponent<KeepAlive>();
-  loading->SetActive(false);
 
   auto* flowObject = engine.CreateObject("SceneManagement");
   flowObject->AddComponent<KeepAlive>();
   auto* flow = flowObject->AddComponent<SceneManagement>();
   flow->menuObject = menu;
   flow->loadingScreen = loading;
-  flow->vehicleUpgradePlayBtn = playButton;
+  flow->vehicleUpgradePlayBtn = &screen.play->Object();
+  flow->vehicleSelector = screen.vehicles;
 
   if (content.sounds && content.audio) {
     auto* soundObject = engine.CreateObject("AudioManager");
@@ -60,11 +62,6 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   engine.CreateObject("Session")->AddComponent<SessionInitializer>();
 }
 
-void BuildWorld(Engine& engine, const std::string& name) {
-  // Terrain, road and placements come from the world's content data.
-  engine.CreateObject(name + "World");
-}
-
 }  // namespace
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
@@ -73,11 +70,12 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
                                   BuildMenu(e, *content);
                                 }});
   engine.RegisterScene("Empty", {nullptr, [](Engine&, Scene&, const std::shared_ptr<void>&) {}});
+  engine.RegisterScene("RenderShowcase", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) {
+                                            BuildRenderTestScene(e, s);
+                                          }});
   engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
-  for (const char* world : SceneManagement::kWorldNames) {
-    std::string name = world;
-    engine.RegisterScene(name, {nullptr, [name](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildWorld(e, name); }});
-  }
+  // Terrain, road and placements come from each world's data file.
+  RegisterWorldScenes(engine, content->dir, RunHooks(content->vehicles));
 }
 
 bool AcceptTerms(Engine& engine) {

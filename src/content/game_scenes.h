@@ -10,6 +10,7 @@
 namespace ridgeline {
 class SoundLibrary;
 class AudioSystem;
+struct GameVehicles;
 }  // namespace ridgeline
 
 namespace ridgeline::content {
@@ -20,6 +21,8 @@ struct GameContent {
   // The sound player is made only when both are given (headless tests may run without sound).
   std::shared_ptr<const SoundLibrary> sounds;
   AudioSystem* audio = nullptr;
+  // The vehicle templates; worlds without them have no vehicle (some tests).
+  std::shared_ptr<const GameVehicles> vehicles;
 };
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);

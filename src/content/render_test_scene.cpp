@@ -42,7 +42,9 @@ class DemoDriver : public Component {
     if (z > sw::kChunkSize * 2.5f) z = -4.0f;
     float lane = 1.4f + 1.0f * std::sin(clock * 1.3f);
     Object().SetPositionAndRotation(RoadPoint(z, lane) + Vec3(0, 0.42f, 0), Heading(z));
-    for (auto* w : wheels) w->SetLocalRotation(w->LocalRotation() * AngleAxisDegrees(speed * dt / 0.42f * kRad2Deg, Vec3(0, 1, 0)));
+    for (auto* w : wheels)
+      w->SetLocalRotation(w->LocalRotation() *
+                          AngleAxisDegrees(speed * dt / 0.42f * kRad2Deg, Vec3(0, 1, 0)));
 
     bool skidding = phase > 2.2f && phase < 4.6f;
     if (skid) {
@@ -83,14 +85,17 @@ class DemoChaseCamera : public Component {
     back = glm::length(back) > 1e-4f ? glm::normalize(back) : Vec3(0, 0, 1);
     Vec3 want = target->Position() - back * 7.5f + Vec3(0, 3.0f, 0);
     float dt = GetEngine().GetTime().deltaTime;
-    Vec3 p = GetEngine().GetTime().frameCount <= 1 ? want : SmoothDamp(Object().Position(), want, velocity, 0.15f, 1e9f, dt);
+    Vec3 p = GetEngine().GetTime().frameCount <= 1
+                 ? want
+                 : SmoothDamp(Object().Position(), want, velocity, 0.15f, 1e9f, dt);
     Vec3 look = target->Position() + Vec3(0, 1.0f, 0) - p;
     Object().SetPositionAndRotation(p, glm::quatLookAtLH(glm::normalize(look), Vec3(0, 1, 0)));
   }
 };
 
 SceneObject* Part(Engine& engine, SceneObject* parent, const char* name, std::shared_ptr<Mesh> mesh,
-                  std::shared_ptr<Material> material, const Vec3& position, const Quat& rotation = IdentityQuat()) {
+                  std::shared_ptr<Material> material, const Vec3& position,
+                  const Quat& rotation = IdentityQuat()) {
   auto* o = engine.CreateObject(name, parent);
   o->SetLocalPosition(position);
   o->SetLocalRotation(rotation);
@@ -126,7 +131,8 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
   auto asphalt = std::make_shared<Material>("lit", "road");
   asphalt->SetFloat("_Glossiness", 0.15f);
   for (float z = -60.0f; z < zEnd - 4.0f; z += 100.0f)
-    engine.CreateObject("road", terrain)->AddComponent<MeshRenderer>(sw::RoadMesh(z, std::min(z + 100.0f, zEnd - 4.0f)), asphalt);
+    engine.CreateObject("road", terrain)
+        ->AddComponent<MeshRenderer>(sw::RoadMesh(z, std::min(z + 100.0f, zEnd - 4.0f)), asphalt);
 
   // Forest.
   sw::Options opt;
@@ -163,7 +169,8 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
   std::vector<ParticleEmitter*> fireworks;
   std::vector<float> fireworkZ;
   for (float z = 60.0f; z < zEnd - 50.0f; z += 100.0f) {
-    Part(engine, nullptr, "gate", gateMesh, gold, RoadPoint(z, 0), Heading(z) * AngleAxisDegrees(90, Vec3(1, 0, 0)));
+    Part(engine, nullptr, "gate", gateMesh, gold, RoadPoint(z, 0),
+         Heading(z) * AngleAxisDegrees(90, Vec3(1, 0, 0)));
     auto* fw = engine.CreateObject("fireworks");
     fw->SetPosition(RoadPoint(z, 0) + Vec3(0, 9.0f, 0));
     fireworks.push_back(fw->AddComponent<ParticleEmitter>(effects::Fireworks(), false));
@@ -181,8 +188,10 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
   glass->SetFloat("_Glossiness", 0.9f);
   auto lamp = std::make_shared<Material>("unlit", "lamp");
   lamp->SetColor("_Color", Color(1.0f, 0.95f, 0.75f));
-  Part(engine, car, "body", std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.8f, 0.55f, 3.6f), 0.2f, 3)), paint, {0, 0.35f, 0});
-  Part(engine, car, "cabin", std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.5f, 0.5f, 1.7f), 0.2f, 3)), glass, {0, 0.85f, -0.25f});
+  Part(engine, car, "body", std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.8f, 0.55f, 3.6f), 0.2f, 3)),
+       paint, {0, 0.35f, 0});
+  Part(engine, car, "cabin", std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.5f, 0.5f, 1.7f), 0.2f, 3)),
+       glass, {0, 0.85f, -0.25f});
   auto tyre = std::make_shared<Mesh>(meshes::Torus(0.3f, 0.13f, 18, 8, Color(0.12f, 0.12f, 0.12f)));
   auto hub = std::make_shared<Mesh>(meshes::Cylinder(0.22f, 0.18f, 10, Color(0.8f, 0.8f, 0.82f)));
   auto* driver = car->AddComponent<DemoDriver>();
@@ -198,7 +207,8 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
   auto light2 = std::make_shared<Mesh>(meshes::Sphere(0.12f, 6, 8));
   Part(engine, car, "lampL", light2, lamp, {-0.6f, 0.4f, 1.8f});
   Part(engine, car, "lampR", light2, lamp, {0.6f, 0.4f, 1.8f});
-  Part(engine, car, "exhaust", std::make_shared<Mesh>(meshes::Capsule(0.07f, 0.5f, 3, 8, Color(0.6f, 0.6f, 0.6f))), dark,
+  Part(engine, car, "exhaust",
+       std::make_shared<Mesh>(meshes::Capsule(0.07f, 0.5f, 3, 8, Color(0.6f, 0.6f, 0.6f))), dark,
        {0.5f, 0.15f, -1.85f}, AngleAxisDegrees(90, Vec3(1, 0, 0)));
 
   auto* skidPoint = engine.CreateObject("skid", car);

@@ -19,6 +19,8 @@ class SoundPlayer : public Component {
   virtual void UnmuteAll() = 0;
   virtual void MuteMusic() = 0;
   virtual void MuteSfxInstant() = 0;
+  // The coin voice, whose pitch climbs while coins keep coming.
+  virtual void PlayCoin() = 0;
 };
 
 // The advert manager's side of the scene flow.
@@ -29,6 +31,8 @@ class AdvertFlow : public Component {
   virtual void TryShowInterstitial() = 0;
   virtual void ShowBanner() = 0;
   virtual void HideBanner() = 0;
+  // A rewarded gadget advert is loaded and could be shown now.
+  virtual bool GadgetAdvertReady() const { return false; }
 };
 
 // The TV hand pointer switch; owns the process-wide TV flag.

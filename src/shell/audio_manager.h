@@ -66,7 +66,7 @@ class AudioManager : public SoundPlayer {
   void MuteSfxInstant() override;
   // Waits `time` seconds of game time, then plays `name`.
   void InvokedPlay(float time, std::string name);
-  void PlayCoin();
+  void PlayCoin() override;
 
   // The first entry named `name`, or nullptr.
   Sounds* Find(const std::string& name);

@@ -6,6 +6,7 @@
 #include "run/distance.h"
 #include "run/fuel_tank.h"
 #include "run/ghost.h"
+#include "run/pickups.h"
 #include "vehicle/ground_detector.h"
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_effects.h"
@@ -104,11 +105,24 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     tank->terrainMultiplier = c.fuelTank.terrainMultiplier;
     tank->gameOverTime = c.fuelTank.gameOverTime;
     tank->fuel = tank->maxFuel = static_cast<float>(c.upgrades.fuel.front().maxFuel);
-    // The root stays where it spawned; the body is what moves, so the parts that follow the vehicle's
-    // position sit on the body.
+    // Recorder and road counter measure the body: the root stays where the vehicle was spawned.
     body->AddComponent<GhostRecorder>()->ID = index;
     root.AddComponent<SimpleDistanceCounter>()->body = body;
-    body->AddComponent<CheckpointDistanceCounter>();  // measures its own object's position
+    body->AddComponent<CheckpointDistanceCounter>();
+    // The pickup collector rides on the body: its own small catching volume, and the magnet's large
+    // box, off until the gadget switches it on.
+    SceneObject* collectorObject = engine.CreateObject("ItemCollector", body);
+    auto* catchVolume = collectorObject->AddComponent<SphereCollider>();
+    catchVolume->SetTrigger(true);
+    catchVolume->SetRadius(2.2f);
+    auto* collector = collectorObject->AddComponent<ItemCollector>();
+    SceneObject* magnetObject = engine.CreateObject("Magnet", body);
+    auto* magnetBox = magnetObject->AddComponent<BoxCollider>();
+    magnetBox->SetTrigger(true);
+    magnetBox->SetSize(Vec3(14.0f, 10.0f, 24.0f));
+    magnetBox->SetEnabled(false);
+    magnetObject->AddComponent<Magnet>();
+    magnetObject->AddComponent<MagnetRelay>()->collector = collector;
     auto* offset = root.AddComponent<CameraOffset>();
     offset->start = c.cameraStart;
     offset->end = c.cameraEnd;

@@ -18,13 +18,14 @@ class GameRunTest : public ::testing::Test {
     int code;
     std::string out, err;
   };
-  Result RunScript(const std::string& script) {
+  Result RunScript(const std::string& script, const std::string& scene = "") {
     auto file = dir.path() / ("script" + std::to_string(++runs) + ".txt");
     std::ofstream(file) << script;
     Options o;
     o.headless = true;
     o.dataDir = (dir.path() / "data").string();
     o.script = file.string();
+    o.scene = scene;
     std::ostringstream out, err;
     int code = RunGame(o, out, err);
     return {code, out.str(), err.str()};
@@ -76,6 +77,29 @@ TEST_F(GameRunTest, BadScriptsAreRefusedBeforeTheGameStarts) {
   auto wrongVehicle = RunScript("accept-terms\nexpect-scene Menu\nload-world Forest 99\n");
   EXPECT_EQ(wrongVehicle.code, 1);
   EXPECT_NE(wrongVehicle.err.find("VEHICLE must be a vehicle number from 0 to 5"), std::string::npos);
+}
+
+TEST_F(GameRunTest, InterfaceCommandsDriveTheControlsByName) {
+  auto ok = RunScript(
+      "frames 3\nexpect-visible PlayButton\nexpect-interactable PlayButton\nclick SoundToggle\n"
+      "focus StoreButton\nkey Down\naxis Stick 0.5 0\naxis Horizontal -1\nframes 2\n",
+      "UiGallery");
+  EXPECT_EQ(ok.code, 0) << ok.err;
+  struct Case {
+    const char* line;
+    const char* mentions;
+  };
+  const Case failures[] = {
+      {"click PlayDisabled", "PlayDisabled"},
+      {"expect-hidden NoSuchThing", "no object named 'NoSuchThing'"},
+      {"key Hyper", "no key named"},
+      {"screenshot x.png", "need a window"},
+  };
+  for (const auto& c : failures) {
+    auto r = RunScript(std::string("frames 3\n") + c.line + "\n", "UiGallery");
+    EXPECT_EQ(r.code, 1) << c.line;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.line << ": " << r.err;
+  }
 }
 
 }  // namespace

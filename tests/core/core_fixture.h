@@ -33,6 +33,7 @@ struct GameProcess {
     engine = std::make_unique<Engine>();
     engine->SetServices(&services);
     auto c = std::make_shared<content::GameContent>();
+    c->dir = ContentDir();
     c->defaultProgress = DefaultTree();
     content::RegisterGameScenes(*engine, c);
   }

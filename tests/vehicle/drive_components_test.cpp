@@ -56,6 +56,7 @@ class RecordingSound : public SoundPlayer {
   void UnmuteAll() override {}
   void MuteMusic() override {}
   void MuteSfxInstant() override {}
+  void PlayCoin() override {}
 };
 
 // A world scene without a window: physics, input, a store, and the scene flow's choice of vehicle and

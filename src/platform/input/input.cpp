@@ -27,25 +27,42 @@ Key FromScancode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + (sc - SDL_SCANCODE_F1));
   switch (sc) {
-    case SDL_SCANCODE_0: return Key::Num0;
+    case SDL_SCANCODE_0:
+      return Key::Num0;
     case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK: return Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Escape;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return Key::Return;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL: return Key::RightControl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    default: return Key::Unknown;
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Return;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+      return Key::LeftControl;
+    case SDL_SCANCODE_RCTRL:
+      return Key::RightControl;
+    case SDL_SCANCODE_LALT:
+      return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+      return Key::RightAlt;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -169,14 +186,17 @@ void InputSystem::Advance(float dt) {
 
   // Touches: last frame's ended ones go, the rest rest until they move.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                                [](const Touch& t) {
+                                  return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                }),
                  touches_.end());
   for (auto& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0.0f);
   }
   for (const auto& e : pendingTouches_) {
-    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+    auto it =
+        std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
     if (e.kind == 0) {
       if (it != touches_.end()) continue;  // a finger cannot go down twice
       touches_.push_back({e.id, e.pos, Vec2(0.0f), TouchPhase::Began});
@@ -204,7 +224,8 @@ void InputSystem::Advance(float dt) {
   verticalRaw_ = Larger(Larger(keysV, leftStick_.y), injV);
 
   // Tilt: a real sensor wins; otherwise Q/E or the right stick lean the device up to 0.5 g.
-  float tiltTarget = Larger(0.5f * ((GetKey(Key::E) ? 1.0f : 0.0f) - (GetKey(Key::Q) ? 1.0f : 0.0f)), 0.5f * rightStick_.x);
+  float tiltTarget =
+      Larger(0.5f * ((GetKey(Key::E) ? 1.0f : 0.0f) - (GetKey(Key::Q) ? 1.0f : 0.0f)), 0.5f * rightStick_.x);
   tilt_ = MoveTowards(tilt_, tiltTarget, 2.0f * dt);
   if (accelerationInjected_)
     acceleration_ = injectedAcceleration_;
@@ -212,11 +233,15 @@ void InputSystem::Advance(float dt) {
     acceleration_ = sensorAcceleration_;
   else
     acceleration_ = Vec3(tilt_, -0.7f, -0.7f);
+  if (onFrame) onFrame(*this);
 }
 
 float InputSystem::GetAxis(const std::string& name) const {
-  if (name == "Horizontal") return Larger(horizontal_, Larger(leftStick_.x, injectedAxes_.count(name) ? injectedAxes_.at(name) : 0.0f));
-  if (name == "Vertical") return Larger(vertical_, Larger(leftStick_.y, injectedAxes_.count(name) ? injectedAxes_.at(name) : 0.0f));
+  if (name == "Horizontal")
+    return Larger(horizontal_,
+                  Larger(leftStick_.x, injectedAxes_.count(name) ? injectedAxes_.at(name) : 0.0f));
+  if (name == "Vertical")
+    return Larger(vertical_, Larger(leftStick_.y, injectedAxes_.count(name) ? injectedAxes_.at(name) : 0.0f));
   return GetAxisRaw(name);
 }
 
@@ -235,8 +260,9 @@ void InputSystem::OpenGamepad(int deviceIndex) {
   auto* gc = SDL_GameControllerOpen(deviceIndex);
   if (!gc) return;
   gamepad_ = gc;
-  haveSensor_ = sensor_ != nullptr || (SDL_GameControllerHasSensor(gc, SDL_SENSOR_ACCEL) &&
-                SDL_GameControllerSetSensorEnabled(gc, SDL_SENSOR_ACCEL, SDL_TRUE) == 0);
+  haveSensor_ =
+      sensor_ != nullptr || (SDL_GameControllerHasSensor(gc, SDL_SENSOR_ACCEL) &&
+                             SDL_GameControllerSetSensorEnabled(gc, SDL_SENSOR_ACCEL, SDL_TRUE) == 0);
   log::Info("gamepad: ", SDL_GameControllerName(gc), haveSensor_ ? " (with accelerometer)" : "");
 }
 
@@ -287,8 +313,10 @@ void InputSystem::HandleSdlEvent(const void* raw) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID && !touchesPressPointer) break;
-      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-              : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+      int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+              : e.button.button == SDL_BUTTON_RIGHT  ? 1
+              : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                     : -1;
       if (b >= 0) {
         Vec2 p(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         Vec2 before = mousePosition_;
@@ -322,11 +350,20 @@ void InputSystem::HandleSdlEvent(const void* raw) {
       break;
     case SDL_CONTROLLERAXISMOTION:
       switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: leftStick_.x = DeadZone(e.caxis.value); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: leftStick_.y = -DeadZone(e.caxis.value); break;
-        case SDL_CONTROLLER_AXIS_RIGHTX: rightStick_.x = DeadZone(e.caxis.value); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: rightStick_.y = -DeadZone(e.caxis.value); break;
-        default: break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+          leftStick_.x = DeadZone(e.caxis.value);
+          break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+          leftStick_.y = -DeadZone(e.caxis.value);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+          rightStick_.x = DeadZone(e.caxis.value);
+          break;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+          rightStick_.y = -DeadZone(e.caxis.value);
+          break;
+        default:
+          break;
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -344,11 +381,13 @@ void InputSystem::HandleSdlEvent(const void* raw) {
     // SDL reports the push that holds the device up (+Y at rest); the game reads gravity (-Y at rest), in g.
     case SDL_CONTROLLERSENSORUPDATE:
       if (e.csensor.sensor == SDL_SENSOR_ACCEL)
-        sensorAcceleration_ = -Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) / SDL_STANDARD_GRAVITY;
+        sensorAcceleration_ =
+            -Vec3(e.csensor.data[0], e.csensor.data[1], e.csensor.data[2]) / SDL_STANDARD_GRAVITY;
       break;
     case SDL_SENSORUPDATE:
       if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(sensor_)))
-        sensorAcceleration_ = -Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / SDL_STANDARD_GRAVITY;
+        sensorAcceleration_ =
+            -Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / SDL_STANDARD_GRAVITY;
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 // Positions are in window pixels, origin at the top left.
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,13 +20,69 @@ namespace ridgeline {
 
 enum class Key : int {
   Unknown = 0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Num0,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
   Escape,  // also the TV remote's and the phone's back key
-  Return, Space, Backspace, Tab,
-  Left, Right, Up, Down,
-  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Return,
+  Space,
+  Backspace,
+  Tab,
+  Left,
+  Right,
+  Up,
+  Down,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Count
 };
 
@@ -60,8 +117,16 @@ struct WindowEvents {
 };
 
 // Gamepad buttons by index: 0 is the first (south) button.
-enum GamepadButton : int { kGamepadSouth = 0, kGamepadEast, kGamepadWest, kGamepadNorth, kGamepadBack,
-                           kGamepadGuide, kGamepadStart, kGamepadButtonCount = 16 };
+enum GamepadButton : int {
+  kGamepadSouth = 0,
+  kGamepadEast,
+  kGamepadWest,
+  kGamepadNorth,
+  kGamepadBack,
+  kGamepadGuide,
+  kGamepadStart,
+  kGamepadButtonCount = 16
+};
 
 class InputSystem : public EngineSystem {
  public:
@@ -131,10 +196,16 @@ class InputSystem : public EngineSystem {
 
   // The first finger down also presses the primary button and moves the pointer, as on phones.
   bool touchesPressPointer = true;
+  // Called at the end of each frame's update of the state (e.g. to hand it to the interface).
+  std::function<void(const InputSystem&)> onFrame;
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
-  struct PendingTouch { int id; Vec2 pos; int kind; };  // 0 begin, 1 move, 2 end
+  struct PendingTouch {
+    int id;
+    Vec2 pos;
+    int kind;
+  };  // 0 begin, 1 move, 2 end
   void KeyEvent(Key k, bool pressed);
   void HandleSdlEvent(const void* event);
   void OpenGamepad(int deviceIndex);

@@ -51,7 +51,8 @@ ParticleSettings Flames() {
   s.startColor = Color(1.0f, 0.75f, 0.3f, 1.0f);
   s.startColorAlt = Color(1.0f, 0.45f, 0.1f, 1.0f);
   s.coneAngleDegrees = 8.0f;
-  s.colorOverLife = {{0.0f, Color(1, 1, 1, 1)}, {0.6f, Color(1.0f, 0.5f, 0.3f, 0.7f)}, {1.0f, Color(0.6f, 0.1f, 0.05f, 0)}};
+  s.colorOverLife = {
+      {0.0f, Color(1, 1, 1, 1)}, {0.6f, Color(1.0f, 0.5f, 0.3f, 0.7f)}, {1.0f, Color(0.6f, 0.1f, 0.05f, 0)}};
   s.sizeOverLife = {{0.0f, 1.0f}, {1.0f, 0.3f}};
   s.blend = BlendMode::Additive;
   s.maxParticles = 120;
@@ -96,7 +97,8 @@ ParticleSettings Explosion() {
   s.startColorAlt = Color(1.0f, 0.4f, 0.1f, 1.0f);
   s.acceleration = Vec3(0.0f, 1.5f, 0.0f);
   s.drag = 2.5f;
-  s.colorOverLife = {{0.0f, Color(1, 1, 1, 1)}, {0.3f, Color(1.0f, 0.5f, 0.2f, 0.9f)}, {1.0f, Color(0.2f, 0.2f, 0.2f, 0)}};
+  s.colorOverLife = {
+      {0.0f, Color(1, 1, 1, 1)}, {0.3f, Color(1.0f, 0.5f, 0.2f, 0.9f)}, {1.0f, Color(0.2f, 0.2f, 0.2f, 0)}};
   s.sizeOverLife = {{0.0f, 0.6f}, {1.0f, 2.0f}};
   s.spinDegrees = 90.0f;
   s.blend = BlendMode::Additive;

@@ -5,7 +5,7 @@
 
 namespace ridgeline::effects {
 
-ParticleSettings Smoke();      // grey puffs that rise, grow and fade (tyre smoke, exhaust)
+ParticleSettings Smoke();                   // grey puffs that rise, grow and fade (tyre smoke, exhaust)
 ParticleSettings Dust(const Color& color);  // ground spray thrown back (sand, mud)
 ParticleSettings Sand();
 ParticleSettings Mud();

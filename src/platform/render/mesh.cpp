@@ -83,7 +83,8 @@ namespace {
 std::atomic<uint32_t> nextMeshId{1};
 }
 
-Mesh::Mesh(MeshData data, std::string name) : data_(std::move(data)), name_(std::move(name)), id_(nextMeshId++) {
+Mesh::Mesh(MeshData data, std::string name)
+    : data_(std::move(data)), name_(std::move(name)), id_(nextMeshId++) {
   bounds_ = data_.ComputeBounds();
   triangles_ = data_.TriangleCount();
   vertexCount_ = data_.vertices.size();
@@ -112,8 +113,8 @@ void Quad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n, uint32_t color) {
 
 // Grid of (rows+1)×(cols+1) vertices from a position/normal function; triangles wound so that the
 // normal side is the front.
-MeshData Surface(int rows, int cols, uint32_t color, const std::function<void(float u, float v, Vec3& p, Vec3& n)>& f,
-                 bool flip = false) {
+MeshData Surface(int rows, int cols, uint32_t color,
+                 const std::function<void(float u, float v, Vec3& p, Vec3& n)>& f, bool flip = false) {
   MeshData m;
   for (int i = 0; i <= rows; ++i)
     for (int j = 0; j <= cols; ++j) {
@@ -142,7 +143,9 @@ void Disc(MeshData& m, float radius, float y, int segments, bool up, uint32_t co
   m.vertices.push_back({Vec3(0, y, 0), n, color, {0.5f, 0.5f}});
   for (int s = 0; s <= segments; ++s) {
     float a = 2.0f * kPi * s / segments;
-    m.vertices.push_back({Vec3(std::cos(a) * radius, y, std::sin(a) * radius), n, color,
+    m.vertices.push_back({Vec3(std::cos(a) * radius, y, std::sin(a) * radius),
+                          n,
+                          color,
                           {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
   }
   for (int s = 0; s < segments; ++s) {
@@ -222,11 +225,14 @@ MeshData Cylinder(float radius, float height, int segments, const Color& color, 
   segments = std::max(segments, 3);
   uint32_t c = color.ToRgba8();
   float h = height * 0.5f;
-  MeshData m = Surface(1, segments, c, [&](float u, float v, Vec3& p, Vec3& n) {
-    float a = 2.0f * kPi * u;
-    n = Vec3(std::cos(a), 0, std::sin(a));
-    p = Vec3(n.x * radius, -h + v * height, n.z * radius);
-  }, false);
+  MeshData m = Surface(
+      1, segments, c,
+      [&](float u, float v, Vec3& p, Vec3& n) {
+        float a = 2.0f * kPi * u;
+        n = Vec3(std::cos(a), 0, std::sin(a));
+        p = Vec3(n.x * radius, -h + v * height, n.z * radius);
+      },
+      false);
   if (capped) {
     Disc(m, radius, h, segments, true, c);
     Disc(m, radius, -h, segments, false, c);
@@ -238,12 +244,15 @@ MeshData Cone(float radius, float height, int segments, const Color& color, bool
   segments = std::max(segments, 3);
   uint32_t c = color.ToRgba8();
   float slope = radius / std::max(height, 1e-6f);
-  MeshData m = Surface(1, segments, c, [&](float u, float v, Vec3& p, Vec3& n) {
-    float a = 2.0f * kPi * u;
-    n = glm::normalize(Vec3(std::cos(a), slope, std::sin(a)));
-    float rr = radius * (1.0f - v);
-    p = Vec3(std::cos(a) * rr, v * height, std::sin(a) * rr);
-  }, false);
+  MeshData m = Surface(
+      1, segments, c,
+      [&](float u, float v, Vec3& p, Vec3& n) {
+        float a = 2.0f * kPi * u;
+        n = glm::normalize(Vec3(std::cos(a), slope, std::sin(a)));
+        float rr = radius * (1.0f - v);
+        p = Vec3(std::cos(a) * rr, v * height, std::sin(a) * rr);
+      },
+      false);
   if (capped) Disc(m, radius, 0.0f, segments, false, c);
   return m;
 }
@@ -251,11 +260,14 @@ MeshData Cone(float radius, float height, int segments, const Color& color, bool
 MeshData Sphere(float radius, int rings, int segments, const Color& color) {
   rings = std::max(rings, 2);
   segments = std::max(segments, 3);
-  return Surface(rings, segments, color.ToRgba8(), [&](float u, float v, Vec3& p, Vec3& n) {
-    float lat = kPi * v, lon = 2.0f * kPi * u;
-    n = Vec3(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
-    p = n * radius;
-  }, true);
+  return Surface(
+      rings, segments, color.ToRgba8(),
+      [&](float u, float v, Vec3& p, Vec3& n) {
+        float lat = kPi * v, lon = 2.0f * kPi * u;
+        n = Vec3(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
+        p = n * radius;
+      },
+      true);
 }
 
 MeshData Capsule(float radius, float height, int rings, int segments, const Color& color) {
@@ -263,32 +275,39 @@ MeshData Capsule(float radius, float height, int rings, int segments, const Colo
   segments = std::max(segments, 3);
   float half = std::max(height * 0.5f - radius, 0.0f);
   int total = rings * 2 + 1;
-  return Surface(total, segments, color.ToRgba8(), [&](float u, float v, Vec3& p, Vec3& n) {
-    float step = v * total;
-    float lat;
-    float offset;
-    if (step <= rings) {
-      lat = 0.5f * kPi * step / rings;
-      offset = half;
-    } else {
-      lat = 0.5f * kPi + 0.5f * kPi * (step - rings - 1) / rings;
-      offset = -half;
-    }
-    float lon = 2.0f * kPi * u;
-    n = Vec3(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
-    p = n * radius + Vec3(0, offset, 0);
-  }, true);
+  return Surface(
+      total, segments, color.ToRgba8(),
+      [&](float u, float v, Vec3& p, Vec3& n) {
+        float step = v * total;
+        float lat;
+        float offset;
+        if (step <= rings) {
+          lat = 0.5f * kPi * step / rings;
+          offset = half;
+        } else {
+          lat = 0.5f * kPi + 0.5f * kPi * (step - rings - 1) / rings;
+          offset = -half;
+        }
+        float lon = 2.0f * kPi * u;
+        n = Vec3(std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon));
+        p = n * radius + Vec3(0, offset, 0);
+      },
+      true);
 }
 
-MeshData Torus(float majorRadius, float minorRadius, int majorSegments, int minorSegments, const Color& color) {
+MeshData Torus(float majorRadius, float minorRadius, int majorSegments, int minorSegments,
+               const Color& color) {
   majorSegments = std::max(majorSegments, 3);
   minorSegments = std::max(minorSegments, 3);
-  return Surface(minorSegments, majorSegments, color.ToRgba8(), [&](float u, float v, Vec3& p, Vec3& n) {
-    float a = 2.0f * kPi * u, b = 2.0f * kPi * v;
-    Vec3 ring(std::cos(a), 0, std::sin(a));
-    n = ring * std::cos(b) + Vec3(0, std::sin(b), 0);
-    p = ring * majorRadius + n * minorRadius;
-  }, false);
+  return Surface(
+      minorSegments, majorSegments, color.ToRgba8(),
+      [&](float u, float v, Vec3& p, Vec3& n) {
+        float a = 2.0f * kPi * u, b = 2.0f * kPi * v;
+        Vec3 ring(std::cos(a), 0, std::sin(a));
+        n = ring * std::cos(b) + Vec3(0, std::sin(b), 0);
+        p = ring * majorRadius + n * minorRadius;
+      },
+      false);
 }
 
 MeshData Extrude(const std::vector<Vec2>& profile, const std::vector<Vec3>& path, bool closedProfile,
@@ -386,7 +405,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
     png_image_free(&image);
     return nullptr;
   }
-  return std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels));
+  return std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height),
+                                   std::move(pixels));
 }
 
 namespace {

@@ -34,7 +34,10 @@ struct Bounds {
   Vec3 min{0.0f}, max{0.0f};
   Vec3 Center() const { return (min + max) * 0.5f; }
   Vec3 Extents() const { return (max - min) * 0.5f; }
-  void Encapsulate(const Vec3& p) { min = glm::min(min, p); max = glm::max(max, p); }
+  void Encapsulate(const Vec3& p) {
+    min = glm::min(min, p);
+    max = glm::max(max, p);
+  }
 };
 
 struct Vertex {

@@ -2,14 +2,19 @@
 // The renderer as the game sees it: the RenderSystem (an engine system) and the render components on
 // scene objects. Include this header; it brings meshes, materials, particles and trails with it.
 //
-//   auto window = Window::Create(settings);             // absent when --headless
-//   RenderSystem render(engine, window.get());           // null renderer without a window
+//   auto window = Window::Create(settings);             // none when --headless
+//   Engine engine;
+//   RenderSystem render(engine, window.get());           // a null renderer without a window
 //   engine.AddSystem(&render);                           // after input and physics, before the interface
+//   each frame: input.PollPlatformEvents(); engine.Frame(dt); [window->SaveScreenshot(f)]; window->Present();
 //   ... scene code:
 //   auto* cam = obj->AddComponent<Camera>();  cam->farClipPlane = 250;
 //   auto* mr = box->AddComponent<MeshRenderer>(mesh, material);
 //   mr->GetMaterial()->SetColor("_Color", red);          // a copy for this object only
 //   render.Settings().fogStart = 50;
+//
+// Render leaves the window's framebuffer bound with the full-window viewport, depth test, blending and
+// face culling off, for the interface to draw on.
 
 #include <memory>
 #include <vector>
@@ -179,8 +184,8 @@ class InstancedMeshRenderer : public RenderComponent<InstancedMeshRenderer> {
   std::shared_ptr<Mesh> mesh;
   std::shared_ptr<Material> material;
   std::vector<Mat4> localTransforms;
-  float cullDistance = 0.0f;        // 0: the camera's draw distance
-  std::shared_ptr<Mesh> lodMesh;    // drawn beyond lodDistance when set
+  float cullDistance = 0.0f;      // 0: the camera's draw distance
+  std::shared_ptr<Mesh> lodMesh;  // drawn beyond lodDistance when set
   float lodDistance = 0.0f;
   // Call after changing the fields above.
   void Refresh() { poseVersion_ = ~0ul; }

@@ -60,9 +60,19 @@ void RenderSystem::Render() {
   for (auto* t : trails_) t->Sync(time.time);
   world_.Simulate(time.deltaTime, time.time);
   for (auto& kept : keptTrails_) kept->Update(time.time);
+  // Kept trails that have faded away entirely are dropped.
+  std::erase_if(keptTrails_, [&](const std::shared_ptr<TrailRibbon>& t) {
+    if (!t->Points().empty()) return false;
+    world_.RemoveTrail(t);
+    return true;
+  });
 
+  int w = window_ ? window_->Width() : 1280, h = window_ ? window_->Height() : 720;
   Camera* cam = MainCamera();
-  if (!cam) return;
+  if (!cam) {
+    renderer_->ClearScreen(w, h, Color(0, 0, 0));
+    return;
+  }
   CameraParams params = cam->Params();
   // Volumes register only while active and enabled.
   PostProcessVolume* volume = volumes_.empty() ? nullptr : volumes_.front();
@@ -70,7 +80,6 @@ void RenderSystem::Render() {
   if (volume) world_.post.profile = volume->profile;
   auto* effect = cam->Object().GetComponent<ImageEffect>();
   world_.imageEffect = effect && effect->IsActiveAndEnabled() ? effect->material : nullptr;
-  int w = window_ ? window_->Width() : 1280, h = window_ ? window_->Height() : 720;
   renderer_->Render(world_, params, w, h);
 }
 

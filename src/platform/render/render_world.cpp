@@ -174,7 +174,8 @@ void ParticleSystem::Simulate(float dt) {
     // Bursts whose time falls in this step; a looping emitter repeats them each cycle.
     while (true) {
       while (nextBurst_ < settings.bursts.size() && settings.bursts[nextBurst_].time < cycleTime_) {
-        if (settings.bursts[nextBurst_].time >= start || (start == 0.0f && settings.bursts[nextBurst_].time <= 0.0f))
+        if (settings.bursts[nextBurst_].time >= start ||
+            (start == 0.0f && settings.bursts[nextBurst_].time <= 0.0f))
           Emit(settings.bursts[nextBurst_].count);
         ++nextBurst_;
       }
@@ -265,13 +266,15 @@ void InstanceSet::Rebuild(int chunkSize) {
   float cell = 24.0f;
   std::stable_sort(transforms.begin(), transforms.end(), [&](const Mat4& a, const Mat4& b) {
     auto key = [&](const Mat4& m) {
-      auto cx = static_cast<long>(std::floor(m[3].x / cell)), cz = static_cast<long>(std::floor(m[3].z / cell));
+      auto cx = static_cast<long>(std::floor(m[3].x / cell)),
+           cz = static_cast<long>(std::floor(m[3].z / cell));
       return std::pair(cz, cx);
     };
     return key(a) < key(b);
   });
   auto cellOf = [&](const Mat4& m) {
-    return std::pair(static_cast<long>(std::floor(m[3].z / cell)), static_cast<long>(std::floor(m[3].x / cell)));
+    return std::pair(static_cast<long>(std::floor(m[3].z / cell)),
+                     static_cast<long>(std::floor(m[3].x / cell)));
   };
   for (size_t begin = 0; begin < transforms.size();) {
     // A chunk never spans two cells, so it stays small enough to cull and to pick a detail level.
@@ -375,8 +378,12 @@ void RenderWorld::AddInstances(std::shared_ptr<InstanceSet> set) {
   AddUnique(instanceSets_, std::move(set));
 }
 void RenderWorld::RemoveInstances(const std::shared_ptr<InstanceSet>& set) { RemoveItem(instanceSets_, set); }
-void RenderWorld::AddParticles(std::shared_ptr<ParticleSystem> system) { AddUnique(particles_, std::move(system)); }
-void RenderWorld::RemoveParticles(const std::shared_ptr<ParticleSystem>& system) { RemoveItem(particles_, system); }
+void RenderWorld::AddParticles(std::shared_ptr<ParticleSystem> system) {
+  AddUnique(particles_, std::move(system));
+}
+void RenderWorld::RemoveParticles(const std::shared_ptr<ParticleSystem>& system) {
+  RemoveItem(particles_, system);
+}
 void RenderWorld::AddTrail(std::shared_ptr<TrailRibbon> trail) { AddUnique(trails_, std::move(trail)); }
 void RenderWorld::RemoveTrail(const std::shared_ptr<TrailRibbon>& trail) { RemoveItem(trails_, trail); }
 

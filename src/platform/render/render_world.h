@@ -55,17 +55,23 @@ struct QualityPreset {
   int shadowMapSize = 1024;
   float shadowDistance = 60.0f;
   int msaaSamples = 0;
-  bool imageEffects = false;     // the camera's full-screen image effect (speed lines)
-  float drawDistance = 1.0f;     // fraction of the camera's far clip
-  float particleBudget = 1.0f;   // fraction of each emitter's particles that is drawn
+  bool imageEffects = false;    // the camera's full-screen image effect (speed lines)
+  float drawDistance = 1.0f;    // fraction of the camera's far clip
+  float particleBudget = 1.0f;  // fraction of each emitter's particles that is drawn
 };
 // The three presets by index 0 (fast), 1, 2 (best). Out-of-range indices are clamped.
 QualityPreset QualityPresetFor(int level);
 
 // --- Particles ----------------------------------------------------------------------------------
 
-struct ColorKey { float t; Color color; };
-struct FloatKey { float t; float value; };
+struct ColorKey {
+  float t;
+  Color color;
+};
+struct FloatKey {
+  float t;
+  float value;
+};
 // Piecewise-linear over t in 0..1; empty means constant 1 (white).
 Color EvaluateGradient(const std::vector<ColorKey>& keys, float t);
 float EvaluateCurve(const std::vector<FloatKey>& keys, float t);
@@ -99,7 +105,8 @@ struct ParticleSettings {
   float spinDegrees = 0.0f;             // random spin speed range ±
   int maxParticles = 500;
   BlendMode blend = BlendMode::Alpha;
-  bool followEmitter = false;  // particles move along with the emitter (exhaust flames) instead of staying put
+  bool followEmitter =
+      false;  // particles move along with the emitter (exhaust flames) instead of staying put
 };
 
 struct Particle {
@@ -148,13 +155,13 @@ class ParticleSystem {
 enum class TrailAlignment { View, Flat };
 
 struct TrailSettings {
-  float time = 1.0f;              // how long a point lives, seconds; ≤ 0 keeps points for ever
+  float time = 1.0f;  // how long a point lives, seconds; ≤ 0 keeps points for ever
   float width = 0.3f;
-  Color startColor{1, 1, 1, 1};   // at the newest point
-  Color endColor{1, 1, 1, 0};     // at the point about to expire (or the oldest, when kept for ever)
+  Color startColor{1, 1, 1, 1};  // at the newest point
+  Color endColor{1, 1, 1, 0};    // at the point about to expire (or the oldest, when kept for ever)
   float minVertexDistance = 0.1f;
   TrailAlignment alignment = TrailAlignment::View;  // Flat lies on the surface (skid marks)
-  size_t maxPoints = 4096;        // the oldest points go first beyond this
+  size_t maxPoints = 4096;                          // the oldest points go first beyond this
   BlendMode blend = BlendMode::Alpha;
 };
 
@@ -203,7 +210,11 @@ struct InstanceSet {
   // Call after changing `transforms`.
   void Rebuild(int chunkSize = 128);
 
-  struct Chunk { size_t begin, end; Vec3 center; float radius; };
+  struct Chunk {
+    size_t begin, end;
+    Vec3 center;
+    float radius;
+  };
   std::vector<Chunk> chunks;
 };
 
@@ -218,7 +229,8 @@ class RenderWorld {
   PostSettings post;
   std::shared_ptr<Material> imageEffect;  // full-screen pass after post-processing; null: none
 
-  RenderHandle AddObject(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, const Mat4& transform);
+  RenderHandle AddObject(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                         const Mat4& transform);
   void SetTransform(RenderHandle h, const Mat4& transform);
   void SetMesh(RenderHandle h, std::shared_ptr<Mesh> mesh);
   void SetMaterial(RenderHandle h, std::shared_ptr<Material> material);

@@ -97,7 +97,7 @@ struct Batch {
 
 struct DrawRef {
   uint64_t key;
-  uint32_t index;     // object index
+  uint32_t index;  // object index
   float distance;
 };
 
@@ -114,7 +114,7 @@ struct BillboardVertex {
 };
 
 struct BillboardDraw {
-  const Material* material;        // null: the default particle look
+  const Material* material;  // null: the default particle look
   const Texture* texture;
   BlendMode blend;
   float shape;
@@ -175,7 +175,8 @@ class FrameBuilder {
     int visibleInstances = 0;
     for (const auto& set : world.InstanceSets()) {
       if (!set->visible || !set->mesh || !set->material) continue;
-      float setDistance = set->cullDistance > 0 ? std::min(drawDistance, set->cullDistance * q.drawDistance) : drawDistance;
+      float setDistance =
+          set->cullDistance > 0 ? std::min(drawDistance, set->cullDistance * q.drawDistance) : drawDistance;
       bool lod = set->lodMesh && set->lodDistance > 0;
       farChunks_.clear();
       size_t first = instances.size();
@@ -189,7 +190,8 @@ class FrameBuilder {
           farChunks_.push_back(&chunk);
           continue;
         }
-        instances.insert(instances.end(), set->transforms.begin() + chunk.begin, set->transforms.begin() + chunk.end);
+        instances.insert(instances.end(), set->transforms.begin() + chunk.begin,
+                         set->transforms.begin() + chunk.end);
       }
       size_t count = instances.size() - first;
       visibleInstances += static_cast<int>(count);
@@ -197,7 +199,8 @@ class FrameBuilder {
       if (!farChunks_.empty()) {
         size_t farFirst = instances.size();
         for (const auto* chunk : farChunks_)
-          instances.insert(instances.end(), set->transforms.begin() + chunk->begin, set->transforms.begin() + chunk->end);
+          instances.insert(instances.end(), set->transforms.begin() + chunk->begin,
+                           set->transforms.begin() + chunk->end);
         visibleInstances += static_cast<int>(instances.size() - farFirst);
         setRanges.push_back({set.get(), set->lodMesh.get(), farFirst, instances.size() - farFirst});
       }
@@ -208,7 +211,8 @@ class FrameBuilder {
     std::sort(refs_.begin(), refs_.end(), [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
     std::sort(transparentRefs_.begin(), transparentRefs_.end(),
               [](const DrawRef& a, const DrawRef& b) { return a.distance > b.distance; });
-    std::sort(casterRefs_.begin(), casterRefs_.end(), [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
+    std::sort(casterRefs_.begin(), casterRefs_.end(),
+              [](const DrawRef& a, const DrawRef& b) { return a.key < b.key; });
     stats.sortMs = MsSince(t1);
 
     auto t2 = Clock::now();
@@ -252,7 +256,8 @@ class FrameBuilder {
     stats.culledObjects = culled;
     stats.triangles = 0;
     for (auto& b : opaque) stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
-    for (auto& b : transparent) stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
+    for (auto& b : transparent)
+      stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
     for (auto& d : billboardDraws) stats.triangles += static_cast<long>(d.quadCount * 2);
     stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + billboardDraws.size());
   }
@@ -283,7 +288,8 @@ class FrameBuilder {
       if (!frustum.Sphere(b.Center(), glm::length(b.Extents()))) continue;
       sources_.push_back({nullptr, tr.get(), glm::length(b.Center() - cam.position)});
     }
-    std::sort(sources_.begin(), sources_.end(), [](const Source& a, const Source& b) { return a.distance > b.distance; });
+    std::sort(sources_.begin(), sources_.end(),
+              [](const Source& a, const Source& b) { return a.distance > b.distance; });
     Vec3 right = cam.rotation * Vec3(1, 0, 0), up = cam.rotation * Vec3(0, 1, 0);
     int particleCount = 0;
     for (const Source& src : sources_) {
@@ -293,7 +299,8 @@ class FrameBuilder {
         const ParticleSystem& ps = *src.particles;
         AppendParticles(ps, right, up, q);
         particleCount += static_cast<int>(billboards.size() / 4 - first);
-        look = {nullptr, ps.texture.get(), ps.settings.blend, ps.texture ? 2.0f : 0.0f, first, 0, src.distance};
+        look = {nullptr, ps.texture.get(), ps.settings.blend, ps.texture ? 2.0f : 0.0f, first,
+                0,       src.distance};
       } else {
         AppendTrail(*src.trail, cam);
         look = {nullptr, nullptr, src.trail->settings.blend, 1.0f, first, 0, src.distance};
@@ -339,7 +346,8 @@ class FrameBuilder {
     double newest = pts.back().time, oldest = pts.front().time;
     double span = s.time > 0 ? s.time : std::max(newest - oldest, 1e-6);
     auto edge = [&](size_t i, Vec3& offset, uint32_t& color) {
-      Vec3 dir = i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
+      Vec3 dir =
+          i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
       if (glm::length(dir) < 1e-6f) dir = Vec3(0, 0, 1);
       Vec3 side = s.alignment == TrailAlignment::Flat ? glm::cross(pts[i].normal, dir)
                                                       : glm::cross(pts[i].position - cam.position, dir);
@@ -349,7 +357,9 @@ class FrameBuilder {
       color = LerpColor(s.startColor, s.endColor, age).ToRgba8();
     };
     // Flat trails float a little above the ground so they do not fight its depth.
-    auto lift = [&](size_t i) { return s.alignment == TrailAlignment::Flat ? pts[i].normal * 0.02f : Vec3(0.0f); };
+    auto lift = [&](size_t i) {
+      return s.alignment == TrailAlignment::Flat ? pts[i].normal * 0.02f : Vec3(0.0f);
+    };
     Vec3 o0, o1;
     uint32_t c0, c1;
     edge(0, o0, c0);
@@ -380,7 +390,6 @@ class FrameBuilder {
   std::vector<const InstanceSet::Chunk*> farChunks_;
 };
 
-
 // --- Null renderer: the CPU work and statistics, no GL --------------------------------------------
 
 class NullRenderer final : public Renderer {
@@ -391,6 +400,7 @@ class NullRenderer final : public Renderer {
     float aspect = height > 0 ? static_cast<float>(width) / height : 1.0f;
     builder_.Build(world, camera, aspect, preset_, stats_, preset_.shadows);
   }
+  void ClearScreen(int, int, const Color&) override { stats_ = {}; }
 
  private:
   FrameBuilder builder_;
@@ -506,7 +516,20 @@ struct Target {
   }
 };
 
-enum ProgramId : uint8_t { kLit, kUnlit, kBillboard, kSpeedLines, kImageCopy, kDepth, kSky, kBright, kBlur, kComposite, kProgramCount };
+enum ProgramId : uint8_t {
+  kLit,
+  kUnlit,
+  kBillboard,
+  kSpeedLines,
+  kImageCopy,
+  kDepth,
+  kSky,
+  kBright,
+  kBlur,
+  kComposite,         // post-processing on its own (the graded copy)
+  kSpeedLinesGraded,  // post-processing and the speed lines in one pass
+  kProgramCount
+};
 
 class GlRenderer final : public Renderer {
  public:
@@ -515,7 +538,6 @@ class GlRenderer final : public Renderer {
       if (p.id) glDeleteProgram(p.id);
     scene_.Release();
     msaa_.Release();
-    post_.Release();
     bloomA_.Release();
     bloomB_.Release();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -529,17 +551,25 @@ class GlRenderer final : public Renderer {
   bool Init() {
     std::string head = "#version 300 es\nprecision highp float;\n";
     std::string fog = shaders::kFogFunction;
-    bool ok = LinkProgram(programs_[kLit], shaders::kMeshVertex, head + fog + shaders::kLitFragment, "lit") &&
-              LinkProgram(programs_[kUnlit], shaders::kMeshVertex, head + fog + shaders::kUnlitFragment, "unlit") &&
-              LinkProgram(programs_[kBillboard], shaders::kBillboardVertex, head + fog + shaders::kBillboardFragment,
-                          "particle") &&
-              LinkProgram(programs_[kSpeedLines], shaders::kScreenVertex, shaders::kSpeedLinesFragment, "speed_lines") &&
-              LinkProgram(programs_[kImageCopy], shaders::kScreenVertex, shaders::kCopyFragment, "image_copy") &&
-              LinkProgram(programs_[kDepth], shaders::kDepthVertex, shaders::kDepthFragment, "depth") &&
-              LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
-              LinkProgram(programs_[kBright], shaders::kScreenVertex, shaders::kBrightFragment, "bloom") &&
-              LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
-              LinkProgram(programs_[kComposite], shaders::kScreenVertex, shaders::kCompositeFragment, "composite");
+    std::string screen = head + shaders::kSourceFunction;
+    std::string graded = head + "#define GRADED\n" + shaders::kSourceFunction;
+    bool ok =
+        LinkProgram(programs_[kLit], shaders::kMeshVertex, head + fog + shaders::kLitFragment, "lit") &&
+        LinkProgram(programs_[kUnlit], shaders::kMeshVertex, head + fog + shaders::kUnlitFragment, "unlit") &&
+        LinkProgram(programs_[kBillboard], shaders::kBillboardVertex,
+                    head + fog + shaders::kBillboardFragment, "particle") &&
+        LinkProgram(programs_[kSpeedLines], shaders::kScreenVertex, screen + shaders::kSpeedLinesFragment,
+                    "speed_lines") &&
+        LinkProgram(programs_[kSpeedLinesGraded], shaders::kScreenVertex,
+                    graded + shaders::kSpeedLinesFragment, "speed_lines graded") &&
+        LinkProgram(programs_[kImageCopy], shaders::kScreenVertex, screen + shaders::kCopyFragment,
+                    "image_copy") &&
+        LinkProgram(programs_[kDepth], shaders::kDepthVertex, shaders::kDepthFragment, "depth") &&
+        LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
+        LinkProgram(programs_[kBright], shaders::kScreenVertex, shaders::kBrightFragment, "bloom") &&
+        LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
+        LinkProgram(programs_[kComposite], shaders::kScreenVertex, graded + shaders::kCopyFragment,
+                    "composite");
     if (!ok) return false;
     builder_.shaderIds = {{"lit", kLit}, {"unlit", kUnlit}, {"particle", kBillboard}, {"trail", kBillboard}};
     glGenBuffers(1, &instanceVbo_);
@@ -570,6 +600,15 @@ class GlRenderer final : public Renderer {
   }
 
   bool IsNull() const override { return false; }
+
+  void ClearScreen(int width, int height, const Color& c) override {
+    stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
   void Render(const RenderWorld& world, const CameraParams& cam, int width, int height) override {
     stats_ = {};
@@ -655,7 +694,8 @@ class GlRenderer final : public Renderer {
           idx.insert(idx.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
         }
         glBindVertexArray(billboardVao_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                     GL_STATIC_DRAW);
         glBindVertexArray(0);
       }
     }
@@ -671,22 +711,27 @@ class GlRenderer final : public Renderer {
     glGenBuffers(1, &g->ebo);
     glBindVertexArray(g->vao);
     glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)),
+                 d.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     for (GLuint k = 0; k < 4; ++k) {
       glEnableVertexAttribArray(4 + k);
       glVertexAttribDivisor(4 + k, 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 4), d.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * 4), d.indices.data(),
+                 GL_STATIC_DRAW);
     g->indexCount = static_cast<GLsizei>(d.indices.size());
     glBindVertexArray(0);
     mesh.gpu = g;
@@ -701,7 +746,8 @@ class GlRenderer final : public Renderer {
     auto g = std::make_shared<Texture::GpuState>();
     glGenTextures(1, &g->id);
     glBindTexture(GL_TEXTURE_2D, g->id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t.Pixels().data());
     GLint wrap = t.Repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -719,9 +765,8 @@ class GlRenderer final : public Renderer {
   Program& ProgramFor(const std::string& shader) {
     auto it = builder_.shaderIds.find(shader);
     if (it != builder_.shaderIds.end()) return programs_[it->second];
-    if (shader == "speed_lines") return programs_[kSpeedLines];
-    if (shader == "image_copy") return programs_[kImageCopy];
-    if (unknownShaders_.insert(shader).second) log::Error("unknown shader \"", shader, "\"; drawing it as \"lit\"");
+    if (unknownShaders_.insert(shader).second)
+      log::Error("unknown shader \"", shader, "\"; drawing it as \"lit\"");
     return programs_[kLit];
   }
 
@@ -863,7 +908,8 @@ class GlRenderer final : public Renderer {
       if (shadowTex_) glDeleteTextures(1, &shadowTex_);
       glGenTextures(1, &shadowTex_);
       glBindTexture(GL_TEXTURE_2D, shadowTex_);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      // 16 bits resolve a millimetre over the shadow range and halve what is cleared each frame.
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -916,10 +962,9 @@ class GlRenderer final : public Renderer {
     glBindVertexArray(0);
   }
 
-  void FullScreen(Program& p) {
+  void FullScreen() {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    (void)p;
     ++stats_.drawCalls;
   }
 
@@ -929,101 +974,81 @@ class GlRenderer final : public Renderer {
     glActiveTexture(GL_TEXTURE0);
   }
 
-  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, int sw, int sh, int width, int height) {
-    bool post = world.post.enabled && cam.postProcessingLayer;
-    bool effect = world.imageEffect && preset_.imageEffects;
-    GLuint source = scene_.color;
-    Vec2 aspect(static_cast<float>(sw) / sh, 1.0f);
-    if (post) {
-      const PostProfile& pr = world.post.profile;
-      int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
-      GLuint bloom = 0;
-      bloomA_.Ensure(bw, bh, false, 0);
-      bloomB_.Ensure(bw, bh, false, 0);
-      if (pr.bloomIntensity > 0) {
-        Program& bright = programs_[kBright];
-        glUseProgram(bright.id);
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-        glViewport(0, 0, bw, bh);
-        BindSource(source);
-        glUniform1i(bright.Loc("_MainTex"), 0);
-        glUniform2f(bright.Loc("uTexel"), 1.0f / sw, 1.0f / sh);
-        glUniform1f(bright.Loc("uThreshold"), pr.bloomThreshold);
-        FullScreen(bright);
-        Program& blur = programs_[kBlur];
-        glUseProgram(blur.id);
-        glUniform1i(blur.Loc("_MainTex"), 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-        BindSource(bloomA_.color);
-        glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 1.0f / bh);
-        FullScreen(blur);
-        bloom = bloomB_.color;
-      } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        bloom = bloomB_.color;
-      }
-      Program& comp = programs_[kComposite];
-      glUseProgram(comp.id);
-      TargetOrScreen(effect, sw, sh, width, height);
-      BindSource(source, 0);
-      BindSource(bloom, 1);
-      glUniform1i(comp.Loc("_MainTex"), 0);
-      glUniform1i(comp.Loc("uBloom"), 1);
-      glUniform1f(comp.Loc("uBloomIntensity"), pr.bloomIntensity);
-      glUniform1f(comp.Loc("uExposure"), pr.exposure);
-      glUniform1f(comp.Loc("uContrast"), pr.contrast);
-      glUniform1f(comp.Loc("uSaturation"), pr.saturation);
-      glUniform3f(comp.Loc("uColorFilter"), pr.colorFilter.r, pr.colorFilter.g, pr.colorFilter.b);
-      glUniform1f(comp.Loc("uVignette"), pr.vignette);
-      glUniform2f(comp.Loc("uAspect"), aspect.x, aspect.y);
-      FullScreen(comp);
-      source = post_.color;
+  // Bright parts of the scene at a quarter size, blurred; returns the texture.
+  GLuint RenderBloom(const PostProfile& pr, GLuint source, int sw, int sh) {
+    int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
+    bloomA_.Ensure(bw, bh, false, 0);
+    bloomB_.Ensure(bw, bh, false, 0);
+    glViewport(0, 0, bw, bh);
+    if (pr.bloomIntensity <= 0) {
+      glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      return bloomB_.color;
     }
+    Program& bright = programs_[kBright];
+    glUseProgram(bright.id);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+    BindSource(source);
+    glUniform1i(bright.Loc("_MainTex"), 0);
+    glUniform2f(bright.Loc("uTexel"), 1.0f / sw, 1.0f / sh);
+    glUniform1f(bright.Loc("uThreshold"), pr.bloomThreshold);
+    FullScreen();
+    Program& blur = programs_[kBlur];
+    glUseProgram(blur.id);
+    glUniform1i(blur.Loc("_MainTex"), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+    BindSource(bloomA_.color);
+    glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 1.0f / bh);
+    FullScreen();
+    return bloomB_.color;
+  }
+
+  // The last pass, into the window at full size (scaling the 3D image up): post-processing and the
+  // image effect share it, so the scene is read once.
+  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, int sw, int sh, int width,
+                      int height) {
+    bool post = world.post.enabled && cam.postProcessingLayer;
+    const Material* effect = world.imageEffect && preset_.imageEffects ? world.imageEffect.get() : nullptr;
+    const PostProfile& pr = world.post.profile;
+    GLuint bloom = post ? RenderBloom(pr, scene_.color, sw, sh) : 0;
+
+    Program* p = &programs_[post ? kComposite : kImageCopy];
     if (effect) {
-      Program& p = ProgramFor(world.imageEffect->Shader());
-      glUseProgram(p.id);
-      currentProgram_ = &p;
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
-      glUniform1i(p.Loc("_MainTex"), 0);
-      // Parameter defaults, so an effect material only needs to set what it changes.
-      glUniform4f(p.Loc("_SpeedLinesColor"), 1, 1, 1, 0.55f);
-      glUniform1f(p.Loc("_SpeedLinesRemap"), 1.0f);
-      glUniform1f(p.Loc("_SpeedLinesRadialScale"), 0.7f);
-      glUniform1f(p.Loc("_SpeedLinesTiling"), 200.0f);
-      glUniform1f(p.Loc("_SpeedLinesAnimation"), 3.0f);
-      glUniform1f(p.Loc("_SpeedLinesPower"), 1.0f);
-      ApplyMaterial(p, world.imageEffect.get());
-      BindSource(source, 0);
-      glUniform1f(p.Loc("uTime"), static_cast<float>(frame_) / 60.0f);
-      glUniform2f(p.Loc("uAspect"), aspect.x, aspect.y);
-      FullScreen(p);
-    } else if (!post) {
-      Program& p = programs_[kImageCopy];
-      glUseProgram(p.id);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
-      glUniform1i(p.Loc("_MainTex"), 0);
-      glUniform4f(p.Loc("_Color"), 1, 1, 1, 1);
-      BindSource(source, 0);
-      FullScreen(p);
+      const std::string& shader = effect->Shader();
+      if (shader == "speed_lines")
+        p = &programs_[post ? kSpeedLinesGraded : kSpeedLines];
+      else if (shader != "image_copy" && unknownShaders_.insert(shader).second)
+        log::Error("unknown image effect shader \"", shader, "\"; copying the image instead");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-  }
-
-  // The composite goes to the screen unless the image effect still follows.
-  void TargetOrScreen(bool toTarget, int sw, int sh, int width, int height) {
-    if (toTarget) {
-      post_.Ensure(sw, sh, false, 0);
-      glBindFramebuffer(GL_FRAMEBUFFER, post_.fbo);
-      glViewport(0, 0, sw, sh);
-    } else {
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      glViewport(0, 0, width, height);
+    glUseProgram(p->id);
+    currentProgram_ = p;
+    // Parameter defaults, so an effect material only needs to set what it changes.
+    glUniform4f(p->Loc("_SpeedLinesColor"), 1, 1, 1, 0.55f);
+    glUniform1f(p->Loc("_SpeedLinesRemap"), 1.0f);
+    glUniform1f(p->Loc("_SpeedLinesRadialScale"), 0.7f);
+    glUniform1f(p->Loc("_SpeedLinesTiling"), 200.0f);
+    glUniform1f(p->Loc("_SpeedLinesAnimation"), 3.0f);
+    glUniform1f(p->Loc("_SpeedLinesPower"), 1.0f);
+    ApplyMaterial(*p, effect);
+    glUniform1i(p->Loc("_MainTex"), 0);
+    BindSource(scene_.color, 0);
+    if (post) {
+      glUniform1i(p->Loc("uBloom"), 1);
+      BindSource(bloom, 1);
+      glUniform1f(p->Loc("uBloomIntensity"), pr.bloomIntensity);
+      glUniform1f(p->Loc("uExposure"), pr.exposure);
+      glUniform1f(p->Loc("uContrast"), pr.contrast);
+      glUniform1f(p->Loc("uSaturation"), pr.saturation);
+      glUniform3f(p->Loc("uColorFilter"), pr.colorFilter.r, pr.colorFilter.g, pr.colorFilter.b);
+      glUniform1f(p->Loc("uVignette"), pr.vignette);
+      glUniform2f(p->Loc("uAspect"), static_cast<float>(sw) / sh, 1.0f);
     }
+    glUniform1f(p->Loc("uTime"), static_cast<float>(frame_) / 60.0f);
+    glUniform2f(p->Loc("uLinesAspect"), static_cast<float>(sw) / sh, 1.0f);
+    FullScreen();
   }
 
   FrameBuilder builder_;
@@ -1031,7 +1056,7 @@ class GlRenderer final : public Renderer {
   Program* currentProgram_ = nullptr;
   const Environment* env_ = nullptr;
   const CameraParams* cam_ = nullptr;
-  Target scene_, msaa_, post_, bloomA_, bloomB_;
+  Target scene_, msaa_, bloomA_, bloomB_;
   GLuint instanceVbo_ = 0, billboardVbo_ = 0, quadEbo_ = 0, billboardVao_ = 0, emptyVao_ = 0, white_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;

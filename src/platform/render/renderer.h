@@ -16,7 +16,7 @@ struct CameraParams {
   float fovDegrees = 60.0f;        // vertical
   float nearClip = 0.3f;
   float farClip = 1000.0f;
-  bool clearToSky = true;          // otherwise cleared to `background`
+  bool clearToSky = true;  // otherwise cleared to `background`
   Color background{0.2f, 0.2f, 0.25f};
   bool postProcessingLayer = false;  // post-processing runs only when this and the volume are on
 
@@ -31,8 +31,8 @@ struct FrameStats {
   int culledObjects = 0;
   int particles = 0;
   double cullMs = 0, sortMs = 0, buildMs = 0;
-  double submitMs = 0;         // wall time issuing GL (with a software GL this includes its GPU work)
-  double submitThreadMs = 0;   // CPU time of this thread in that phase (waits for the GPU excluded)
+  double submitMs = 0;        // wall time issuing GL (with a software GL this includes its GPU work)
+  double submitThreadMs = 0;  // CPU time of this thread in that phase (waits for the GPU excluded)
   double CpuMs() const { return cullMs + sortMs + buildMs + submitMs; }
 };
 
@@ -47,6 +47,8 @@ class Renderer {
   virtual bool IsNull() const = 0;
   // Draws into the current default framebuffer of size width × height.
   virtual void Render(const RenderWorld& world, const CameraParams& camera, int width, int height) = 0;
+  // A frame without a camera: the window's framebuffer is cleared so the interface draws on black.
+  virtual void ClearScreen(int width, int height, const Color& color) = 0;
 
   void SetQuality(int level);
   int Quality() const { return qualityLevel_; }

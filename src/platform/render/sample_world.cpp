@@ -11,7 +11,8 @@ namespace ridgeline::sample_world {
 namespace {
 
 float Hash(int x, int z, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u + seed * 2246822519u;
+  uint32_t h =
+      static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(z) * 668265263u + seed * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
 }
@@ -21,7 +22,8 @@ float ValueNoise(float x, float z, uint32_t seed) {
   float fx = x - ix, fz = z - iz;
   fx = fx * fx * (3 - 2 * fx);
   fz = fz * fz * (3 - 2 * fz);
-  float a = Hash(ix, iz, seed), b = Hash(ix + 1, iz, seed), c = Hash(ix, iz + 1, seed), d = Hash(ix + 1, iz + 1, seed);
+  float a = Hash(ix, iz, seed), b = Hash(ix + 1, iz, seed), c = Hash(ix, iz + 1, seed),
+        d = Hash(ix + 1, iz + 1, seed);
   return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fz;
 }
 
@@ -66,7 +68,8 @@ std::shared_ptr<Mesh> TerrainChunk(int chunkX, int chunkZ) {
   float x0 = chunkX * kChunkSize, z0 = chunkZ * kChunkSize;
   std::vector<float> heights(static_cast<size_t>(n) * n);
   for (int z = 0; z < n; ++z)
-    for (int x = 0; x < n; ++x) heights[static_cast<size_t>(z) * n + x] = Height(x0 + x * kCell, z0 + z * kCell);
+    for (int x = 0; x < n; ++x)
+      heights[static_cast<size_t>(z) * n + x] = Height(x0 + x * kCell, z0 + z * kCell);
   MeshData m = meshes::Heightfield(heights, n, n, kCell, [&](const Vec3& p, const Vec3& normal) {
     float wx = p.x + x0, wz = p.z + z0;
     float patch = ValueNoise(wx * 0.08f, wz * 0.08f, 3);
@@ -102,7 +105,8 @@ std::shared_ptr<Mesh> RoadMesh(float zFrom, float zTo) {
 
 MeshData Pine(const Color& needles) {
   MeshData m;
-  m.Append(meshes::Cylinder(0.18f, 1.6f, 6, Color(0.40f, 0.27f, 0.16f), false), glm::translate(Mat4(1.0f), Vec3(0, 0.8f, 0)));
+  m.Append(meshes::Cylinder(0.18f, 1.6f, 6, Color(0.40f, 0.27f, 0.16f), false),
+           glm::translate(Mat4(1.0f), Vec3(0, 0.8f, 0)));
   float y = 1.0f, r = 1.5f, h = 2.2f;
   for (int i = 0; i < 3; ++i) {
     Color c = LerpColor(needles, Color(needles.r * 1.25f, needles.g * 1.2f, needles.b * 1.1f), i / 2.0f);
@@ -116,7 +120,8 @@ MeshData Pine(const Color& needles) {
 
 MeshData LeafyTree(const Color& leaves) {
   MeshData m;
-  m.Append(meshes::Cylinder(0.22f, 2.2f, 6, Color(0.43f, 0.30f, 0.18f), false), glm::translate(Mat4(1.0f), Vec3(0, 1.1f, 0)));
+  m.Append(meshes::Cylinder(0.22f, 2.2f, 6, Color(0.43f, 0.30f, 0.18f), false),
+           glm::translate(Mat4(1.0f), Vec3(0, 1.1f, 0)));
   m.Append(meshes::Sphere(1.5f, 4, 7, leaves), glm::translate(Mat4(1.0f), Vec3(0, 3.0f, 0)));
   m.Append(meshes::Sphere(1.0f, 4, 6, LerpColor(leaves, Color(0.7f, 0.8f, 0.3f), 0.25f)),
            glm::translate(Mat4(1.0f), Vec3(0.7f, 3.8f, 0.3f)));
@@ -128,7 +133,8 @@ MeshData Rock(uint32_t seed) {
   // Poles and the seam share positions; jitter by position so the rock stays closed.
   for (auto& v : m.vertices) {
     Vec3 p = glm::round(v.position * 1000.0f);
-    float k = 0.75f + 0.4f * Hash(static_cast<int>(p.x * 7 + p.y * 13), static_cast<int>(p.z * 17 + p.y), seed);
+    float k =
+        0.75f + 0.4f * Hash(static_cast<int>(p.x * 7 + p.y * 13), static_cast<int>(p.z * 17 + p.y), seed);
     v.position *= k;
   }
   for (auto& v : m.vertices) v.position.y = std::max(v.position.y, -0.3f) * 0.7f;
@@ -137,15 +143,19 @@ MeshData Rock(uint32_t seed) {
 
 MeshData PineFar(const Color& needles) {
   MeshData m;
-  m.Append(meshes::Cylinder(0.2f, 1.2f, 3, Color(0.40f, 0.27f, 0.16f), false), glm::translate(Mat4(1.0f), Vec3(0, 0.6f, 0)));
-  m.Append(meshes::Cone(1.45f, 4.6f, 5, LerpColor(needles, Color(needles.r * 1.2f, needles.g * 1.15f, needles.b), 0.4f), false),
-           glm::translate(Mat4(1.0f), Vec3(0, 1.0f, 0)));
+  m.Append(meshes::Cylinder(0.2f, 1.2f, 3, Color(0.40f, 0.27f, 0.16f), false),
+           glm::translate(Mat4(1.0f), Vec3(0, 0.6f, 0)));
+  m.Append(
+      meshes::Cone(1.45f, 4.6f, 5,
+                   LerpColor(needles, Color(needles.r * 1.2f, needles.g * 1.15f, needles.b), 0.4f), false),
+      glm::translate(Mat4(1.0f), Vec3(0, 1.0f, 0)));
   return m;
 }
 
 MeshData LeafyTreeFar(const Color& leaves) {
   MeshData m;
-  m.Append(meshes::Cylinder(0.22f, 2.2f, 3, Color(0.43f, 0.30f, 0.18f), false), glm::translate(Mat4(1.0f), Vec3(0, 1.1f, 0)));
+  m.Append(meshes::Cylinder(0.22f, 2.2f, 3, Color(0.43f, 0.30f, 0.18f), false),
+           glm::translate(Mat4(1.0f), Vec3(0, 1.1f, 0)));
   m.Append(meshes::Sphere(1.7f, 3, 5, leaves), glm::translate(Mat4(1.0f), Vec3(0.2f, 3.2f, 0.1f)));
   return m;
 }
@@ -229,11 +239,14 @@ Built Build(RenderWorld& world, const Options& o) {
   auto stone = std::make_shared<Material>("lit", "stone");
   stone->SetFloat("_Faceted", 1.0f);
   stone->SetFloat("_Glossiness", 0.1f);
-  auto addSet = [&](MeshData data, MeshData far, std::vector<Mat4> poses, const std::shared_ptr<Material>& mat, float cull) {
+  auto addSet = [&](MeshData data, MeshData far, std::vector<Mat4> poses,
+                    const std::shared_ptr<Material>& mat, float cull) {
     auto set = std::make_shared<InstanceSet>();
-    set->cullDistance = cull;
-    set->lodMesh = Stand(std::make_shared<Mesh>(std::move(far)), o.placeholderGeometry);
-    set->lodDistance = kDecorationLodDistance;
+    if (o.detailLevels) {
+      set->cullDistance = cull;
+      set->lodMesh = Stand(std::make_shared<Mesh>(std::move(far)), o.placeholderGeometry);
+      set->lodDistance = kDecorationLodDistance;
+    }
     set->mesh = Stand(std::make_shared<Mesh>(std::move(data)), o.placeholderGeometry);
     set->material = mat;
     set->transforms = std::move(poses);
@@ -248,8 +261,9 @@ Built Build(RenderWorld& world, const Options& o) {
   addSet(Rock(3), RockFar(), s.rocks, stone, 100.0f);
 
   // Road-side props: crates and posts, each its own object (the case batching groups).
-  auto crate = Stand(std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.0f), 0.08f, 2, Color(0.72f, 0.52f, 0.30f))),
-                     o.placeholderGeometry);
+  auto crate =
+      Stand(std::make_shared<Mesh>(meshes::RoundedBox(Vec3(1.0f), 0.08f, 2, Color(0.72f, 0.52f, 0.30f))),
+            o.placeholderGeometry);
   auto post = Stand(std::make_shared<Mesh>(meshes::Cylinder(0.08f, 1.1f, 6, Color(0.95f, 0.95f, 0.92f))),
                     o.placeholderGeometry);
   auto wood = std::make_shared<Material>("lit", "wood");
@@ -268,8 +282,8 @@ Built Build(RenderWorld& world, const Options& o) {
   }
 
   // Effects along the road.
-  ParticleSettings kinds[] = {effects::Smoke(), effects::Sand(), effects::Mud(), effects::Flames(),
-                              effects::Fireworks(), effects::Explosion()};
+  ParticleSettings kinds[] = {effects::Smoke(),  effects::Sand(),      effects::Mud(),
+                              effects::Flames(), effects::Fireworks(), effects::Explosion()};
   for (int i = 0; i < o.emitters; ++i) {
     ParticleSettings ps = kinds[i % 6];
     if (!ps.looping) {
@@ -281,7 +295,8 @@ Built Build(RenderWorld& world, const Options& o) {
     float y = RoadY(z) + ((i % 6) >= 4 ? 5.0f : 0.3f);
     auto e = std::make_shared<ParticleSystem>(ps, 100 + i);
     // Ground sprays go up and back along -Z; the rest straight up.
-    Quat q = (i % 6 == 1 || i % 6 == 2) ? EulerDegrees(-35.0f, 180.0f, 0.0f) : EulerDegrees(-90.0f, 0.0f, 0.0f);
+    Quat q =
+        (i % 6 == 1 || i % 6 == 2) ? EulerDegrees(-35.0f, 180.0f, 0.0f) : EulerDegrees(-90.0f, 0.0f, 0.0f);
     e->SetPose(Vec3(x, y, z), q);
     e->Play();
     world.AddParticles(e);

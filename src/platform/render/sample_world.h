@@ -40,6 +40,8 @@ struct Options {
   // Every mesh replaced by one triangle with the same bounds: the same culling, batches and draw calls
   // with next to no geometry, to time the renderer's submission apart from the GPU's work.
   bool placeholderGeometry = false;
+  // Distant decoration drawn simpler and culled early; off, everything in view is drawn in full.
+  bool detailLevels = true;
 };
 
 // Everything in one RenderWorld, plus the camera at the start of the road.

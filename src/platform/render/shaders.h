@@ -81,8 +81,8 @@ void main() {
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 v = normalize(uCameraPos - vWorld);
   vec3 h = normalize(v - uSunDir);
-  float spec = _Glossiness * pow(max(dot(n, h), 0.0), 4.0 + _Glossiness * 100.0) * ndl;
-  vec3 c = albedo.rgb * (ambient + uSunColor * ndl * shadow) + uSunColor * spec * shadow + _EmissionColor.rgb;
+  float specular = _Glossiness * pow(max(dot(n, h), 0.0), 4.0 + _Glossiness * 100.0) * ndl;
+  vec3 c = albedo.rgb * (ambient + uSunColor * ndl * shadow) + uSunColor * specular * shadow + _EmissionColor.rgb;
   fragColor = vec4(mix(uFogColor, c, FogFactor(vWorld)), albedo.a);
 }
 )";
@@ -194,13 +194,39 @@ void main() {
 }
 )";
 
-inline const char* kCopyFragment = R"(#version 300 es
-precision mediump float;
+// Full-screen effects read their input through Source(): the previous image as it is, or (when
+// GRADED is defined) the scene with bloom, colour grading and vignette applied in the same pass.
+inline const char* kSourceFunction = R"(
 in vec2 vUv;
 uniform sampler2D _MainTex;
+#ifdef GRADED
+uniform sampler2D uBloom;
+uniform float uBloomIntensity;
+uniform float uExposure;
+uniform float uContrast;
+uniform float uSaturation;
+uniform vec3 uColorFilter;
+uniform float uVignette;
+uniform vec2 uAspect;
+vec3 Source(vec2 uv) {
+  vec3 c = texture(_MainTex, uv).rgb + texture(uBloom, uv).rgb * uBloomIntensity;
+  c *= uExposure;
+  c = (c - 0.5) * uContrast + 0.5;
+  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  c = mix(vec3(l), c, uSaturation) * uColorFilter;
+  vec2 d = (uv - 0.5) * uAspect;
+  c *= 1.0 - uVignette * smoothstep(0.35, 0.95, length(d) * 1.25);
+  return clamp(c, 0.0, 1.0);
+}
+#else
+vec3 Source(vec2 uv) { return texture(_MainTex, uv).rgb; }
+#endif
+)";
+
+inline const char* kCopyFragment = R"(
 uniform vec4 _Color;
 out vec4 fragColor;
-void main() { fragColor = vec4(texture(_MainTex, vUv).rgb * _Color.rgb, 1.0); }
+void main() { fragColor = vec4(Source(vUv) * _Color.rgb, 1.0); }
 )";
 
 inline const char* kBrightFragment = R"(#version 300 es
@@ -242,37 +268,9 @@ void main() {
 }
 )";
 
-inline const char* kCompositeFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D _MainTex;
-uniform sampler2D uBloom;
-uniform float uBloomIntensity;
-uniform float uExposure;
-uniform float uContrast;
-uniform float uSaturation;
-uniform vec3 uColorFilter;
-uniform float uVignette;
-uniform vec2 uAspect;
-out vec4 fragColor;
-void main() {
-  vec3 c = texture(_MainTex, vUv).rgb + texture(uBloom, vUv).rgb * uBloomIntensity;
-  c *= uExposure;
-  c = (c - 0.5) * uContrast + 0.5;
-  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
-  c = mix(vec3(l), c, uSaturation) * uColorFilter;
-  vec2 d = (vUv - 0.5) * uAspect;
-  c *= 1.0 - uVignette * smoothstep(0.35, 0.95, length(d) * 1.25);
-  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
-}
-)";
-
 // Radial speed lines over the image. _SpeedLinesRemap: how much of the noise becomes lines (1 = none);
 // _SpeedLinesRadialScale: the clear radius around the centre (screen heights).
-inline const char* kSpeedLinesFragment = R"(#version 300 es
-precision highp float;
-in vec2 vUv;
-uniform sampler2D _MainTex;
+inline const char* kSpeedLinesFragment = R"(
 uniform vec4 _SpeedLinesColor;
 uniform float _SpeedLinesRemap;
 uniform float _SpeedLinesRadialScale;
@@ -280,7 +278,7 @@ uniform float _SpeedLinesTiling;
 uniform float _SpeedLinesAnimation;
 uniform float _SpeedLinesPower;
 uniform float uTime;
-uniform vec2 uAspect;
+uniform vec2 uLinesAspect;
 out vec4 fragColor;
 float Hash(float n) { return fract(sin(n) * 43758.5453); }
 float Noise(vec2 p) {
@@ -291,8 +289,8 @@ float Noise(vec2 p) {
   return mix(mix(Hash(n), Hash(n + 1.0), f.x), mix(Hash(n + 57.0), Hash(n + 58.0), f.x), f.y);
 }
 void main() {
-  vec3 c = texture(_MainTex, vUv).rgb;
-  vec2 d = (vUv - 0.5) * uAspect * 2.0;
+  vec3 c = Source(vUv);
+  vec2 d = (vUv - 0.5) * uLinesAspect * 2.0;
   float r = length(d);
   float a = atan(d.y, d.x) / 6.2831853 + 0.5;
   // Wrap-free angular noise: sample a circle so the seam at ±pi does not show.

@@ -46,8 +46,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_Window* sdlWindow = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                           settings.width, settings.height, flags);
+  SDL_Window* sdlWindow = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
   if (!sdlWindow) {
     if (error) *error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
@@ -127,7 +127,8 @@ void Window::Present() {
       Uint64 waitMs = (frame - (now - lastPresentTicks_)) * 1000 / freq;
       if (waitMs > 0) SDL_Delay(static_cast<Uint32>(waitMs));
       // Busy-wait the last fraction of a millisecond so the cap is exact.
-      while (SDL_GetPerformanceCounter() - lastPresentTicks_ < frame) {}
+      while (SDL_GetPerformanceCounter() - lastPresentTicks_ < frame) {
+      }
     }
     lastPresentTicks_ = SDL_GetPerformanceCounter();
   }
@@ -145,7 +146,8 @@ Image Window::ReadBackBuffer() const {
   img.rgba.resize(pixels.size());
   size_t row = static_cast<size_t>(img.width) * 4;
   for (int y = 0; y < img.height; ++y)
-    std::copy_n(&pixels[static_cast<size_t>(img.height - 1 - y) * row], row, &img.rgba[static_cast<size_t>(y) * row]);
+    std::copy_n(&pixels[static_cast<size_t>(img.height - 1 - y) * row], row,
+                &img.rgba[static_cast<size_t>(y) * row]);
   for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
   return img;
 }
@@ -172,8 +174,8 @@ bool WritePng(const std::string& path, int width, int height, const unsigned cha
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y)

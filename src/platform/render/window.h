@@ -23,7 +23,7 @@ struct WindowSettings {
   bool fullscreen = false;
   bool hidden = false;  // tests and benchmarks
   bool vsync = true;
-  int frameCap = 0;     // frames per second; 0 = none (vsync alone paces)
+  int frameCap = 0;  // frames per second; 0 = none (vsync alone paces)
 };
 
 class Window {

@@ -8,7 +8,12 @@ namespace ridgeline {
 
 Engine::Engine() : activeScene_(std::make_unique<Scene>(*this, "")), keptScene_(std::make_unique<Scene>(*this, "")) {}
 
-Engine::~Engine() { UnloadAll(); }
+// Systems may be gone by now (UnloadAll is the way to let them hear the objects go), so none is told.
+Engine::~Engine() {
+  routines_.StopAll();
+  DestroyScene(*activeScene_);
+  DestroyScene(*keptScene_);
+}
 
 void Engine::UnloadAll() {
   routines_.StopAll();

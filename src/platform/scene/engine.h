@@ -17,6 +17,7 @@
 // Objects destroyed during a step or a hook stay readable until stage 7; a Ref to them reads empty after.
 
 #include <functional>
+#include <random>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,6 +172,8 @@ class Engine {
   // Runs one frame of `realDeltaSeconds` (see the order at the top of this file).
   void Frame(float realDeltaSeconds);
   RoutineScheduler& Routines() { return routines_; }
+  // The game's random numbers; seeded once, so a run with the same inputs plays out the same.
+  std::mt19937& Random() { return random_; }
   // The object that has the input focus (the interface's selected control); empty when none.
   SceneObject* FocusedObject() const { return focused_.get(); }
   void SetFocusedObject(SceneObject* object) { focused_ = object; }
@@ -211,6 +214,7 @@ class Engine {
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   Ref<SceneObject> focused_;
+  std::mt19937 random_{20261223u};
   int wakeHold_ = 0;
   double accumulator_ = 0.0;
   unsigned long poseCounter_ = 0;

@@ -16,12 +16,13 @@ class Analytics {
   void Initialize();
   bool Initialized() const { return initialized_; }
   void DesignEvent(const std::string& name);
+  void DesignEvent(const std::string& name, float value);
   void Event(const std::string& name);
   // Everything sent this session, as "design:NAME" / "event:NAME", oldest first.
   const std::vector<std::string>& Sent() const { return sent_; }
 
  private:
-  void Append(const char* kind, const std::string& name);
+  void Append(const char* kind, const std::string& name, const float* value = nullptr);
   std::filesystem::path file_;
   std::ofstream out_;
   bool initialized_ = false;

@@ -17,12 +17,9 @@ TEST(AxisSmoothing, MovesAtSensitivityFallsAtGravityAndSnaps) {
     float value, target, expected;
   };
   const Case cases[] = {
-      {"rises toward the pressed side", 0.0f, 1.0f, 0.3f},
-      {"stops at the target", 0.9f, 1.0f, 1.0f},
-      {"falls back when released", 0.5f, 0.0f, 0.2f},
-      {"settles at zero", 0.2f, 0.0f, 0.0f},
-      {"snaps through zero on reversal", 0.8f, -1.0f, -0.3f},
-      {"follows a half press", 0.0f, 0.5f, 0.3f},
+      {"rises toward the pressed side", 0.0f, 1.0f, 0.3f},    {"stops at the target", 0.9f, 1.0f, 1.0f},
+      {"falls back when released", 0.5f, 0.0f, 0.2f},         {"settles at zero", 0.2f, 0.0f, 0.0f},
+      {"snaps through zero on reversal", 0.8f, -1.0f, -0.3f}, {"follows a half press", 0.0f, 0.5f, 0.3f},
   };
   for (const auto& c : cases) EXPECT_NEAR(SmoothAxis(c.value, c.target, s, kDt), c.expected, 1e-5f) << c.what;
   s.snap = false;
@@ -183,6 +180,52 @@ TEST(InputWindowEvents, SdlKeysAndWindowRequestsComeThrough) {
   EXPECT_EQ(in.GetAxisRaw("Horizontal"), 1.0f);
   in.PollPlatformEvents();
   EXPECT_FALSE(in.Events().screenshot) << "requests last one poll";
+}
+
+}  // namespace
+}  // namespace ridgeline
+
+#include "platform/input/ui_input.h"
+
+namespace ridgeline {
+namespace {
+
+TEST(UiInputBridge, MouseTouchesAndNavigationReachTheInterface) {
+  InputSystem in;
+  std::vector<ui::UiInputFrame> frames;
+  in.onFrame = [&](const InputSystem& s) { frames.push_back(UiInputFrom(s)); };
+  in.InjectMouseButton(0, true, {40, 30});
+  in.Advance(kDt);
+  ASSERT_EQ(frames.back().pointers.size(), 1u);
+  EXPECT_EQ(frames.back().pointers[0].phase, ui::TouchPhase::Began);
+  EXPECT_EQ(frames.back().pointers[0].position, Vec2(40, 30));
+  in.InjectMouseButton(0, false, {42, 30});
+  in.Advance(kDt);
+  EXPECT_EQ(frames.back().pointers[0].phase, ui::TouchPhase::Ended);
+  in.Advance(kDt);
+  EXPECT_TRUE(frames.back().pointers.empty()) << "an idle mouse only hovers";
+  ASSERT_TRUE(frames.back().hover.has_value());
+
+  // Fingers are pointers of their own; the mouse they also drive is not reported twice.
+  in.InjectTouchBegin(3, {10, 10});
+  in.InjectTouchBegin(4, {90, 10});
+  in.Advance(kDt);
+  ASSERT_EQ(frames.back().pointers.size(), 2u);
+  EXPECT_EQ(frames.back().pointers[0].id, 4);
+  EXPECT_FALSE(frames.back().hover.has_value());
+
+  in.InjectKeyDown(Key::Down);
+  in.InjectKeyDown(Key::Return);
+  in.InjectKeyDown(Key::Escape);
+  in.Advance(kDt);
+  EXPECT_EQ(frames.back().navigate, ui::NavDirection::Down);
+  EXPECT_TRUE(frames.back().submit);
+  EXPECT_TRUE(frames.back().back);
+  in.Advance(kDt);
+  EXPECT_EQ(frames.back().navigate, ui::NavDirection::None) << "held keys navigate once";
+  in.InjectGamepadButton(14, true);  // d-pad right
+  in.Advance(kDt);
+  EXPECT_EQ(frames.back().navigate, ui::NavDirection::Right);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include "platform/render/mesh.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "platform/render/mesh.h"
 
 namespace ridgeline {
 namespace {
@@ -17,8 +17,16 @@ struct Shape {
 // indices in range, bounds of the asked size.
 TEST(MeshBuilders, WindingMatchesNormalsAndBoundsMatchSize) {
   const Shape shapes[] = {
-      {"box", [] { return meshes::Box({2, 1, 3}); }, {2, 1, 3}},
-      {"rounded box", [] { return meshes::RoundedBox({2, 1, 3}, 0.3f, 3); }, {2, 1, 3}},
+      {"box",
+       [] {
+         return meshes::Box({2, 1, 3});
+       },
+       {2, 1, 3}},
+      {"rounded box",
+       [] {
+         return meshes::RoundedBox({2, 1, 3}, 0.3f, 3);
+       },
+       {2, 1, 3}},
       {"cylinder", [] { return meshes::Cylinder(0.5f, 2.0f, 12); }, {1, 2, 1}},
       {"cone", [] { return meshes::Cone(0.5f, 2.0f, 12); }, {1, 2, 1}},
       {"sphere", [] { return meshes::Sphere(1.0f, 10, 16); }, {2, 2, 2}},
@@ -26,9 +34,16 @@ TEST(MeshBuilders, WindingMatchesNormalsAndBoundsMatchSize) {
       {"torus", [] { return meshes::Torus(2.0f, 0.5f, 24, 12); }, {5, 1, 5}},
       {"plane", [] { return meshes::Plane(4, 2); }, {4, 0, 2}},
       {"extruded square",
-       [] { return meshes::Extrude({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, {{0, 0, 0}, {0, 0, 2}, {0, 0, 4}}, true); },
+       [] {
+         return meshes::Extrude({{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, {{0, 0, 0}, {0, 0, 2}, {0, 0, 4}},
+                                true);
+       },
        {2, 2, 4}},
-      {"heightfield", [] { return meshes::Heightfield({0, 0, 0, 0, 1, 0, 0, 0, 0}, 3, 3, 1.0f); }, {2, 1, 2}},
+      {"heightfield",
+       [] {
+         return meshes::Heightfield({0, 0, 0, 0, 1, 0, 0, 0, 0}, 3, 3, 1.0f);
+       },
+       {2, 1, 2}},
   };
   for (const auto& s : shapes) {
     MeshData m = s.build();
@@ -37,7 +52,8 @@ TEST(MeshBuilders, WindingMatchesNormalsAndBoundsMatchSize) {
     int agree = 0, disagree = 0;
     for (size_t i = 0; i < m.indices.size(); i += 3) {
       for (int k = 0; k < 3; ++k) ASSERT_LT(m.indices[i + k], m.vertices.size()) << s.name;
-      const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+      const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                   &c = m.vertices[m.indices[i + 2]];
       Vec3 face = glm::cross(b.position - a.position, c.position - a.position);
       if (glm::length(face) < 1e-7f) continue;  // degenerate slivers at poles and seams
       float d = glm::dot(face, a.normal + b.normal + c.normal);
@@ -69,7 +85,8 @@ TEST(MeshBuilders, BadInputGivesEmptyMeshesNotCrashes) {
 
 TEST(MeshAppend, TransformsPositionsAndNormals) {
   MeshData m;
-  m.Append(meshes::Plane(1, 1), glm::translate(Mat4(1.0f), Vec3(0, 5, 0)) * glm::mat4_cast(AngleAxisDegrees(90, {1, 0, 0})));
+  m.Append(meshes::Plane(1, 1),
+           glm::translate(Mat4(1.0f), Vec3(0, 5, 0)) * glm::mat4_cast(AngleAxisDegrees(90, {1, 0, 0})));
   m.Append(meshes::Plane(1, 1));
   ASSERT_EQ(m.vertices.size(), 8u);
   EXPECT_NEAR(m.vertices[0].position.y, 5.0f, 0.6f);

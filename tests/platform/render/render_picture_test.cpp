@@ -29,9 +29,7 @@ Rgb Average(const Image& img, int x0, int y0, int x1, int y1) {
   return {sum.r / n, sum.g / n, sum.b / n};
 }
 
-float Distance(Rgb a, Color b) {
-  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
-}
+float Distance(Rgb a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 class RenderPictureTest : public ::testing::Test {
  protected:
@@ -73,7 +71,8 @@ class RenderPictureTest : public ::testing::Test {
     // Set RIDGELINE_RENDER_OUT to a folder to look at the pictures.
     if (const char* out = getenv("RIDGELINE_RENDER_OUT")) {
       std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      window->SaveScreenshot((std::filesystem::path(out) / (name + std::to_string(shot++) + ".png")).string());
+      window->SaveScreenshot(
+          (std::filesystem::path(out) / (name + std::to_string(shot++) + ".png")).string());
     }
     window->Present();
     return img;
@@ -150,8 +149,10 @@ TEST_F(RenderPictureTest, ParticleBurstShowsInFrontOfTheCamera) {
 TEST_F(RenderPictureTest, ObjectsBehindTheCameraAreCulledAndCopiesBatch) {
   auto box = std::make_shared<Mesh>(meshes::Box(Vec3(1.0f), Color(0.9f, 0.2f, 0.1f)));
   auto mat = std::make_shared<Material>("lit");
-  for (int i = 0; i < 20; ++i) world.AddObject(box, mat, glm::translate(Mat4(1.0f), Vec3(i * 0.4f - 4.0f, 0.5f, 8.0f)));
-  for (int i = 0; i < 20; ++i) world.AddObject(box, mat, glm::translate(Mat4(1.0f), Vec3(i - 10.0f, 0.5f, -8.0f)));
+  for (int i = 0; i < 20; ++i)
+    world.AddObject(box, mat, glm::translate(Mat4(1.0f), Vec3(i * 0.4f - 4.0f, 0.5f, 8.0f)));
+  for (int i = 0; i < 20; ++i)
+    world.AddObject(box, mat, glm::translate(Mat4(1.0f), Vec3(i - 10.0f, 0.5f, -8.0f)));
   Draw();
   const FrameStats& st = renderer->Stats();
   EXPECT_EQ(st.culledObjects, 20) << "the row behind";
@@ -222,9 +223,12 @@ TEST_F(RenderPictureTest, EveryShapeShowsItsLitFront) {
   auto mat = std::make_shared<Material>("lit");
   Color white(0.9f, 0.9f, 0.9f);
   std::vector<MeshData> shapes = {
-      meshes::Box({1, 1, 1}, white),          meshes::RoundedBox({1, 1, 1}, 0.25f, 3, white),
-      meshes::Cylinder(0.5f, 1, 16, white),   meshes::Cone(0.5f, 1, 16, white),
-      meshes::Sphere(0.5f, 12, 16, white),    meshes::Capsule(0.35f, 1.2f, 4, 16, white),
+      meshes::Box({1, 1, 1}, white),
+      meshes::RoundedBox({1, 1, 1}, 0.25f, 3, white),
+      meshes::Cylinder(0.5f, 1, 16, white),
+      meshes::Cone(0.5f, 1, 16, white),
+      meshes::Sphere(0.5f, 12, 16, white),
+      meshes::Capsule(0.35f, 1.2f, 4, 16, white),
       meshes::Torus(0.4f, 0.15f, 24, 10, white),
       meshes::Extrude({{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {-0.3f, 0.3f}},
                       {{-0.5f, 0, 0}, {0, 0.3f, 0}, {0.5f, 0, 0}}, true, white),
@@ -243,10 +247,13 @@ TEST_F(RenderPictureTest, EveryShapeShowsItsLitFront) {
   float aspect = static_cast<float>(kW) / kH;
   Mat4 vp = camera.Projection(aspect) * camera.View();
   // Where each shape has surface to look at: the cone stands on its base, the torus has a hole.
-  auto sample = [&](size_t i) { return places[i] + (i == 3 ? Vec3(0, 0.35f, 0) : i == 6 ? Vec3(0.4f, 0, 0) : Vec3(0.0f)); };
+  auto sample = [&](size_t i) {
+    return places[i] + (i == 3 ? Vec3(0, 0.35f, 0) : i == 6 ? Vec3(0.4f, 0, 0) : Vec3(0.0f));
+  };
   for (size_t i = 0; i < places.size(); ++i) {
     Vec4 c = vp * Vec4(sample(i), 1.0f);
-    int x = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kW), y = static_cast<int>((0.5f - c.y / c.w * 0.5f) * kH);
+    int x = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kW),
+        y = static_cast<int>((0.5f - c.y / c.w * 0.5f) * kH);
     Rgb spot = Average(img, x - 2, y - 2, x + 3, y + 3);
     EXPECT_GT(spot.r, 0.55f) << "shape " << i << " lit from the front (grass would read low red)";
     EXPECT_LT(std::abs(spot.r - spot.b), 0.15f) << "shape " << i << " white, not grass or sky";

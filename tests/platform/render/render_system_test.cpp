@@ -100,12 +100,29 @@ TEST(RenderComponents, DetachedTrailStaysWhereItWasDrawn) {
   EXPECT_EQ(trails[0]->Points().size(), points) << "nothing added or lost";
 }
 
+TEST(RenderComponents, DetachedFadingTrailGoesOnceFaded) {
+  Headless h;
+  auto* obj = h.engine.CreateObject("rocket");
+  auto* trail = obj->AddComponent<TrailRenderer>(effects::Streak());  // points live 0.8 s
+  for (int i = 0; i < 10; ++i) {
+    obj->SetPosition({0, 0, i * 1.0f});
+    h.engine.Frame(0.02f);
+  }
+  trail->Detach();
+  h.engine.Destroy(obj);
+  h.engine.Frame(0.02f);
+  EXPECT_EQ(h.render.World().Trails().size(), 1u);
+  for (int i = 0; i < 60; ++i) h.engine.Frame(0.02f);
+  EXPECT_TRUE(h.render.World().Trails().empty());
+}
+
 TEST(RenderComponents, RenderSystemGoingFirstLeavesComponentsSafe) {
   Engine engine;
   auto render = std::make_unique<RenderSystem>(engine, nullptr);
   engine.AddSystem(render.get());
   auto* obj = engine.CreateObject("box");
-  obj->AddComponent<MeshRenderer>(std::make_shared<Mesh>(meshes::Box(Vec3(1.0f))), std::make_shared<Material>());
+  obj->AddComponent<MeshRenderer>(std::make_shared<Mesh>(meshes::Box(Vec3(1.0f))),
+                                  std::make_shared<Material>());
   render.reset();
   EXPECT_EQ(engine.FindSystem<RenderSystem>(), nullptr);
   obj->SetActive(false);  // would touch the dead system otherwise
@@ -123,7 +140,8 @@ TEST(RenderCulling, InstanceSetsPickDetailByDistance) {
   set->lodDistance = 30.0f;
   set->cullDistance = 100.0f;
   set->material = std::make_shared<Material>();
-  for (float z : {10.0f, 50.0f, 90.0f, 150.0f}) set->transforms.push_back(glm::translate(Mat4(1.0f), Vec3(0, 0, z)));
+  for (float z : {10.0f, 50.0f, 90.0f, 150.0f})
+    set->transforms.push_back(glm::translate(Mat4(1.0f), Vec3(0, 0, z)));
   set->Rebuild();
   world.AddInstances(set);
   CameraParams cam;
@@ -198,7 +216,8 @@ TEST_F(RenderTestSceneTest, DrawsTheShowcaseWithEffectsAndSwitchesQuality) {
     for (int i = 0; i < 40; ++i) {
       engine->Frame(1.0f / 15.0f);
       if (out && i % 20 == 19) {
-        auto file = std::filesystem::path(out) / ("showcase_q" + std::to_string(quality) + "_" + std::to_string(i) + ".png");
+        auto file = std::filesystem::path(out) /
+                    ("showcase_q" + std::to_string(quality) + "_" + std::to_string(i) + ".png");
         window->SaveScreenshot(file.string());
       }
       window->Present();

@@ -1,0 +1,40 @@
+#include "content/world_run.h"
+
+#include "content/level_hud.h"
+#include "content/style/ui_style.h"
+#include "content/vehicles/drive_rig.h"
+#include "content/worlds/world_presentation.h"
+#include "platform/render/render.h"
+#include "run/distance.h"
+#include "run/ghost.h"
+#include "run/pickups.h"
+#include "vehicle/vehicle_templates.h"
+
+namespace ridgeline::content {
+
+WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles) {
+  WorldSceneHooks hooks;
+  hooks.world = [vehicles](Engine& engine, SceneObject& root, const GeneratedWorld&) {
+    if (SceneObject* coins = root.FindChild("Coins")) {
+      auto* looks = coins->GetComponent<CoinLooks>();
+      for (auto* spot : coins->GetComponentsInChildren<CoinSpot>(true)) {
+        auto* coin = spot->Object().AddComponent<Coin>();
+        coin->value = spot->value;
+        coin->distanceToGround = spot->distanceToGround;
+        coin->mesh = spot->Object().GetComponent<MeshRenderer>();
+        if (looks) coin->materials = looks->materials;
+      }
+    }
+    if (SceneObject* ghostStart = root.FindChild("GhostStart"))
+      if (auto* spawner = ghostStart->GetComponent<GhostSpawner>()) {
+        spawner->spawnPoint = ghostStart;
+        if (vehicles) spawner->ghostVehicles = vehicles->ghosts;
+      }
+    engine.CreateObject("ScoreCounter", &root)->AddComponent<ScoreCounter>();
+    if (vehicles) BuildDriveRig(engine, *vehicles, root.FindChild("SpawnPoint"), GameStyle());
+    BuildLevelHud(engine);
+  };
+  return hooks;
+}
+
+}  // namespace ridgeline::content
