@@ -9,6 +9,7 @@
 #include "content/vehicles/drive_controls.h"
 #include "content/vehicles/drive_rig.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_effects.h"
 #include "vehicle/rovan_player.h"
@@ -61,6 +62,14 @@ class OnScreenControls : public ::testing::Test {
   ui::UiAutomation bot;
   content::DriveControls controls;
 };
+
+TEST_F(OnScreenControls, AFirstLevelOnAPhoneShowsTheStickAndThePedals) {
+  Build();
+  EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD, -1), 0);
+  for (const char* shown : {"SteeringJoystick", "Gas", "Brake"}) EXPECT_TRUE(bot.ExpectVisible(shown)) << shown;
+  for (const char* hidden : {"SteeringWheel", "SteerLeft", "MotorJoystick", "AutoBrake", "ControlPanel"})
+    EXPECT_TRUE(bot.ExpectHidden(hidden)) << hidden;
+}
 
 TEST_F(OnScreenControls, JoysticksSteerAndDrive) {
   store->SetInt(keys::TURNING_METHOD, 1);
@@ -151,10 +160,16 @@ TEST_F(OnScreenControls, InAWorldTheKeyboardDrivesTheSpawnedVehicle) {
   auto vehicles = LoadGameVehicles(RIDGELINE_VEHICLES_DIR, &error);
   ASSERT_TRUE(vehicles) << error;
   BuildFlatGround(engine, 1000.0f);
+  // The world's own camera shows the road until the chase camera takes it over.
+  SceneObject* worldCamera = engine.CreateObject("Main Camera");
+  worldCamera->SetTag("MainCamera");
+  worldCamera->AddComponent<Camera>();
   SceneObject* spawn = engine.CreateObject("Spawn");
   spawn->SetPosition(Vec3(0, 1.2f, 0));
   auto rig = content::BuildDriveRig(engine, *vehicles, spawn, GameStyle());
   ASSERT_NE(rig.vehicle, nullptr);  // no scene flow: vehicle 0
+  EXPECT_EQ(&rig.camera->Object(), worldCamera);
+  EXPECT_EQ(engine.FindComponents<Camera>().size(), 1u);
   auto* fx = rig.vehicle->Object().GetComponentInChildren<RovanEffects>();
   ASSERT_NE(fx, nullptr);
   EXPECT_TRUE(fx->engineSound->Source().Clip() != nullptr);
@@ -165,6 +180,7 @@ TEST_F(OnScreenControls, InAWorldTheKeyboardDrivesTheSpawnedVehicle) {
   EXPECT_GT(fx->enginePitch, fx->minEnginePitch + 0.5f) << "the engine revs with the wheels";
   const Vec3 body = rig.vehicle->getPosition(), cam = rig.camera->Object().Position();
   EXPECT_LT(cam.z, body.z - 3.0f);
+  EXPECT_GT(cam.z, body.z - 9.0f) << "keeps up";
   EXPECT_GT(cam.y, body.y);
   input.InjectKeyUp(Key::Up);
   rig.camera->GameOverView();

@@ -17,9 +17,19 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
                        const UiStyle& style, float strengthInAir) {
   DriveRig rig;
   engine.HoldWake();
-  SceneObject* cam = engine.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->AddComponent<Camera>()->farClipPlane = 600.0f;
+  // The chase camera takes over the world's main camera (the one that shows the road before the
+  // vehicle arrives); a world without one gets a new camera.
+  SceneObject* cam = nullptr;
+  for (Camera* c : engine.FindComponents<Camera>())
+    if (c->Object().CompareTag("MainCamera")) {
+      cam = &c->Object();
+      break;
+    }
+  if (!cam) {
+    cam = engine.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->farClipPlane = 600.0f;
+  }
   auto* lines = cam->AddComponent<ImageEffect>();
   lines->material = std::make_shared<Material>("speed_lines", "Speed lines");
   auto* rc = cam->AddComponent<RovanCamera>();
@@ -27,7 +37,7 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
   // The level's framing; the vehicle's own offsets replace start and end when it starts, and this end
   // z stays the base the speed zoom returns to.
   rc->thirdPersonOffsetStart = Vec3(0, 0.6f, 0);
-  rc->thirdPersonOffsetEnd = Vec3(0, 1.7f, -6.5f);
+  rc->thirdPersonOffsetEnd = Vec3(0, 1.8f, -7.0f);
   rc->thirdPersonAngle = Vec3(12, 0, 0);
   rc->thirdPersonOffsetEndGameOver = Vec3(2.5f, 2.5f, -7.0f);
   rc->thirdPersonAngleGameOver = Vec3(20, -25, 0);
