@@ -5,6 +5,7 @@
 
 #include "core/partners.h"
 #include "core/prefs.h"
+#include "core/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
 #include "run/fuel_tank.h"
@@ -30,14 +31,14 @@ void RovanInput::Start() {
   if (!vehicleController) vehicleController = e.FindComponent<RovanPlayer>();
   if (!fuelTank) fuelTank = e.FindComponent<FuelTank>();
   KeyValueStore& store = Prefs(*this);
-  turningMethod = static_cast<TurningMethod>(store.GetInt(kTurningMethodKey, 1));
-  const int m = store.GetInt(kMotorMethodKey, -1);
+  turningMethod = static_cast<TurningMethod>(store.GetInt(keys::TURNING_METHOD, 1));
+  const int m = store.GetInt(keys::MOTOR_METHOD, -1);
   if (m != -1 || TvPointerSwitch::IsAndroidTV) {
     motorMethod = static_cast<MotorMethod>(m);
     RefreshInputObjects();
   } else {
     // First level on a phone: buttons, and the scene's own initial controls.
-    store.SetInt(kMotorMethodKey, 0);
+    store.SetInt(keys::MOTOR_METHOD, 0);
     motorMethod = MotorMethod::Buttons;
   }
 }
@@ -52,13 +53,13 @@ void RovanInput::RefreshInputObjects() {
 }
 
 void RovanInput::ChangeMotorInput(int method) {
-  Prefs(*this).SetInt(kMotorMethodKey, method);
+  Prefs(*this).SetInt(keys::MOTOR_METHOD, method);
   motorMethod = static_cast<MotorMethod>(method);
   RefreshInputObjects();
 }
 
 void RovanInput::ChangeSteeringInput(int method) {
-  Prefs(*this).SetInt(kTurningMethodKey, method);
+  Prefs(*this).SetInt(keys::TURNING_METHOD, method);
   turningMethod = static_cast<TurningMethod>(method);
   RefreshInputObjects();
 }
@@ -128,8 +129,8 @@ void SteeringRotator::Tilt(const Ref<SceneObject>& pedal, bool pressed) {
   if (SceneObject* p = pedal.get()) p->SetRotation(AngleAxisDegrees(pressed ? 40.0f : 0.0f, Vec3(1, 0, 0)));
 }
 
-void RefreshControlPanel::ChangeMotorInput(int method) { Prefs(*this).SetInt(kMotorMethodKey, method); }
-void RefreshControlPanel::ChangeSteeringInput(int method) { Prefs(*this).SetInt(kTurningMethodKey, method); }
+void RefreshControlPanel::ChangeMotorInput(int method) { Prefs(*this).SetInt(keys::MOTOR_METHOD, method); }
+void RefreshControlPanel::ChangeSteeringInput(int method) { Prefs(*this).SetInt(keys::TURNING_METHOD, method); }
 
 void RefreshControlPanel::OnEnable() {
   KeyValueStore& store = Prefs(*this);
@@ -137,8 +138,8 @@ void RefreshControlPanel::OnEnable() {
     if (i >= 0 && i < static_cast<int>(toggles.size()) && toggles[static_cast<size_t>(i)])
       toggles[static_cast<size_t>(i)]->SetIsOn(true);
   };
-  turnOn(motorToggles, store.GetInt(kMotorMethodKey, 0));
-  turnOn(turningToggles, store.GetInt(kTurningMethodKey, 0));
+  turnOn(motorToggles, store.GetInt(keys::MOTOR_METHOD, 0));
+  turnOn(turningToggles, store.GetInt(keys::TURNING_METHOD, 0));
 }
 
 }  // namespace ridgeline

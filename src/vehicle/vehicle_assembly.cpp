@@ -4,6 +4,7 @@
 #include <rapidjson/error/en.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <fstream>
 #include <sstream>
 
@@ -98,7 +99,22 @@ struct Reader {
     Number(it->value, "smoothing", path, out.smoothing, 0, 1e4f);
     Curve(it->value, "overSpeed", path, out.overSpeed);
   }
+  // A misspelt field would otherwise fall back to its default without a word.
+  void OnlyKnown(const rapidjson::Value& obj, const std::string& path, std::initializer_list<const char*> known) {
+    for (auto m = obj.MemberBegin(); m != obj.MemberEnd() && ok; ++m) {
+      const std::string name = m->name.GetString();
+      bool found = false;
+      for (const char* k : known) found = found || name == k;
+      if (!found) Fail(path + name, "is not a known field");
+    }
+  }
   void Wheel(const rapidjson::Value& obj, const std::string& path, WheelTuning& w) {
+    OnlyKnown(obj, path,
+              {"name", "position", "radius", "mass", "friction", "suspensionSpring", "suspensionDamper",
+               "steeringMaxAngle", "steeringSpring", "steeringDamper", "minDriftSpeed", "motorMaxSpeed",
+               "motorAcceleration", "motorDrag", "brakingForce", "minBrakingSpeed", "tankControl", "steering",
+               "motor", "handbrake", "invertSteering", "steeringOverSpeed", "steeringOverSpeedDrift",
+               "motorAccelerationOverSpeed"});
     Number(obj, "radius", path, w.radius, 0.01f, 10);
     Number(obj, "mass", path, w.mass, 0.01f, 1e4f);
     Number(obj, "friction", path, w.friction, 0, 10);
@@ -166,6 +182,7 @@ std::optional<VehicleTuning> ReadTuning(const rapidjson::Document& doc, Reader& 
     r.Fail("body", "is missing or not an object");
     return std::nullopt;
   }
+  r.OnlyKnown(body->value, "body.", {"mass", "centerOfMass", "size", "rollCounter", "pitchCounter"});
   r.Number(body->value, "mass", "body.", t.bodyMass, 0.01f, 1e5f);
   r.Vector(body->value, "centerOfMass", "body.", t.centerOfMass, false);
   r.Vector(body->value, "size", "body.", t.bodySize, true);
@@ -292,6 +309,9 @@ std::optional<VehicleContent> ParseVehicleContent(const std::string& json, const
   Reader r{source, error};
   auto tuning = ReadTuning(doc, r);
   if (!tuning) return std::nullopt;
+  r.OnlyKnown(doc, "", {"name", "id", "units", "body", "wheelDefaults", "wheels", "upgrades", "fuelTank", "camera",
+                        "model", "ghost", "rocketLaunchPoint"});
+  if (!r.ok) return std::nullopt;
   VehicleContent c;
   c.tuning = *tuning;
   auto up = doc.FindMember("upgrades");

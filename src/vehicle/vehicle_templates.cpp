@@ -129,11 +129,17 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     auto* detector = root.AddComponent<GroundDetector>();
     for (GroundDetectingWheel* w : wheels) detector->wheels.emplace_back(w);
 
-    SceneObject* engineSound = engine.CreateObject("Engine sound", body);
-    auto* emitter = engineSound->AddComponent<AudioEmitter>();
-    auto* effects = root.AddComponent<RovanEffects>();
-    effects->engineSound = emitter;
-    effects->player = root.GetComponent<RovanPlayer>();
+    // One effects set per ground kind (by GroundType value); the detector keeps only the matching one
+    // enabled and fades the sounds between them.
+    SceneObject* effectsRoot = engine.CreateObject("Effects", body);
+    for (const char* kind : {"Dirt", "Asphalt", "Sand"}) {
+      SceneObject* set = engine.CreateObject(kind, effectsRoot);
+      auto* fx = set->AddComponent<RovanEffects>();
+      fx->player = root.GetComponent<RovanPlayer>();
+      fx->engineSound = engine.CreateObject("Engine", set)->AddComponent<AudioEmitter>();
+      fx->screechSound = engine.CreateObject("Screech", set)->AddComponent<AudioEmitter>();
+      detector->effects.emplace_back(fx);
+    }
     engine.ReleaseWake();
   };
 }

@@ -33,8 +33,9 @@ struct GameVehicles {
 std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, std::string* error);
 
 // The driving vehicle: the joint vehicle (RovanPlayer root, RovanBody, GroundDetectingWheels) with its
-// meshes, FuelTank, GhostRecorder (ID = index), distance counters, CameraOffset, GroundDetector and
-// RovanEffects; the tank also gets a "RocketLaunchPoint" under its body.
+// meshes, FuelTank, GhostRecorder (ID = index), distance counters, CameraOffset, and a GroundDetector
+// with three RovanEffects sets under "Body/Effects" ("Dirt", "Asphalt", "Sand": engine and screech
+// emitters without clips, which the level gives them); the tank also gets a "RocketLaunchPoint".
 ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content, int index);
 // Model only, in the ghost's see-through colour, with a GhostPlayer on the root.
 ObjectTemplate MakeGhostTemplate(std::shared_ptr<const VehicleContent> content);

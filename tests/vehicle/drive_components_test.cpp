@@ -10,6 +10,7 @@
 
 #include "core/data_manager.h"
 #include "core/partners.h"
+#include "core/stored_keys.h"
 #include "core/scene_management.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
@@ -83,6 +84,8 @@ class World : public ::testing::Test {
   ~World() override {
     TvPointerSwitch::IsAndroidTV = false;
     engine.UnloadAll();
+    engine.RemoveSystem(&input);  // the systems go before the engine
+    engine.RemoveSystem(&physics);
   }
   void Levels(int vehicle, int engineLevel, int fuel, int suspension, int tires) {
     auto& u = data->data.vehicles[static_cast<size_t>(vehicle)].upgrades;
@@ -174,7 +177,9 @@ TEST_P(Upgrades, LevelsReachWheelsTankAndAirControl) {
   ASSERT_NE(car, nullptr);
   EXPECT_EQ(car->Object().Position(), Vec3(3, 1.2f, 4));
   EXPECT_EQ(camera->carController.get(), car);
-  EXPECT_TRUE(car->Object().GetComponentInChildren<GhostRecorder>()->isRecording);
+  auto* recorder = car->Object().GetComponentInChildren<GhostRecorder>();
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_TRUE(recorder->isRecording);
   EXPECT_EQ(sound->stopped, std::vector<std::string>{"menuMusic"});
   EXPECT_EQ(init->jumpController.get(), jump);
 
@@ -242,6 +247,12 @@ TEST_F(World, UpgradedVehicleDrivesFasterThanStock) {
   Run(8.0f);
   EXPECT_NEAR(car->getForwardVelocity(), Vehicles().upgrades[3].engine[4].motorMaxSpeed, 0.6f);
   EXPECT_GT(car->getForwardVelocity(), stock + 5.0f);
+  // The ghost follows the moving body, one pose per step.
+  auto* recorder = car->Object().GetComponentInChildren<GhostRecorder>();
+  ASSERT_FALSE(recorder->ghost.position.empty());
+  const GhostVector3 last = recorder->ghost.position.back();
+  EXPECT_NEAR(last.z, car->getPhysicsBody()->Object().Position().z, 1.0f);
+  EXPECT_GT(last.z, 100.0f);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -282,8 +293,8 @@ class Controls : public World {
 
 TEST_F(Controls, FirstRunOnAPhoneStoresButtonsAndKeepsTheScenesControls) {
   Start();
-  EXPECT_EQ(store->GetInt(kMotorMethodKey, -5), 0);
-  EXPECT_FALSE(store->HasKey(kTurningMethodKey));
+  EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD, -5), 0);
+  EXPECT_FALSE(store->HasKey(keys::TURNING_METHOD));
   EXPECT_EQ(driver->motorMethod, MotorMethod::Buttons);
   EXPECT_EQ(driver->turningMethod, TurningMethod::Joystick);
   EXPECT_EQ(Shown(), std::vector<bool>(6, true));  // untouched
@@ -295,7 +306,7 @@ TEST_F(Controls, FirstRunOnAPhoneStoresButtonsAndKeepsTheScenesControls) {
 TEST_F(Controls, FirstRunOnATvLeavesTheMotorToTheRemote) {
   TvPointerSwitch::IsAndroidTV = true;
   Start();
-  EXPECT_FALSE(store->HasKey(kMotorMethodKey));
+  EXPECT_FALSE(store->HasKey(keys::MOTOR_METHOD));
   EXPECT_EQ(static_cast<int>(driver->motorMethod), -1);
   EXPECT_EQ(Shown(), (std::vector<bool>{true, false, false, false, false, false}));
   input.InjectAxis("Vertical", 0.8f);
@@ -318,20 +329,20 @@ TEST_F(Controls, StoredMethodsPickTheirControls) {
                         Case{1, 1, {true, false, false, false, false, true}},
                         Case{2, 2, {false, false, false, false, true, false}},
                         Case{3, 0, {false, false, true, true, false, false}}}) {
-    store->SetInt(kTurningMethodKey, c.turning);
-    store->SetInt(kMotorMethodKey, c.motor);
+    store->SetInt(keys::TURNING_METHOD, c.turning);
+    store->SetInt(keys::MOTOR_METHOD, c.motor);
     Start();
     EXPECT_EQ(Shown(), c.shown) << "turning " << c.turning << " motor " << c.motor;
   }
 }
 
 TEST_F(Controls, ChangingAMethodStoresItAndSwapsTheControls) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Start();
   driver->ChangeMotorInput(2);
   driver->ChangeSteeringInput(3);
-  EXPECT_EQ(store->GetInt(kMotorMethodKey), 2);
-  EXPECT_EQ(store->GetInt(kTurningMethodKey), 3);
+  EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD), 2);
+  EXPECT_EQ(store->GetInt(keys::TURNING_METHOD), 3);
   EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true, false, true, false}));
   driver->ShowControlPanel();
   EXPECT_EQ(engine.GetTime().timeScale, 0.0f);
@@ -340,8 +351,8 @@ TEST_F(Controls, ChangingAMethodStoresItAndSwapsTheControls) {
 }
 
 TEST_F(Controls, ButtonsSetMotorAndSteeringUntilReleased) {
-  store->SetInt(kMotorMethodKey, 0);
-  store->SetInt(kTurningMethodKey, 3);
+  store->SetInt(keys::MOTOR_METHOD, 0);
+  store->SetInt(keys::TURNING_METHOD, 3);
   Start();
   driver->SetMotor(-1);
   driver->SetSteering(0.5f);
@@ -356,8 +367,8 @@ TEST_F(Controls, ButtonsSetMotorAndSteeringUntilReleased) {
 }
 
 TEST_F(Controls, TiltSteersWithTwiceTheSidewaysAcceleration) {
-  store->SetInt(kMotorMethodKey, 0);
-  store->SetInt(kTurningMethodKey, 2);
+  store->SetInt(keys::MOTOR_METHOD, 0);
+  store->SetInt(keys::TURNING_METHOD, 2);
   Start();
   for (auto [g, expected] : {std::pair{0.3f, 0.6f}, {0.7f, 1.0f}, {-0.2f, -0.4f}, {-0.9f, -1.0f}}) {
     input.InjectAcceleration(Vec3(g, -1, 0));
@@ -367,7 +378,7 @@ TEST_F(Controls, TiltSteersWithTwiceTheSidewaysAcceleration) {
 }
 
 TEST_F(Controls, AutomaticDrivesUntilTheBrakeAndTheRemoteCanReverse) {
-  store->SetInt(kMotorMethodKey, 2);
+  store->SetInt(keys::MOTOR_METHOD, 2);
   Start();
   Frame();
   EXPECT_FLOAT_EQ(car->motorDelta, 1.0f);
@@ -388,7 +399,7 @@ TEST_F(Controls, AutomaticDrivesUntilTheBrakeAndTheRemoteCanReverse) {
 }
 
 TEST_F(Controls, DesktopKeysDriveOverTheOnScreenControlsAndHandThemBack) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Start();
   driver->SetSteering(0);
   input.InjectKeyDown(Key::Up);
@@ -410,7 +421,7 @@ TEST_F(Controls, DesktopKeysDriveOverTheOnScreenControlsAndHandThemBack) {
 }
 
 TEST_F(Controls, AnEmptyTankNoLongerTakesTheThrottle) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Start();
   driver->SetMotor(1);
   Frame();
@@ -466,7 +477,7 @@ TEST_F(World, ControlPanelShowsTheStoredChoiceEachTimeItOpens) {
   panel->SetActive(true);
   EXPECT_TRUE(motor[2]->IsOn());
   EXPECT_TRUE(turning[3]->IsOn());
-  store->SetInt(kTurningMethodKey, 9);  // a value without a toggle changes nothing
+  store->SetInt(keys::TURNING_METHOD, 9);  // a value without a toggle changes nothing
   panel->SetActive(false);
   panel->SetActive(true);
   EXPECT_TRUE(turning[3]->IsOn());
@@ -488,7 +499,7 @@ class AirControl : public World {
 };
 
 TEST_F(AirControl, ThrottleTipsTheNoseOnTheGroundAndFlipsInTheAirAfterTheDelay) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   BuildLevel(0, 0);
   Run(1.0f);
   ASSERT_FALSE(car->inAir());
@@ -517,8 +528,38 @@ TEST_F(AirControl, ThrottleTipsTheNoseOnTheGroundAndFlipsInTheAirAfterTheDelay) 
   EXPECT_NEAR(glm::length(d), 0.0f, 1e-5f) << "no air control without fuel";
 }
 
+// With the best tyres the throttle lifts the nose hard; every vehicle must still drive, not flip over.
+TEST_F(AirControl, TopTyreLevelLiftsTheNoseButNeverFlipsAVehicle) {
+  for (int v = 0; v < 6; ++v) {
+    SCOPED_TRACE(kVehicleFiles[static_cast<size_t>(v)]);
+    Levels(v, 4, 4, 4, 4);
+    store->SetInt(keys::MOTOR_METHOD, 0);
+    auto* init = BuildLevel(v, 0, Vec3(30.0f * v, 1.2f, 0));
+    Run(1.0f);
+    driver->SetMotor(1);
+    float highest = 0, worstUp = 1;
+    for (int i = 0; i < 400; ++i) {
+      Run(0.02f);
+      highest = std::min(highest, car->getPitchAngle());
+      worstUp = std::min(worstUp, Up(car->getPhysicsBody()->Rotation()).y);
+    }
+    std::printf("[ %s ] strengthOnGround %.1f: highest nose %.1f deg, lowest up %.2f, speed %.1f\n",
+                kVehicleFiles[static_cast<size_t>(v)], jump->strengthOnGround, highest, worstUp,
+                car->getForwardVelocity());
+    EXPECT_GT(worstUp, 0.5f);
+    // Tank-steered wheels run at half their top speed when driving straight.
+    const float top = Vehicles().upgrades[static_cast<size_t>(v)].engine[4].motorMaxSpeed * (v == 4 ? 0.5f : 1.0f);
+    EXPECT_GT(car->getForwardVelocity(), 0.9f * top);
+    // Tidy the level away for the next vehicle.
+    for (auto* o : {&init->Object(), &camera->Object(), &jump->Object(), &driver->Object(), &car->Object()})
+      engine.Destroy(o);
+    engine.Destroy(car->tempContainer.get());
+    engine.Frame(0.0f);
+  }
+}
+
 TEST_F(AirControl, OnTheMoonThrottleNeverTipsTheNose) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   BuildLevel(5, 3);
   Run(1.5f);
   ASSERT_FALSE(car->inAir());
@@ -527,7 +568,7 @@ TEST_F(AirControl, OnTheMoonThrottleNeverTipsTheNose) {
 }
 
 TEST_F(AirControl, HeldThrottleFlipsTheVehicleDuringALongJump) {
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   BuildLevel(0, 3);  // Moon: strength 2 in the air
   Run(1.0f);
   car->translate(Vec3(0, 80, 0));
@@ -568,14 +609,11 @@ TEST_F(World, LandingOnSandSwitchesTheEffectsToSand) {
   BuildLevel(0, 0);
   auto* detector = car->Object().GetComponent<GroundDetector>();
   ASSERT_EQ(detector->wheels.size(), 4u);
+  ASSERT_EQ(detector->effects.size(), 3u);  // Dirt, Asphalt, Sand
   std::vector<RovanEffects*> sets;
-  for (int i = 0; i < 3; ++i) {
-    SceneObject* o = engine.CreateObject("Effects " + std::to_string(i));
-    auto* fx = o->AddComponent<RovanEffects>();
-    fx->engineSound = o->AddComponent<AudioEmitter>();
+  for (auto& fx : detector->effects) {
     fx->engineSound->Source().SetVolume(0.5f);
-    sets.push_back(fx);
-    detector->effects.emplace_back(fx);
+    sets.push_back(fx.get());
   }
   detector->soundTransitionSpeed = 1.0f;
   Run(1.0f);

@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "content/style/ui_style.h"
+#include "core/stored_keys.h"
 #include "content/vehicles/drive_controls.h"
 #include "content/vehicles/drive_rig.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_effects.h"
 #include "vehicle/rovan_player.h"
@@ -30,7 +32,11 @@ class OnScreenControls : public ::testing::Test {
     engine.AddSystem(&input);
     engine.AddSystem(&ui);
   }
-  ~OnScreenControls() override { engine.UnloadAll(); }
+  ~OnScreenControls() override {
+    engine.UnloadAll();
+    engine.RemoveSystem(&ui);  // the systems go before the engine
+    engine.RemoveSystem(&input);
+  }
   void Build() {
     controls = content::BuildDriveControls(engine, GameStyle());
     Frames(3);
@@ -57,9 +63,17 @@ class OnScreenControls : public ::testing::Test {
   content::DriveControls controls;
 };
 
+TEST_F(OnScreenControls, AFirstLevelOnAPhoneShowsTheStickAndThePedals) {
+  Build();
+  EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD, -1), 0);
+  for (const char* shown : {"SteeringJoystick", "Gas", "Brake"}) EXPECT_TRUE(bot.ExpectVisible(shown)) << shown;
+  for (const char* hidden : {"SteeringWheel", "SteerLeft", "MotorJoystick", "AutoBrake", "ControlPanel"})
+    EXPECT_TRUE(bot.ExpectHidden(hidden)) << hidden;
+}
+
 TEST_F(OnScreenControls, JoysticksSteerAndDrive) {
-  store->SetInt(kTurningMethodKey, 1);
-  store->SetInt(kMotorMethodKey, 1);
+  store->SetInt(keys::TURNING_METHOD, 1);
+  store->SetInt(keys::MOTOR_METHOD, 1);
   Build();
   EXPECT_TRUE(bot.ExpectVisible("SteeringJoystick"));
   EXPECT_TRUE(bot.ExpectHidden("SteeringWheel"));
@@ -75,8 +89,8 @@ TEST_F(OnScreenControls, JoysticksSteerAndDrive) {
 }
 
 TEST_F(OnScreenControls, TheSteeringWheelTurnsWithItsStick) {
-  store->SetInt(kTurningMethodKey, 0);
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::TURNING_METHOD, 0);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Build();
   ASSERT_TRUE(bot.Axis("SteeringWheel", 1.0f, 0));
   Frames(2);
@@ -87,8 +101,8 @@ TEST_F(OnScreenControls, TheSteeringWheelTurnsWithItsStick) {
 }
 
 TEST_F(OnScreenControls, ButtonsAndPedalsHoldTheirValueUntilReleased) {
-  store->SetInt(kTurningMethodKey, 3);
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::TURNING_METHOD, 3);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Build();
   Hold("Gas", true);
   Hold("SteerLeft", true);
@@ -104,7 +118,7 @@ TEST_F(OnScreenControls, ButtonsAndPedalsHoldTheirValueUntilReleased) {
 }
 
 TEST_F(OnScreenControls, AutomaticThrottleStopsOnlyForTheBrakePedal) {
-  store->SetInt(kMotorMethodKey, 2);
+  store->SetInt(keys::MOTOR_METHOD, 2);
   Build();
   EXPECT_TRUE(bot.ExpectVisible("AutoBrake"));
   EXPECT_FLOAT_EQ(controls.input->motor, 1.0f);
@@ -116,8 +130,8 @@ TEST_F(OnScreenControls, AutomaticThrottleStopsOnlyForTheBrakePedal) {
 }
 
 TEST_F(OnScreenControls, ThePanelPausesShowsTheChoiceAndSwitchesMethods) {
-  store->SetInt(kTurningMethodKey, 1);
-  store->SetInt(kMotorMethodKey, 0);
+  store->SetInt(keys::TURNING_METHOD, 1);
+  store->SetInt(keys::MOTOR_METHOD, 0);
   Build();
   ASSERT_TRUE(bot.Click("ControlsButton"));
   Frames(1);
@@ -127,8 +141,8 @@ TEST_F(OnScreenControls, ThePanelPausesShowsTheChoiceAndSwitchesMethods) {
   EXPECT_TRUE(controls.panel->turningToggles[1]->IsOn());
   ASSERT_TRUE(bot.Click("Motor2"));
   ASSERT_TRUE(bot.Click("Turning3"));
-  EXPECT_EQ(store->GetInt(kMotorMethodKey), 2);
-  EXPECT_EQ(store->GetInt(kTurningMethodKey), 3);
+  EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD), 2);
+  EXPECT_EQ(store->GetInt(keys::TURNING_METHOD), 3);
   ASSERT_TRUE(bot.Click("ClosePanel"));
   Frames(1);
   EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
@@ -146,10 +160,16 @@ TEST_F(OnScreenControls, InAWorldTheKeyboardDrivesTheSpawnedVehicle) {
   auto vehicles = LoadGameVehicles(RIDGELINE_VEHICLES_DIR, &error);
   ASSERT_TRUE(vehicles) << error;
   BuildFlatGround(engine, 1000.0f);
+  // The world's own camera shows the road until the chase camera takes it over.
+  SceneObject* worldCamera = engine.CreateObject("Main Camera");
+  worldCamera->SetTag("MainCamera");
+  worldCamera->AddComponent<Camera>();
   SceneObject* spawn = engine.CreateObject("Spawn");
   spawn->SetPosition(Vec3(0, 1.2f, 0));
   auto rig = content::BuildDriveRig(engine, *vehicles, spawn, GameStyle());
   ASSERT_NE(rig.vehicle, nullptr);  // no scene flow: vehicle 0
+  EXPECT_EQ(&rig.camera->Object(), worldCamera);
+  EXPECT_EQ(engine.FindComponents<Camera>().size(), 1u);
   auto* fx = rig.vehicle->Object().GetComponentInChildren<RovanEffects>();
   ASSERT_NE(fx, nullptr);
   EXPECT_TRUE(fx->engineSound->Source().Clip() != nullptr);
@@ -160,6 +180,7 @@ TEST_F(OnScreenControls, InAWorldTheKeyboardDrivesTheSpawnedVehicle) {
   EXPECT_GT(fx->enginePitch, fx->minEnginePitch + 0.5f) << "the engine revs with the wheels";
   const Vec3 body = rig.vehicle->getPosition(), cam = rig.camera->Object().Position();
   EXPECT_LT(cam.z, body.z - 3.0f);
+  EXPECT_GT(cam.z, body.z - 9.0f) << "keeps up";
   EXPECT_GT(cam.y, body.y);
   input.InjectKeyUp(Key::Up);
   rig.camera->GameOverView();

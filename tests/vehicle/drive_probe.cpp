@@ -1,5 +1,5 @@
 // Drives one vehicle file headless and prints what it does, once a second, for tuning by feel:
-//   ridgeline_drive_probe <vehicle.json> <flat|slope|hills|turn|slalom> [seconds]
+//   ridgeline_drive_probe <vehicle.json> <flat|slope[degrees]|hills|turn|slalom|brake> [seconds]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +7,8 @@
 
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
+#include "vehicle/jump_controller.h"
+#include "vehicle/rovan_input.h"
 #include "vehicle/rovan_player.h"
 #include "vehicle/vehicle_templates.h"
 
@@ -14,7 +16,7 @@ using namespace ridgeline;
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <vehicle.json> <flat|slope|hills|turn|slalom> [seconds]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <vehicle.json> <flat|slope[degrees]|hills|turn|slalom|brake> [seconds]\n", argv[0]);
     return 2;
   }
   std::string error;
@@ -29,8 +31,8 @@ int main(int argc, char** argv) {
   PhysicsSystem physics(engine);
   engine.AddSystem(&physics);
   Vec3 at(0, 1.2f, 0);
-  if (scenario == "slope") {
-    BuildSlope(engine, 10.0f, 400.0f);
+  if (scenario.rfind("slope", 0) == 0) {  // "slope" is 10 degrees, "slope25" 25
+    BuildSlope(engine, scenario.size() > 5 ? std::stof(scenario.substr(5)) : 10.0f, 400.0f);
     at.z = -8;
   } else if (scenario == "hills") {
     BuildHills(engine, 1200.0f, 1.0f, 30.0f);
@@ -40,14 +42,25 @@ int main(int argc, char** argv) {
   auto shared = std::make_shared<const VehicleContent>(*content);
   SceneObject* root = engine.Instantiate(MakeVehicleTemplate(shared, 0), "Vehicle", at, IdentityQuat());
   auto* car = root->GetComponent<RovanPlayer>();
+  RovanInput* driver = nullptr;
+  if (argc > 4) {  // the air control acting on the throttle, as in a level
+    driver = engine.CreateObject("Controls")->AddComponent<RovanInput>();
+    driver->desktopAxes = false;
+    engine.CreateObject("Air control")->AddComponent<JumpController>()->strengthOnGround = std::stof(argv[4]);
+  }
   engine.Frame(0);
   for (int i = 0; i < 50; ++i) engine.Frame(0.02f);
   car->motorDelta = 1;
+  if (driver) driver->SetMotor(1);
   int steps = static_cast<int>(seconds / 0.02f);
   std::printf("  t     x      y      z   speed  pitch   roll  yaw  grounded\n");
   for (int i = 0; i < steps; ++i) {
     float t = i * 0.02f;
     if (scenario == "turn") car->steeringDelta = t > 3 ? 1.0f : 0.0f;
+    if (scenario == "brake" && t > 4) {
+      car->motorDelta = -1;
+      if (driver) driver->SetMotor(-1);
+    }
     if (scenario == "slalom") car->steeringDelta = 0.4f * std::sin(t * 1.5f);
     if (scenario == "hills") {  // weave down the middle of the track
       Vec3 f = Forward(car->getRotation());
@@ -64,5 +77,7 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("faults %ld\n", physics.FaultCount());
+  engine.UnloadAll();
+  engine.RemoveSystem(&physics);
   return 0;
 }

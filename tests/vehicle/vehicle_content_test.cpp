@@ -93,6 +93,9 @@ TEST(VehicleContentFile, ErrorsNameTheFileAndField) {
   };
   for (const Case& c :
        {Case{R"({"body":{"size":[1,1,1]},"wheels":[]})", "car.json: upgrades: is missing"},
+        Case{VehicleFile(R"("camra":{})"), "car.json: camra: is not a known field"},
+        Case{R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0],"motorMaxSpede":3}]})",
+             "car.json: wheels[0].motorMaxSpede: is not a known field"},
         Case{VehicleFile("", 4), "car.json: upgrades.engine: must have 5 levels (got 4)"},
         Case{R"({"id":-1,"body":{"size":[1,1,1]},"wheels":[]})", "car.json: id: must be a whole number"},
         Case{VehicleFile(R"("model":{"body":[{"shape":"blob","size":[1,1,1]}]})"), "car.json: model.body[0].shape: must be one of"},
@@ -141,6 +144,8 @@ TEST_F(VehicleSpawn, TemplatesCarryTheRunPartsAndTheLook) {
   EXPECT_NE(root.GetComponent<FuelTank>(), nullptr);
   EXPECT_EQ(root.GetComponentInChildren<GhostRecorder>()->ID, 4);
   EXPECT_NE(root.GetComponent<SimpleDistanceCounter>(), nullptr);
+  EXPECT_NE(car->getCarBody()->Object().GetComponent<CheckpointDistanceCounter>(), nullptr);
+  EXPECT_NE(car->getCarBody()->Object().GetComponent<GhostRecorder>(), nullptr);
   EXPECT_NE(root.GetComponent<CameraOffset>(), nullptr);
   EXPECT_EQ(root.GetComponent<GroundDetector>()->wheels.size(), 6u);
   EXPECT_EQ(root.GetComponentsInChildren<GroundDetectingWheel>().size(), 6u);

@@ -132,6 +132,9 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
   });
   panel->SetActive(false);
   input->controlPanel = panel;
+  // What a first level on a phone shows before any choice is stored: the stick and the pedals (the
+  // input keeps the scene's controls then). A stored choice replaces these at the level start.
+  for (SceneObject* o : {wheel, buttons, motorJoy, autoBrake}) o->SetActive(false);
   out.panel = refresh;
   engine.ReleaseWake();
   return out;

@@ -1,5 +1,7 @@
 #include "content/vehicles/drive_rig.h"
 
+#include <algorithm>
+
 #include "content/sounds/sound_library.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
@@ -15,9 +17,19 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
                        const UiStyle& style, float strengthInAir) {
   DriveRig rig;
   engine.HoldWake();
-  SceneObject* cam = engine.CreateObject("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->AddComponent<Camera>()->farClipPlane = 600.0f;
+  // The chase camera takes over the world's main camera (the one that shows the road before the
+  // vehicle arrives); a world without one gets a new camera.
+  SceneObject* cam = nullptr;
+  for (Camera* c : engine.FindComponents<Camera>())
+    if (c->Object().CompareTag("MainCamera")) {
+      cam = &c->Object();
+      break;
+    }
+  if (!cam) {
+    cam = engine.CreateObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>()->farClipPlane = 600.0f;
+  }
   auto* lines = cam->AddComponent<ImageEffect>();
   lines->material = std::make_shared<Material>("speed_lines", "Speed lines");
   auto* rc = cam->AddComponent<RovanCamera>();
@@ -25,7 +37,7 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
   // The level's framing; the vehicle's own offsets replace start and end when it starts, and this end
   // z stays the base the speed zoom returns to.
   rc->thirdPersonOffsetStart = Vec3(0, 0.6f, 0);
-  rc->thirdPersonOffsetEnd = Vec3(0, 1.7f, -6.5f);
+  rc->thirdPersonOffsetEnd = Vec3(0, 1.8f, -7.0f);
   rc->thirdPersonAngle = Vec3(12, 0, 0);
   rc->thirdPersonOffsetEndGameOver = Vec3(2.5f, 2.5f, -7.0f);
   rc->thirdPersonAngleGameOver = Vec3(20, -25, 0);
@@ -50,12 +62,20 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
 
   if (SceneObject* car = init->vehicleObject.get()) {
     rig.vehicle = car->GetComponent<RovanPlayer>();
-    if (auto* fx = car->GetComponentInChildren<RovanEffects>(); fx && fx->engineSound) {
-      AudioSource& s = fx->engineSound->Source();
-      s.SetClip(RenderSound("engine"));
-      s.SetLoop(true);
-      s.SetVolume(0.5f);
-      s.Play();
+    // Sets by ground kind: Dirt, Asphalt, Sand. The detector fades the matching set in.
+    const char* screech[] = {"tyreScreechDirt", "tyreScreech", "tyreScreechSand"};
+    auto sets = car->GetComponentsInChildren<RovanEffects>(true);
+    for (size_t i = 0; i < sets.size(); ++i) {
+      auto loop = [](AudioEmitter* e, const char* name) {
+        if (!e) return;
+        AudioSource& s = e->Source();
+        s.SetClip(RenderSound(name));
+        s.SetLoop(true);
+        s.SetVolume(0.0f);
+        s.Play();
+      };
+      loop(sets[i]->engineSound.get(), "engine");
+      loop(sets[i]->screechSound.get(), screech[std::min<size_t>(i, 2)]);
     }
   }
   return rig;
