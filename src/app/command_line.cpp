@@ -16,6 +16,7 @@ std::string UsageText() {
        ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) | delete KEY | clear
        ridgeline sounds render DIR   (write every game sound as a WAV file and check its levels)
        ridgeline drive --world NAME --vehicle N [--autodrive] [--headless] [--data-dir DIR] [--max-seconds S]
+                     [--screenshot FILE]
                      (one run; prints a JSON line with the distance, score, coins, ghost and timings)
        ridgeline --help
 
@@ -84,6 +85,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         o.headless = true;
       } else if (a == "--data-dir") {
         if (!next(o.dataDir)) return fail("--data-dir needs a folder");
+      } else if (a == "--screenshot") {
+        if (!next(o.screenshot)) return fail("--screenshot needs a file name");
       } else if (a == "--max-seconds") {
         if (!next(v) || !ParseLong(v, n) || n <= 0) return fail("--max-seconds needs a whole number of seconds above 0");
         d.maxSeconds = static_cast<double>(n);

@@ -168,6 +168,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
 
   std::optional<DriveRun> drive;
   if (options.drive) drive.emplace(*options.drive);
+  // A drive drawn only for its final screenshot runs at headless pace until then.
+  if (drive && !options.screenshot.empty()) runtime->SetDrawing(false);
   bool continueAfterMenu = false;
   if (options.scene.empty() || options.scene == "Intro") {
     engine.LoadSceneNow("Intro");
@@ -177,7 +179,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   int exitCode = 0;
-  const bool fixedStep = options.headless;
+  // A drive is reproducible in a window too: the same fixed frame time as headless.
+  const bool fixedStep = options.headless || options.drive.has_value();
   const float headlessDt = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
   long settledFrames = 0;
@@ -189,7 +192,16 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       dt = frame == 0 ? headlessDt : std::chrono::duration<float>(now - last).count();
       last = now;
     }
-    if (drive && drive->Tick(engine, &runtime->Input(), out)) break;
+    if (drive && drive->Tick(engine, &runtime->Input(), out)) {
+      // The screen the run ended on (the results, when the fuel ran out).
+      if (!options.screenshot.empty()) {
+        runtime->SetDrawing(true);
+        runtime->RequestScreenshot(options.screenshot);
+        runtime->Frame(dt);
+        if (!runtime->ScreenshotError().empty()) err << "ridgeline: " << runtime->ScreenshotError() << "\n";
+      }
+      break;
+    }
     if (scripted) {
       StepOutcome r = script.Tick(engine, dt);
       if (r == StepOutcome::Fail) {
@@ -201,7 +213,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
     bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
     // --screenshot: after the frames asked for, or once the scene has stood still for a while.
-    if (!options.screenshot.empty() && !shotTaken) {
+    if (!options.screenshot.empty() && !shotTaken && !drive) {
       settledFrames = engine.LoadInProgress() || continueAfterMenu ? 0 : settledFrames + 1;
       if (lastFrame || (options.frames < 0 && settledFrames >= 90)) {
         runtime->RequestScreenshot(options.screenshot);

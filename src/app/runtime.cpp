@@ -61,6 +61,21 @@ Runtime::~Runtime() {
   window_.reset();
 }
 
+void Runtime::SetDrawing(bool on) {
+  if (on == drawing_) return;
+  drawing_ = on;
+  Engine& e = *engine_;
+  if (!on) {
+    e.RemoveSystem(render_.get());
+    e.RemoveSystem(ui_.get());
+    return;
+  }
+  e.RemoveSystem(audio_.get());
+  e.AddSystem(render_.get());
+  e.AddSystem(ui_.get());
+  e.AddSystem(audio_.get());
+}
+
 void Runtime::Frame(float dt) {
   if (window_) {
     input_->PollPlatformEvents();
@@ -88,7 +103,7 @@ void Runtime::Frame(float dt) {
     }
     pendingShot_.reset();
   }
-  if (window_) window_->Present();
+  if (window_ && drawing_) window_->Present();
 }
 
 }  // namespace ridgeline::app

@@ -46,6 +46,9 @@ class Runtime {
   bool ScreenshotPending() const { return pendingShot_.has_value(); }
   // The result of the latest screenshot: empty when it worked.
   const std::string& ScreenshotError() const { return shotError_; }
+  // Off: frames run without drawing (a long drive that only wants its last picture). On again puts
+  // the picture and the interface back in their places in the frame.
+  void SetDrawing(bool on);
   bool QuitRequested() const { return quit_ || engine_->QuitRequested(); }
   std::string screenshotFolder;  // where F12 writes
 
@@ -62,6 +65,7 @@ class Runtime {
   std::optional<std::string> pendingShot_;
   std::string shotError_;
   bool quit_ = false;
+  bool drawing_ = true;
 };
 
 }  // namespace ridgeline::app

@@ -139,11 +139,12 @@ void RovanWheel::reset() {
   tyre.SetSharedMaterial(wheelMaterial);
   tyre.SetCenter(Vec3(0.0f));
   tyre.SetRadius(wheelRadius);
-  // 10. The tyre never touches its own vehicle's body.
+  // 10. The tyre never touches its own vehicle's body. Triggers riding on the body (the pickup
+  // volumes) never push anything, so there is nothing to ignore there.
   if (carBody)
     if (PhysicsSystem* physics = PhysicsSystem::Of(*this))
       for (Collider* c : carBody->Object().GetComponentsInChildren<Collider>())
-        physics->IgnoreCollision(tyre, *c);
+        if (!c->IsTrigger()) physics->IgnoreCollision(tyre, *c);
   // 11. Axle joint: only the spin about the lateral axis is free.
   ConfigurableJoint& aj = *axleJoint;
   aj.connectedBody = steeringBody;
