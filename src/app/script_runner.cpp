@@ -238,6 +238,25 @@ void AddInterfaceCommands(ScriptRunner& r) {
                                     if (!NeedRuntime(c)) return StepOutcome::Fail;
                                     return FromUi(c, c.runtime->Automation().ExpectVisible(c.line.words[1]));
                                   }});
+  // Waits (game time) for a control to come on screen: the end of a run, a popup after a delay.
+  r.AddCommand("wait-visible", {1, 2, "wait-visible NAME [SECONDS]", [](CommandContext& c) {
+                                  if (!NeedRuntime(c)) return StepOutcome::Fail;
+                                  double limit = 600.0;
+                                  if (c.line.words.size() > 2 && (!ParseNumber(c.line.words[2], limit) || limit < 0))
+                                    return Fail(c, "SECONDS must be a number");
+                                  auto r = c.runtime->Automation().ExpectVisible(c.line.words[1]);
+                                  if (r.ok) return StepOutcome::Done;
+                                  if (c.elapsed < limit) return StepOutcome::Wait;
+                                  return Fail(c, "still hidden after " + c.line.words[2 < c.line.words.size() ? 2 : 1] + " s: " + r.message);
+                                }});
+  // A scene object by exact name, active in the hierarchy (vehicles, ghosts, placements).
+  r.AddCommand("expect-object", {1, 1, "expect-object NAME", [](CommandContext& c) {
+                                   auto all = c.engine.FindObjectsByName(c.line.words[1]);
+                                   for (SceneObject* o : all)
+                                     if (o->ActiveInHierarchy()) return StepOutcome::Done;
+                                   return Fail(c, all.empty() ? "no object named '" + c.line.words[1] + "'"
+                                                              : "'" + c.line.words[1] + "' is inactive");
+                                 }});
   r.AddCommand("expect-hidden", {1, 1, "expect-hidden NAME", [](CommandContext& c) {
                                    if (!NeedRuntime(c)) return StepOutcome::Fail;
                                    return FromUi(c, c.runtime->Automation().ExpectHidden(c.line.words[1]));

@@ -73,8 +73,8 @@ class ScriptRunner {
 // The commands every build has: wait, frames, expect-scene, load-world, menu, accept-terms, save,
 // print-data, quit.
 void AddCoreCommands(ScriptRunner& runner);
-// The interface and input commands: click, focus, key, axis, expect-visible, expect-hidden,
-// expect-text, expect-interactable, screenshot.
+// The interface and input commands: click, focus, key, axis, expect-visible, wait-visible,
+// expect-hidden, expect-text, expect-interactable, expect-object, screenshot.
 void AddInterfaceCommands(ScriptRunner& runner);
 
 }  // namespace ridgeline::app

@@ -79,6 +79,41 @@ TEST_F(GameRunTest, BadScriptsAreRefusedBeforeTheGameStarts) {
   EXPECT_NE(wrongVehicle.err.find("VEHICLE must be a vehicle number from 0 to 5"), std::string::npos);
 }
 
+// A new player's first two runs, through the screens as a player would use them: the terms, PLAY,
+// a drive with the keyboard until the fuel is gone, the results, back to the menu, and a second run
+// that races the ghost of the first.
+TEST_F(GameRunTest, ANewPlayersFirstTwoRunsEndToEnd) {
+  auto r = RunScript(R"(frames 2
+accept-terms
+expect-scene Menu
+click VehicleUpgradePlayBtn
+expect-scene Forest
+frames 10
+expect-hidden GameOverPanel
+key Escape
+expect-visible PausePanel
+key Escape
+expect-hidden PausePanel
+axis Vertical 1
+wait-visible BackToMenuBtn 900
+axis Vertical 0
+click BackToMenuBtn
+expect-scene Empty
+expect-visible VehicleUpgradePlayBtn
+click VehicleUpgradePlayBtn
+expect-scene Forest
+frames 10
+expect-object Ghost
+)");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto store = KeyValueStore::Open(StoreFile(dir.path() / "data"));
+  EXPECT_EQ(store->GetInt(keys::GAME_OVER_ID), 1);
+  EXPECT_EQ(store->GetInt(keys::START_LEVEL_ID), 2);
+  EXPECT_TRUE(store->HasKey(keys::GhostKey("Forest")));
+  // The first run always leaves the wallet at 600 at least, and the game-over screen saved it.
+  EXPECT_NE(store->GetString(keys::DATA).find("\"money\":600"), std::string::npos);
+}
+
 TEST_F(GameRunTest, InterfaceCommandsDriveTheControlsByName) {
   auto ok = RunScript(
       "frames 3\nexpect-visible PlayButton\nexpect-interactable PlayButton\nclick SoundToggle\n"

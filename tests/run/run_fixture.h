@@ -6,6 +6,9 @@
 #include "core/data_manager.h"
 #include "core/scene_management.h"
 #include "platform/scene/engine.h"
+#include "platform/services/analytics.h"
+#include "platform/services/device.h"
+#include "platform/services/localization.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 
@@ -14,6 +17,9 @@ namespace ridgeline::test {
 struct RunWorld {
   explicit RunWorld(const std::string& world = "Forest") {
     services.store = store.get();
+    services.analytics = &analytics;
+    services.localization = &localization;
+    services.device = &device;
     engine.SetServices(&services);
     engine.RegisterScene(world, {nullptr, [](Engine&, Scene&, const std::shared_ptr<void>&) {}});
     engine.LoadSceneNow(world);
@@ -30,6 +36,9 @@ struct RunWorld {
     for (int i = 0; i < frames; ++i) engine.Frame(0.02f);
   }
   std::unique_ptr<KeyValueStore> store = KeyValueStore::InMemory();
+  Analytics analytics;
+  Localization localization;
+  Device device;
   Services services;
   Engine engine;
   DataManager* dataManager = nullptr;
