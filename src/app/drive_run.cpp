@@ -85,7 +85,7 @@ bool DriveRun::Tick(Engine& engine, InputSystem* input, std::ostream& out) {
     }
     Begin(engine);
   }
-  auto* tank = engine.FindComponent<FuelTank>(true);
+  FuelTank* tank = tank_.get();
   double sim = engine.GetTime().time - startTime_;
   bool ended = tank && tank->IsGameOver;
   if (ended || sim >= options_.maxSeconds) {
@@ -106,6 +106,9 @@ void DriveRun::Begin(Engine& engine) {
     if (w >= 0 && w < static_cast<int>(dm->data.levels.size())) bestBefore_ = dm->data.levels[w].score;
   }
   ghostBefore_ = Prefs(engine).GetString(keys::GhostKey(options_.world), "");
+  tank_ = engine.FindComponent<FuelTank>(true);
+  car_ = engine.FindComponent<RovanPlayer>();
+  if (auto* marker = engine.FindComponent<Checkpoint>(true)) checkpoints_ = marker->Object().Parent();
   auto* spawner = engine.FindComponent<GhostSpawner>(true);
   ghostSpawned_ = spawner && spawner->Spawned();
 }
@@ -113,13 +116,14 @@ void DriveRun::Begin(Engine& engine) {
 // Full throttle along the road: steer for the next checkpoint, ease off when the nose climbs too far
 // or the vehicle leans over, and hold still in the air.
 void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
-  auto* car = engine.FindComponent<RovanPlayer>();
+  (void)engine;
+  RovanPlayer* car = car_.get();
   if (!car || !car->getCarBody()) return;
   Vec3 pos = car->getPosition();
   Vec3 forward = Forward(car->getRotation());
   float steer = 0.0f;
-  if (auto* marker = engine.FindComponent<Checkpoint>(true); marker && marker->Object().Parent()) {
-    SceneObject& chain = *marker->Object().Parent();
+  if (checkpoints_) {
+    SceneObject& chain = *checkpoints_;
     // Aim two checkpoints ahead of the first one not yet passed: smoother than the nearest.
     size_t n = chain.ChildCount(), next = n;
     for (size_t i = 0; i < n; ++i)

@@ -6,9 +6,14 @@
 #include <iosfwd>
 #include <string>
 
+#include "platform/scene/ref.h"
+
 namespace ridgeline {
 class Engine;
 class InputSystem;
+class FuelTank;
+class RovanPlayer;
+class SceneObject;
 }  // namespace ridgeline
 
 namespace ridgeline::app {
@@ -39,6 +44,10 @@ class DriveRun {
   std::string ghostBefore_;
   bool ghostSpawned_ = false;
   std::chrono::steady_clock::time_point wallStart_;
+  // Found once when the world starts: looking them up every frame would walk the whole world.
+  Ref<FuelTank> tank_;
+  Ref<RovanPlayer> car_;
+  Ref<SceneObject> checkpoints_;
 };
 
 }  // namespace ridgeline::app
