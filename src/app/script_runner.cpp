@@ -16,7 +16,7 @@ namespace ridgeline::app {
 
 ScriptRunner::ScriptRunner(std::ostream& out) : out_(out) {}
 
-void ScriptRunner::AddCommand(const std::string& name, CommandSpec spec) { commands_[name] = std::move(spec); }
+void ScriptRunner::AddCommand(const std::string& name, CommandSpec command) { commands_[name] = std::move(command); }
 
 bool ScriptRunner::Load(const std::string& text, std::string* error) {
   lines_.clear();

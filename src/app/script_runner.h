@@ -47,7 +47,7 @@ class ScriptRunner {
  public:
   explicit ScriptRunner(std::ostream& out);
   // Later subsystems add their own commands.
-  void AddCommand(const std::string& name, CommandSpec spec);
+  void AddCommand(const std::string& name, CommandSpec command);
   // Reads and checks the whole script; false with `error` naming the line on an unknown command or a
   // wrong number of arguments.
   bool Load(const std::string& text, std::string* error);

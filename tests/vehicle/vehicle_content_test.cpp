@@ -22,22 +22,12 @@
 #include "vehicle/rovan_player.h"
 #include "vehicle/vehicle_initiator.h"
 #include "vehicle/vehicle_templates.h"
+#include "game_vehicles.h"
 
 namespace ridgeline {
 namespace {
 
-const GameVehicles& Vehicles() {
-  static GameVehicles v = [] {
-    std::string error;
-    auto loaded = LoadGameVehicles(RIDGELINE_VEHICLES_DIR, &error);
-    if (!loaded) {
-      ADD_FAILURE() << error;
-      std::abort();
-    }
-    return *loaded;
-  }();
-  return v;
-}
+using test::Vehicles;
 
 class VehicleSpawn : public ::testing::Test {
  protected:
