@@ -114,20 +114,20 @@ void RoutineScheduler::Resume(Entry& e) {
   ++depth_;
   e.handle.resume();
   --depth_;
-  if (e.handle.done()) {
-    e.state->done = true;
-    if (e.parent && e.parent->kind == WaitKind::Child) {
-      // Parent resumes on the next pass of the scheduler (same frame if it is still running).
-    }
-  }
+  // A finished child lets its parent resume on the scheduler's next pass.
+  if (e.handle.done()) e.state->done = true;
 }
 
-void RoutineScheduler::ResumeFrame(double n, double un, long f) {
+void RoutineScheduler::BeginPass(double n, double un, long f) {
   now = n;
   unscaledNow = un;
   frame = f;
   for (auto& a : added_) entries_.push_back(std::move(a));
   added_.clear();
+}
+
+void RoutineScheduler::ResumeFrame(double n, double un, long f) {
+  BeginPass(n, un, f);
   // Index loop: routines started while resuming land in added_ and run from the next frame on.
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = *entries_[i];
@@ -152,11 +152,7 @@ void RoutineScheduler::ResumeFrame(double n, double un, long f) {
 }
 
 void RoutineScheduler::ResumeEndOfFrame(double n, double un, long f) {
-  now = n;
-  unscaledNow = un;
-  frame = f;
-  for (auto& a : added_) entries_.push_back(std::move(a));
-  added_.clear();
+  BeginPass(n, un, f);
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = *entries_[i];
     if (!e.state->done && e.state->kind == WaitKind::EndOfFrame) Resume(e);

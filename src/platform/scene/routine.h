@@ -140,6 +140,7 @@ class RoutineScheduler {
   struct Entry;
   void StartChild(Routine::Handle child, const std::shared_ptr<RoutineState>& parentState);
   void Resume(Entry& e);
+  void BeginPass(double now, double unscaledNow, long frame);
   void Sweep();
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<std::unique_ptr<Entry>> added_;
