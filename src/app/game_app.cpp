@@ -36,12 +36,16 @@ class ServicePump : public EngineSystem {
   Localization& localization_;
 };
 
-// The headless tour ./run takes where there is no display.
+// The headless tour ./run takes where there is no display: the first screens, PLAY, ten seconds of
+// driving with the throttle held, and back to the menu.
 std::string DemoScript(bool termsAccepted) {
   return std::string("frames 2\n") + (termsAccepted ? "" : "accept-terms\n") + R"(expect-scene Menu
-load-world Forest 0
+click VehicleUpgradePlayBtn
 expect-scene Forest
-frames 30
+axis Vertical 1
+wait 10
+axis Vertical 0
+print-distance
 menu
 expect-scene Empty
 save
@@ -120,8 +124,9 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   AddCoreCommands(script);
   AddInterfaceCommands(script);
   bool scripted = !options.script.empty() || options.demo;
+  const bool termsAlreadyAccepted = store->GetInt(keys::ACCEPTED_TOS) == 1;
   if (options.demo) {
-    script.Load(DemoScript(store->GetInt(keys::ACCEPTED_TOS) == 1), &error);
+    script.Load(DemoScript(termsAlreadyAccepted), &error);
   } else if (!options.script.empty() && !script.LoadFile(options.script, &error)) {
     err << "ridgeline: " << error << "\n";
     return 2;
@@ -239,8 +244,9 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   runtime.reset();
 
   if (options.demo && exitCode == 0) {
-    out << "demo: accepted the terms, watched the intro and reached the menu (session "
-        << store->GetInt(keys::SESSION_COUNT) << "), drove into Forest (level start "
+    out << "demo: " << (termsAlreadyAccepted ? "terms already accepted" : "accepted the terms")
+        << ", watched the intro and reached the menu (session " << store->GetInt(keys::SESSION_COUNT)
+        << "), pressed PLAY and drove in Forest with the throttle held for 10 s, as printed above (level start "
         << store->GetInt(keys::START_LEVEL_ID) << "), returned to the menu and saved.\n"
         << "demo: saves live in " << services.dataDir.string() << "; run ./run with a display to play.\n";
   }

@@ -11,6 +11,7 @@
 #include "core/scene_management.h"
 #include "platform/json/json.h"
 #include "platform/scene/engine.h"
+#include "run/in_game_canvases.h"
 
 namespace ridgeline::app {
 
@@ -158,6 +159,12 @@ void AddCoreCommands(ScriptRunner& r) {
                                 c.out << json::Write(DataManager::instance->data) << std::endl;
                                 return StepOutcome::Done;
                               }});
+  r.AddCommand("print-distance", {0, 0, "print-distance", [](CommandContext& c) {
+                                    auto* hud = c.engine.FindComponent<InGameCanvases>();
+                                    if (!hud) return Fail(c, "no run is under way");
+                                    c.out << "distance: " << static_cast<long>(hud->GetDistance()) << " m" << std::endl;
+                                    return StepOutcome::Done;
+                                  }});
   r.AddCommand("quit", {0, 0, "quit", [](CommandContext&) { return StepOutcome::Quit; }});
 }
 
