@@ -712,6 +712,12 @@ class GlRenderer final : public Renderer {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     currentProgram_ = nullptr;
+    lastMaterial_ = nullptr;
+    lastMaterialProgram_ = nullptr;
+    cullState_ = blendState_ = -1;
+    boundVao_ = 0;
+    // The shadow map keeps unit 1 for the whole scene pass; materials use 0 and 2 onwards.
+    if (shadows && shadowTex_) BindSource(shadowTex_, 1);
     for (const auto& b : builder_.opaque) DrawBatch(b, shadows);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -898,24 +904,35 @@ class GlRenderer final : public Renderer {
                             reinterpret_cast<void*>(first * sizeof(Mat4) + k * sizeof(Vec4)));
   }
 
+  // Batches arrive sorted by program, material and mesh: only what changes from the previous one is sent.
   void DrawBatch(const Batch& b, bool shadows) {
     Program& p = ProgramFor(b.material->Shader());
     Use(p, shadows);
-    if (shadows && shadowTex_) {
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, shadowTex_);
-      glActiveTexture(GL_TEXTURE0);
+    if (lastMaterial_ != b.material || lastMaterialProgram_ != &p) {
+      ApplyMaterial(p, b.material);
+      lastMaterial_ = b.material;
+      lastMaterialProgram_ = &p;
     }
-    ApplyMaterial(p, b.material);
-    if (b.material->doubleSided) {
-      glDisable(GL_CULL_FACE);
-    } else {
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
+    int cull = b.material->doubleSided ? 0 : 1;
+    if (cull != cullState_) {
+      if (cull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+      cullState_ = cull;
     }
-    SetBlend(b.material->blend);
+    int blend = static_cast<int>(b.material->blend);
+    if (blend != blendState_) {
+      SetBlend(b.material->blend);
+      blendState_ = blend;
+    }
     Mesh::GpuState* g = Upload(*b.mesh);
-    glBindVertexArray(g->vao);
+    if (g->vao != boundVao_) {
+      glBindVertexArray(g->vao);
+      boundVao_ = g->vao;
+    }
     BindInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instanceCount));
@@ -1111,6 +1128,10 @@ class GlRenderer final : public Renderer {
   FrameBuilder builder_;
   Program programs_[kProgramCount];
   Program* currentProgram_ = nullptr;
+  const Material* lastMaterial_ = nullptr;
+  const Program* lastMaterialProgram_ = nullptr;
+  int cullState_ = -1, blendState_ = -1;
+  GLuint boundVao_ = 0;
   const Environment* env_ = nullptr;
   const CameraParams* cam_ = nullptr;
   Target scene_, msaa_, bloomA_, bloomB_;
