@@ -76,6 +76,11 @@ struct Frustum {
       if (glm::dot(p.n, c) + p.d < -r) return false;
     return true;
   }
+  bool ContainsSphere(const Vec3& c, float r) const {
+    for (auto& p : planes)
+      if (glm::dot(p.n, c) + p.d < r) return false;
+    return true;
+  }
 };
 Frustum FrustumFrom(const Mat4& vp) {
   Frustum f;
@@ -130,7 +135,7 @@ class FrameBuilder {
   std::vector<Batch> opaque, transparent, casters;
   std::vector<BillboardVertex> billboards;
   std::vector<BillboardDraw> billboardDraws;
-  Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+  Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f}, lightViewProj{1.0f};
   std::unordered_map<std::string, uint8_t> shaderIds;
 
   void Build(const RenderWorld& world, const CameraParams& cam, float aspect, const QualityPreset& q,
@@ -148,6 +153,12 @@ class FrameBuilder {
     Frustum frustum = FrustumFrom(viewProj);
     float drawDistance = cam.farClip * q.drawDistance;
     float shadowDistance = q.shadowDistance;
+    // Only what lands in the shadow map casts: anything outside the light's box costs a draw for nothing.
+    Frustum lightFrustum{};
+    if (buildShadowCasters) {
+      lightViewProj = LightViewProj(world.environment, cam, q);
+      lightFrustum = FrustumFrom(lightViewProj);
+    }
 
     refs_.clear();
     transparentRefs_.clear();
@@ -158,7 +169,8 @@ class FrameBuilder {
       const auto& o = objects[i];
       if (!o.alive || !o.visible || !o.mesh || !o.material) continue;
       float dist = glm::length(o.center - cam.position);
-      if (buildShadowCasters && dist - o.radius < shadowDistance && o.material->blend == BlendMode::Opaque)
+      if (buildShadowCasters && dist - o.radius < shadowDistance && o.material->blend == BlendMode::Opaque &&
+          lightFrustum.Sphere(o.center, o.radius))
         casterRefs_.push_back({MeshKey(o.mesh.get()), i, dist});
       if (dist - o.radius > drawDistance || !frustum.Sphere(o.center, o.radius)) {
         ++culled;
@@ -172,6 +184,7 @@ class FrameBuilder {
     // Instance sets cull per chunk and append their visible ranges.
     std::vector<SetRange>& setRanges = setRanges_;
     setRanges.clear();
+    casterSetRanges_.clear();
     int visibleInstances = 0;
     for (const auto& set : world.InstanceSets()) {
       if (!set->visible || !set->mesh || !set->material) continue;
@@ -179,6 +192,8 @@ class FrameBuilder {
           set->cullDistance > 0 ? std::min(drawDistance, set->cullDistance * q.drawDistance) : drawDistance;
       bool lod = set->lodMesh && set->lodDistance > 0;
       farChunks_.clear();
+      casterChunks_.clear();
+      casterFarChunks_.clear();
       size_t first = instances.size();
       for (const auto& chunk : set->chunks) {
         float dist = glm::length(chunk.center - cam.position);
@@ -186,24 +201,26 @@ class FrameBuilder {
           culled += static_cast<int>(chunk.end - chunk.begin);
           continue;
         }
-        if (lod && dist - chunk.radius > set->lodDistance) {
+        bool far = lod && dist - chunk.radius > set->lodDistance;
+        if (buildShadowCasters && lightFrustum.Sphere(chunk.center, chunk.radius))
+          (far ? casterFarChunks_ : casterChunks_).push_back(&chunk);
+        if (far) {
           farChunks_.push_back(&chunk);
           continue;
         }
-        instances.insert(instances.end(), set->transforms.begin() + chunk.begin,
-                         set->transforms.begin() + chunk.end);
+        culled += AppendVisible(*set, *set->mesh, chunk, frustum);
       }
       size_t count = instances.size() - first;
       visibleInstances += static_cast<int>(count);
       if (count) setRanges.push_back({set.get(), set->mesh.get(), first, count});
       if (!farChunks_.empty()) {
         size_t farFirst = instances.size();
-        for (const auto* chunk : farChunks_)
-          instances.insert(instances.end(), set->transforms.begin() + chunk->begin,
-                           set->transforms.begin() + chunk->end);
+        for (const auto* chunk : farChunks_) culled += AppendVisible(*set, *set->lodMesh, *chunk, frustum);
         visibleInstances += static_cast<int>(instances.size() - farFirst);
         setRanges.push_back({set.get(), set->lodMesh.get(), farFirst, instances.size() - farFirst});
       }
+      AppendCasterChunks(*set, set->mesh.get(), casterChunks_);
+      AppendCasterChunks(*set, set->lodMesh.get(), casterFarChunks_);
     }
     stats.cullMs = MsSince(t0);
 
@@ -246,8 +263,8 @@ class FrameBuilder {
         casters.push_back({mesh, nullptr, start, j - i});
         i = j;
       }
-      // Decoration within the shadow distance casts too (already culled to the view).
-      for (auto& r : setRanges) casters.push_back({r.mesh, nullptr, r.first, r.count});
+      // Decoration in view and inside the light's box casts too.
+      for (auto& r : casterSetRanges_) casters.push_back({r.mesh, nullptr, r.first, r.count});
     }
     BuildBillboards(world, cam, q, frustum, stats);
     stats.buildMs = MsSince(t2);
@@ -262,7 +279,58 @@ class FrameBuilder {
     stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + billboardDraws.size());
   }
 
+  // An orthographic box around the part of the view near the camera, snapped to whole texels so the
+  // shadow edges do not crawl as the camera moves.
+  static Mat4 LightViewProj(const Environment& env, const CameraParams& cam, const QualityPreset& q) {
+    float r = q.shadowDistance * 0.6f;
+    Vec3 center = cam.position + (cam.rotation * Vec3(0, 0, 1)) * (q.shadowDistance * 0.4f);
+    Vec3 dir = glm::normalize(env.sunDirection);
+    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lightView = glm::lookAtLH(Vec3(0.0f), dir, up);
+    Vec3 c = Vec3(lightView * Vec4(center, 1.0f));
+    float texel = 2.0f * r / static_cast<float>(q.shadowMapSize);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    Mat4 ortho = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 4.0f * r, c.z + 4.0f * r);
+    return ortho * lightView;
+  }
+
  private:
+  // A chunk on the frustum's edge is culled per instance: the software driver pays for every vertex it
+  // is given, seen or not. Returns how many were culled.
+  int AppendVisible(const InstanceSet& set, const Mesh& mesh, const InstanceSet::Chunk& chunk,
+                    const Frustum& frustum) {
+    auto begin = set.transforms.begin() + static_cast<std::ptrdiff_t>(chunk.begin);
+    auto end = set.transforms.begin() + static_cast<std::ptrdiff_t>(chunk.end);
+    if (frustum.ContainsSphere(chunk.center, chunk.radius)) {
+      instances.insert(instances.end(), begin, end);
+      return 0;
+    }
+    const Bounds& b = mesh.LocalBounds();
+    Vec4 localCenter(b.Center(), 1.0f);
+    float localRadius = glm::length(b.Extents());
+    int culled = 0;
+    for (auto it = begin; it != end; ++it) {
+      const Mat4& m = *it;
+      float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+      if (frustum.Sphere(Vec3(m * localCenter), localRadius * scale))
+        instances.push_back(m);
+      else
+        ++culled;
+    }
+    return culled;
+  }
+
+  void AppendCasterChunks(const InstanceSet& set, const Mesh* mesh,
+                          const std::vector<const InstanceSet::Chunk*>& chunks) {
+    if (chunks.empty()) return;
+    size_t first = instances.size();
+    for (const auto* chunk : chunks)
+      instances.insert(instances.end(), set.transforms.begin() + chunk->begin,
+                       set.transforms.begin() + chunk->end);
+    casterSetRanges_.push_back({&set, mesh, first, instances.size() - first});
+  }
+
   static uint32_t MeshKey(const Mesh* m) { return m->Id(); }
   uint64_t SortKey(const Material& mat, const Mesh& mesh) {
     auto it = shaderIds.find(mat.Shader());
@@ -386,7 +454,8 @@ class FrameBuilder {
   std::vector<Source> sources_;
 
   std::vector<DrawRef> refs_, transparentRefs_, casterRefs_;
-  std::vector<SetRange> setRanges_;
+  std::vector<SetRange> setRanges_, casterSetRanges_;
+  std::vector<const InstanceSet::Chunk*> casterChunks_, casterFarChunks_;
   std::vector<const InstanceSet::Chunk*> farChunks_;
 };
 
@@ -626,7 +695,7 @@ class GlRenderer final : public Renderer {
     cam_ = &cam;
     glBindVertexArray(0);
     UploadDynamic();
-    if (shadows) RenderShadows(cam, env);
+    if (shadows) RenderShadows();
 
     int samples = std::min(preset_.msaaSamples, static_cast<int>(maxSamples_));
     scene_.Ensure(sw, sh, samples == 0, 0);
@@ -643,6 +712,12 @@ class GlRenderer final : public Renderer {
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     currentProgram_ = nullptr;
+    lastMaterial_ = nullptr;
+    lastMaterialProgram_ = nullptr;
+    cullState_ = blendState_ = -1;
+    boundVao_ = 0;
+    // The shadow map keeps unit 1 for the whole scene pass; materials use 0 and 2 onwards.
+    if (shadows && shadowTex_) BindSource(shadowTex_, 1);
     for (const auto& b : builder_.opaque) DrawBatch(b, shadows);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -829,24 +904,35 @@ class GlRenderer final : public Renderer {
                             reinterpret_cast<void*>(first * sizeof(Mat4) + k * sizeof(Vec4)));
   }
 
+  // Batches arrive sorted by program, material and mesh: only what changes from the previous one is sent.
   void DrawBatch(const Batch& b, bool shadows) {
     Program& p = ProgramFor(b.material->Shader());
     Use(p, shadows);
-    if (shadows && shadowTex_) {
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, shadowTex_);
-      glActiveTexture(GL_TEXTURE0);
+    if (lastMaterial_ != b.material || lastMaterialProgram_ != &p) {
+      ApplyMaterial(p, b.material);
+      lastMaterial_ = b.material;
+      lastMaterialProgram_ = &p;
     }
-    ApplyMaterial(p, b.material);
-    if (b.material->doubleSided) {
-      glDisable(GL_CULL_FACE);
-    } else {
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
+    int cull = b.material->doubleSided ? 0 : 1;
+    if (cull != cullState_) {
+      if (cull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+      cullState_ = cull;
     }
-    SetBlend(b.material->blend);
+    int blend = static_cast<int>(b.material->blend);
+    if (blend != blendState_) {
+      SetBlend(b.material->blend);
+      blendState_ = blend;
+    }
     Mesh::GpuState* g = Upload(*b.mesh);
-    glBindVertexArray(g->vao);
+    if (g->vao != boundVao_) {
+      glBindVertexArray(g->vao);
+      boundVao_ = g->vao;
+    }
     BindInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instanceCount));
@@ -901,7 +987,7 @@ class GlRenderer final : public Renderer {
     ++stats_.drawCalls;
   }
 
-  void RenderShadows(const CameraParams& cam, const Environment& env) {
+  void RenderShadows() {
     int size = preset_.shadowMapSize;
     if (!shadowTex_ || shadowSize_ != size) {
       if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -923,19 +1009,7 @@ class GlRenderer final : public Renderer {
       glDrawBuffers(1, &none);
       shadowSize_ = size;
     }
-    // An orthographic box around the part of the view near the camera, snapped to whole texels so the
-    // shadow edges do not crawl as the camera moves.
-    float r = preset_.shadowDistance * 0.6f;
-    Vec3 center = cam.position + (cam.rotation * Vec3(0, 0, 1)) * (preset_.shadowDistance * 0.4f);
-    Vec3 dir = glm::normalize(env.sunDirection);
-    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    Mat4 lightView = glm::lookAtLH(Vec3(0.0f), dir, up);
-    Vec3 c = Vec3(lightView * Vec4(center, 1.0f));
-    float texel = 2.0f * r / size;
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
-    Mat4 ortho = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 4.0f * r, c.z + 4.0f * r);
-    lightViewProj_ = ortho * lightView;
+    lightViewProj_ = builder_.lightViewProj;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, size, size);
@@ -1054,6 +1128,10 @@ class GlRenderer final : public Renderer {
   FrameBuilder builder_;
   Program programs_[kProgramCount];
   Program* currentProgram_ = nullptr;
+  const Material* lastMaterial_ = nullptr;
+  const Program* lastMaterialProgram_ = nullptr;
+  int cullState_ = -1, blendState_ = -1;
+  GLuint boundVao_ = 0;
   const Environment* env_ = nullptr;
   const CameraParams* cam_ = nullptr;
   Target scene_, msaa_, bloomA_, bloomB_;
