@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/base/log.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/shaders.h"
 
 namespace ridgeline {
@@ -487,38 +488,11 @@ struct Program {
   }
 };
 
-GLuint CompileShader(GLenum type, const std::string& source, const char* name) {
-  GLuint s = glCreateShader(type);
-  const char* src = source.c_str();
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[2048];
-    glGetShaderInfoLog(s, sizeof info, nullptr, info);
-    log::Error("shader ", name, " does not compile: ", info);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 bool LinkProgram(Program& p, const std::string& vs, const std::string& fs, const char* name) {
-  GLuint v = CompileShader(GL_VERTEX_SHADER, vs, name), f = CompileShader(GL_FRAGMENT_SHADER, fs, name);
-  if (!v || !f) return false;
-  p.id = glCreateProgram();
-  glAttachShader(p.id, v);
-  glAttachShader(p.id, f);
-  glLinkProgram(p.id);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char info[2048];
-    glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
-    log::Error("shader ", name, " does not link: ", info);
+  std::string error;
+  p.id = LinkGlProgram(vs.c_str(), fs.c_str(), &error);
+  if (!p.id) {
+    log::Error("shader ", name, ": ", error);
     return false;
   }
   GLint count = 0;

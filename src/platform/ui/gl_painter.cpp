@@ -1,5 +1,7 @@
 #include "platform/ui/gl_painter.h"
 
+#include "platform/render/gl_program.h"
+
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
@@ -66,22 +68,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const char* src, std::string& error) {
-  unsigned s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 GlPainter::~GlPainter() {
@@ -96,27 +82,8 @@ GlPainter::~GlPainter() {
 }
 
 bool GlPainter::Init() {
-  unsigned vs = Compile(GL_VERTEX_SHADER, kVertex, error_);
-  if (!vs) return false;
-  unsigned fs = Compile(GL_FRAGMENT_SHADER, kFragment, error_);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    error_ = std::string("link: ") + log;
-    return false;
-  }
+  program_ = LinkGlProgram(kVertex, kFragment, &error_);
+  if (!program_) return false;
   viewportLoc_ = glGetUniformLocation(program_, "uViewport");
   texLoc_ = glGetUniformLocation(program_, "uTex");
   glGenVertexArrays(1, &vao_);
