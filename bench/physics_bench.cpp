@@ -252,7 +252,7 @@ BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 // Ten simulated minutes over the hills with random steering and throttle. Counters: faults (NaN or
 // runaway states the physics layer had to reset), the largest joint opening on a locked axis (m),
 // steps with an opening over 1 cm, how often the car left the track and was put back, metres driven.
-// The argument is the number of sub-steps per game step (the default setting is 6).
+// The argument is the number of sub-steps per game step (the default setting is 2).
 void BM_VehicleSoak(benchmark::State& state) {
   for (auto _ : state) {
     PhysicsSettings settings;
@@ -298,7 +298,7 @@ void BM_VehicleSoak(benchmark::State& state) {
     state.counters["metres"] = driven;
   }
 }
-BENCHMARK(BM_VehicleSoak)->Arg(6)->Arg(4)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VehicleSoak)->Arg(6)->Arg(4)->Arg(3)->Arg(2)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ridgeline

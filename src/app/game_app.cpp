@@ -173,8 +173,9 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
 
   std::optional<DriveRun> drive;
   if (options.drive) drive.emplace(*options.drive);
-  // A drive drawn only for its final screenshot runs at headless pace until then.
-  if (drive && !options.screenshot.empty()) runtime->SetDrawing(false);
+  // A drive drawn only for its final screenshot runs at headless pace until then; a headless drive
+  // shows nothing at all, so it lays out and draws nothing.
+  if (drive && (options.headless || !options.screenshot.empty())) runtime->SetDrawing(false);
   bool continueAfterMenu = false;
   if (options.scene.empty() || options.scene == "Intro") {
     engine.LoadSceneNow("Intro");

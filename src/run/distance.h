@@ -22,6 +22,11 @@ class CheckpointDistanceCounter : public Component {
 
  private:
   float distance_ = 0.0f;
+  // The leading checkpoints already passed and their summed lengths, so a long run does not re-measure
+  // every passed segment each frame (checkpoints never move). Trusted only while all of them stay passed.
+  size_t passedCount_ = 0;
+  float passedSum_ = 0.0f;
+  const SceneObject* passedChain_ = nullptr;
 };
 
 // Counts the horizontal path of a point that moves with the vehicle body, every physics step.

@@ -316,6 +316,7 @@ void Collider::OnDisable() {
 void Collider::ShapeChanged() {
   if (!state_) return;
   state_->dirty = true;
+  if (World* w = WorldOf(state_->system)) ++w->colliderChanges;
   if (RigidBody* rb = state_->attached.get(); rb && rb->state_) rb->state_->shapeDirty = true;
 }
 

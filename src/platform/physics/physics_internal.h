@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/physics/physics.h"
+#include "platform/physics/sphere_terrain.h"
 
 namespace ridgeline::physics_detail {
 
@@ -103,16 +104,44 @@ struct PairState {
   Collision forA, forB;
 };
 
+// Only what can move between sub-steps has its bounds refreshed: the bodies, and the colliders riding
+// on them (listed by the step's sync). Static colliders are refreshed by the sync when their object
+// moves. Bodies that carry no collider (the links of a wheel chain) never meet anything (mask 0).
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // Set only while a step runs; outside one every object is considered.
+  const std::vector<btCollisionObject*>* riding = nullptr;
+
+  void updateAabbs() override {
+    if (!riding) {
+      for (int i = 0; i < m_collisionObjects.size(); ++i) Refresh(m_collisionObjects[i]);
+      return;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) Refresh(m_nonStaticRigidBodies[i]);
+    for (btCollisionObject* o : *riding) Refresh(o);
+  }
+
+ private:
+  void Refresh(btCollisionObject* o) {
+    if (!m_forceUpdateAllAabbs && !o->isActive()) return;
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || proxy->m_collisionFilterMask == 0) return;
+    updateSingleAabb(o);
+  }
+};
+
 struct World {
   explicit World(PhysicsSystem& s);
   ~World();
 
   PhysicsSystem& sys;
+  SphereTerrainCreateFunc sphereTerrain, terrainSphere;  // outlive the dispatcher that points at them
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<RigidBody*> bodies;
   std::vector<Collider*> colliders;
@@ -122,6 +151,12 @@ struct World {
   int nextColliderId = 1;
   bool attachDirty = true;
   bool ignoresDirty = true;
+  // Steps until the broadphase trees are rebuilt after static colliders arrived (0: none pending).
+  int treeRebuildIn = 0;
+  std::vector<btCollisionObject*> riding;
+  // Bumped whenever a collider is added, removed, re-attached or reshaped; a query's sync skips the
+  // colliders when nothing of theirs changed since the last one looked.
+  unsigned long colliderChanges = 1, collidersSeen = 0;  // collider objects on bodies, as of the last full sync
 
   // Registration (components call these from OnEnable/OnDisable and their destructors).
   void AddBody(RigidBody& rb);
@@ -131,7 +166,10 @@ struct World {
   void AddJoint(Joint& j);
   void RemoveJoint(Joint& j);
 
-  void Sync();
+  // Brings Bullet up to date with the components. Queries pass false: joints never change what a ray
+  // or an overlap finds, and a static collider moved by code is seen from the next step on (new,
+  // removed and reshaped colliders at once).
+  void Sync(bool joints = true);
   // Brings one body's shape, mass and settings up to date (its inertia is needed now).
   void Prepare(RigidBody& rb);
   void Step(float dt);

@@ -112,7 +112,7 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3
   if (!(len > 1e-9f) || !std::isfinite(len) || !(maxDistance > 0.0f) ||
       !std::isfinite(origin.x + origin.y + origin.z))
     return out;
-  world_->Sync();
+  world_->Sync(false);
   maxDistance = std::min(maxDistance, 1.0e6f);
   Vec3 dir = direction / len;
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
@@ -155,7 +155,7 @@ bool PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float max
 std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius,
                                                     QueryTriggers triggers) {
   if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(center.x + center.y + center.z)) return {};
-  world_->Sync();
+  world_->Sync(false);
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

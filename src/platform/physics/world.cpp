@@ -56,6 +56,18 @@ void CombineMaterials(btManifoldPoint& cp, const Collider* c0, const Collider* c
       Combine(m0.bounciness, m1.bounciness, std::max(m0.bounceCombine, m1.bounceCombine));
 }
 
+// Triggers push nothing, so only the last sub-step's overlaps matter (the step reports contacts once).
+thread_local bool tTriggersThisSubStep = true;
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (!tTriggersThisSubStep) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                   const btCollisionObjectWrapper* w1, int, int index1) {
   const Link* l0 = LinkOf(w0->getCollisionObject());
@@ -174,8 +186,17 @@ bool BuildShape(const Collider& c, const Vec3& scale, bool dynamic, Shape& out) 
 
 World::World(PhysicsSystem& s) : sys(s) {
   gContactAddedCallback = &ContactAdded;
+  dispatcher.setNearCallback(&NearCallback);
+  terrainSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE, &sphereTerrain);
+  dispatcher.registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &terrainSphere);
   world.setGravity(btVector3(0, -9.81f, 0));
   world.getSolverInfo().m_numIterations = s.Settings().solverIterations;
+  // Static colliders (terrain chunks, every coin) would otherwise have their bounds recomputed on every
+  // sub-step; Sync refreshes one when its object moves.
+  world.setForceUpdateAllAabbs(false);
+  // New pairs found once per sub-step, tree against tree, instead of one lookup per moving object.
+  broadphase.m_deferedcollide = true;
   // Two friction directions per contact: with one, a parked car on a 20° slope crept ~0.1 m/s (the
   // second direction is otherwise only approximated by the solver's iterations).
   world.getSolverInfo().m_solverMode |=
@@ -236,6 +257,7 @@ void World::AddCollider(Collider& c) {
   colliders.push_back(&c);
   attachDirty = true;
   ignoresDirty = true;
+  ++colliderChanges;
 }
 
 void World::RemoveCollider(Collider& c) {
@@ -265,6 +287,7 @@ void World::DetachFromBody(Collider& c) {
   }
   st.object.reset();
   st.dirty = true;
+  ++colliderChanges;
 }
 
 void World::AddJoint(Joint& j) {
@@ -318,6 +341,7 @@ void World::ResolveAttachments() {
     st.attached = want;
     st.attachedValid = true;
     st.dirty = true;
+    ++colliderChanges;
     if (want) {
       want->state_->colliders.push_back(c);
       want->state_->shapeDirty = true;
@@ -383,6 +407,7 @@ void World::RebuildBody(RigidBody& rb) {
   for (Collider* c : st.colliders)
     if (c->IsTrigger()) {
       c->state_->dirty = true;
+      ++colliderChanges;
       c->state_->onBody = toBody * ObjectTransform(c->Object());
     }
   ApplyMass(rb);
@@ -500,6 +525,11 @@ void World::RebuildColliderObject(Collider& c) {
   st.object->setCollisionFlags(flags);
   st.poseVersion = c.Object().PoseVersion();
   world.addCollisionObject(st.object.get(), group, mask);
+  // Asleep, a static object is skipped by the per-sub-step bounds update; moving bodies still meet it.
+  if (!rb) {
+    st.object->setActivationState(ISLAND_SLEEPING);
+    treeRebuildIn = 3;  // the broadphase moves a proxy to its fixed tree two updates after it arrives
+  }
   st.inWorld = true;
   if (rb) st.object->setIgnoreCollisionCheck(rb->state_->body.get(), true);
   ignoresDirty = true;
@@ -544,16 +574,19 @@ void World::Prepare(RigidBody& rb) {
   if (st.settingsDirty) ApplySettings(rb);
 }
 
-void World::Sync() {
+void World::Sync(bool joints) {
   ResolveAttachments();
-  bool order = false;
+  bool order = false, teleported = false;
   for (RigidBody* rb : bodies) {
     BodyState& st = *rb->state_;
     if (st.shapeDirty) RebuildBody(*rb);
     if (st.massDirty) ApplyMass(*rb);
     if (st.settingsDirty) ApplySettings(*rb);
     unsigned long v = rb->Object().PoseVersion();
-    if (v != st.poseVersion) TeleportToObject(*rb);
+    if (v != st.poseVersion) {
+      TeleportToObject(*rb);
+      teleported = true;
+    }
     int d = Depth(rb->Object());
     if (d != st.depth) {
       st.depth = d;
@@ -563,19 +596,36 @@ void World::Sync() {
   if (order)
     std::stable_sort(bodies.begin(), bodies.end(),
                      [](RigidBody* a, RigidBody* b) { return a->state_->depth < b->state_->depth; });
+  if (!joints && !teleported && collidersSeen == colliderChanges) return;
+  if (joints) riding.clear();
+  // Static colliders come in runs under one parent (a chunk's coins): walk each parent's chain once.
+  const SceneObject* lastParent = nullptr;
+  unsigned long lastParentVersion = 0;
+  auto versionOf = [&](const SceneObject& o) {
+    const SceneObject* parent = o.Parent();
+    if (!parent) return o.OwnPoseVersion();
+    if (parent != lastParent) {
+      lastParent = parent;
+      lastParentVersion = parent->PoseVersion();
+    }
+    return std::max(o.OwnPoseVersion(), lastParentVersion);
+  };
   for (Collider* c : colliders) {
     ColliderState& st = *c->state_;
     if (st.dirty) RebuildColliderObject(*c);
     if (!st.object || !st.inWorld) continue;
     if (RigidBody* rb = st.attached.get()) {
       st.object->setWorldTransform(rb->state_->body->getWorldTransform() * st.onBody * st.shape.offset);
-    } else if (unsigned long v = c->Object().PoseVersion(); v != st.poseVersion) {
+      if (joints) riding.push_back(st.object.get());
+    } else if (unsigned long v = versionOf(c->Object()); v != st.poseVersion) {
       st.poseVersion = v;
       st.object->setWorldTransform(ObjectTransform(c->Object()) * st.shape.offset);
       world.updateSingleAabb(st.object.get());
     }
   }
-  for (Joint* j : joints) SyncJoint(*j);
+  collidersSeen = colliderChanges;
+  if (!joints) return;
+  for (Joint* j : this->joints) SyncJoint(*j);
   if (ignoresDirty) ApplyIgnores();
 }
 
@@ -606,8 +656,9 @@ void PushLimit(std::vector<float>& p, const SoftJointLimit& l) {
   p.push_back(l.bounciness);
 }
 
-std::vector<float> ParamsOf(const Joint& j) {
-  std::vector<float> p;
+// Fills p with what the joint's Bullet limits and drives are built from (reuses p's storage).
+void ParamsInto(const Joint& j, std::vector<float>& p) {
+  p.clear();
   if (auto* cj = dynamic_cast<const ConfigurableJoint*>(&j)) {
     p.push_back(0);
     for (auto m :
@@ -632,6 +683,11 @@ std::vector<float> ParamsOf(const Joint& j) {
          h->motor.targetVelocity,
          h->motor.force};
   }
+}
+
+std::vector<float> ParamsOf(const Joint& j) {
+  std::vector<float> p;
+  ParamsInto(j, p);
   return p;
 }
 
@@ -679,7 +735,9 @@ void World::SyncJoint(Joint& j) {
       st.appliedAuto != j.autoConfigureConnectedAnchor || st.appliedComB != own->centerOfMass_ ||
       (other && st.appliedComA != other->centerOfMass_))
     ApplyJointFrames(j);
-  if (ParamsOf(j) != st.appliedParams) ApplyJointParams(j);
+  static thread_local std::vector<float> now;
+  ParamsInto(j, now);
+  if (now != st.appliedParams) ApplyJointParams(j);
 }
 
 void World::BuildJoint(Joint& j) {
@@ -794,6 +852,14 @@ void World::ApplyJointParams(Joint& j) {
 
 void World::Step(float dt) {
   Sync();
+  world.riding = &riding;
+  // Static colliders reach the broadphase's fixed tree by one-at-a-time insertion, which leaves it
+  // so lopsided that every moving body's bounds update walked most of it (a third of the step with a
+  // world's coins). A top-down rebuild once they have settled there keeps lookups short.
+  if (treeRebuildIn > 0 && --treeRebuildIn == 0) {
+    broadphase.m_sets[0].optimizeTopDown(8);
+    broadphase.m_sets[1].optimizeTopDown(8);
+  }
   const int n = std::max(1, sys.settings_.subSteps);
   const float h = dt / static_cast<float>(n);
   for (RigidBody* rb : bodies) rb->state_->previous = rb->state_->body->getWorldTransform();
@@ -823,8 +889,11 @@ void World::Step(float dt) {
         if (ColliderState& cs = *c->state_; cs.object && cs.inWorld)
           if (RigidBody* rb = cs.attached.get())
             cs.object->setWorldTransform(rb->state_->body->getWorldTransform() * cs.onBody * cs.shape.offset);
+    tTriggersThisSubStep = s == n - 1;
     world.stepSimulation(h, 0);
   }
+  tTriggersThisSubStep = true;
+  world.riding = nullptr;
   for (RigidBody* rb : bodies) {
     BodyState& st = *rb->state_;
     st.force = st.torque = st.angularAcceleration = Vec3(0.0f);

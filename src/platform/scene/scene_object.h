@@ -50,7 +50,12 @@ class SceneObject : public Lifetime {
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
   void SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); Touch(); }
-  void SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }
+  // An unchanged scale is not a move: re-applying it every frame must not make bodies below it teleport.
+  void SetLocalScale(const Vec3& s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    Touch();
+  }
 
   // World pose. Scale is not inherited into positions' rotation (no shear), as engines usually do it.
   Vec3 Position() const;
@@ -69,6 +74,8 @@ class SceneObject : public Lifetime {
   Vec3 Up() const { return ridgeline::Up(Rotation()); }
   // Bumped whenever this object's pose or an ancestor's changes; lets caches notice moves.
   unsigned long PoseVersion() const;
+  // This object's own part of PoseVersion (its ancestors not included).
+  unsigned long OwnPoseVersion() const { return poseVersion_; }
 
   // Components. AddComponent wakes the component at once when the object is active (unless a scene
   // or template is being assembled, in which case it wakes when assembly finishes).
