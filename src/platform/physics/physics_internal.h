@@ -153,10 +153,17 @@ struct World {
   bool ignoresDirty = true;
   // Steps until the broadphase trees are rebuilt after static colliders arrived (0: none pending).
   int treeRebuildIn = 0;
-  std::vector<btCollisionObject*> riding;
-  // Bumped whenever a collider is added, removed, re-attached or reshaped; a query's sync skips the
-  // colliders when nothing of theirs changed since the last one looked.
-  unsigned long colliderChanges = 1, collidersSeen = 0;  // collider objects on bodies, as of the last full sync
+  // Bumped whenever a collider is added, removed, re-attached or reshaped. A query's sync skips the
+  // colliders when nothing of theirs changed since the last sync looked at them; a step's sync then
+  // walks only the lists below, made when colliderChanges last had the value listsAt.
+  unsigned long colliderChanges = 1, collidersSeen = 0, listsAt = 0;
+  struct StaticCollider {
+    ColliderState* state;
+    const SceneObject* object;
+  };
+  std::vector<btCollisionObject*> riding;  // collider objects on bodies (for the bounds refresh)
+  std::vector<ColliderState*> ridingStates;
+  std::vector<StaticCollider> statics;
 
   // Registration (components call these from OnEnable/OnDisable and their destructors).
   void AddBody(RigidBody& rb);

@@ -597,7 +597,6 @@ void World::Sync(bool joints) {
     std::stable_sort(bodies.begin(), bodies.end(),
                      [](RigidBody* a, RigidBody* b) { return a->state_->depth < b->state_->depth; });
   if (!joints && !teleported && collidersSeen == colliderChanges) return;
-  if (joints) riding.clear();
   // Static colliders come in runs under one parent (a chunk's coins): walk each parent's chain once.
   const SceneObject* lastParent = nullptr;
   unsigned long lastParentVersion = 0;
@@ -610,18 +609,43 @@ void World::Sync(bool joints) {
     }
     return std::max(o.OwnPoseVersion(), lastParentVersion);
   };
-  for (Collider* c : colliders) {
-    ColliderState& st = *c->state_;
-    if (st.dirty) RebuildColliderObject(*c);
-    if (!st.object || !st.inWorld) continue;
-    if (RigidBody* rb = st.attached.get()) {
-      st.object->setWorldTransform(rb->state_->body->getWorldTransform() * st.onBody * st.shape.offset);
-      if (joints) riding.push_back(st.object.get());
-    } else if (unsigned long v = versionOf(c->Object()); v != st.poseVersion) {
+  auto ride = [](ColliderState& st) {
+    RigidBody* rb = st.attached.get();
+    st.object->setWorldTransform(rb->state_->body->getWorldTransform() * st.onBody * st.shape.offset);
+  };
+  auto follow = [&](ColliderState& st, const SceneObject& o) {
+    if (unsigned long v = versionOf(o); v != st.poseVersion) {
       st.poseVersion = v;
-      st.object->setWorldTransform(ObjectTransform(c->Object()) * st.shape.offset);
+      st.object->setWorldTransform(ObjectTransform(o) * st.shape.offset);
       world.updateSingleAabb(st.object.get());
     }
+  };
+  if (joints && listsAt == colliderChanges) {
+    // Nothing added, removed or reshaped since the lists were made: only poses can have changed.
+    for (ColliderState* st : ridingStates) ride(*st);
+    for (const StaticCollider& sc : statics) follow(*sc.state, *sc.object);
+  } else {
+    if (joints) {
+      riding.clear();
+      ridingStates.clear();
+      statics.clear();
+    }
+    for (Collider* c : colliders) {
+      ColliderState& st = *c->state_;
+      if (st.dirty) RebuildColliderObject(*c);
+      if (!st.object || !st.inWorld) continue;
+      if (st.attached.get()) {
+        ride(st);
+        if (joints) {
+          riding.push_back(st.object.get());
+          ridingStates.push_back(&st);
+        }
+      } else {
+        follow(st, c->Object());
+        if (joints) statics.push_back({&st, &c->Object()});
+      }
+    }
+    if (joints) listsAt = colliderChanges;
   }
   collidersSeen = colliderChanges;
   if (!joints) return;
