@@ -381,6 +381,71 @@ TEST_F(PhysicsTest, TerrainHeightfieldStartsAtItsObject) {
   EXPECT_EQ(t->GetComponent<TerrainCollider>()->Field(), field);
 }
 
+// Spheres meet height fields through their own contact test: the same resting height from any start,
+// pushed out upwards even from below the surface, and trigger spheres report the field.
+TEST_F(PhysicsTest, SpheresMeetAHeightFieldFromAboveOnAndBelowItsSurface) {
+  auto field = std::make_shared<HeightField>();
+  field->columns = field->rows = 6;
+  field->cellSizeX = 2.0f;
+  field->cellSizeZ = 1.0f;
+  field->heights.assign(36, 1.0f);
+  field->heights.back() = 1.5f;  // a raised far corner, away from the balls
+  auto* t = engine.CreateObject("terrain");
+  t->SetPosition(Vec3(-5, 2, -3));
+  ASSERT_TRUE(t->AddComponent<TerrainCollider>()->SetField(field));
+  const float surface = 3.0f, r = 0.4f;
+  struct Case {
+    const char* what;
+    float startY;
+  } cases[] = {{"dropped from above", surface + 2.0f},
+               {"placed resting", surface + r},
+               {"centre sunk below the surface", surface - 0.15f}};
+  for (const Case& c : cases) {
+    auto* ball = Ball(c.what, Vec3(0.3f, c.startY, 0.2f), r);
+    auto* log = ball->AddComponent<ContactLog>();
+    Steps(150);
+    EXPECT_NEAR(ball->Position().y, surface + r, 0.02f) << c.what;
+    ASSERT_FALSE(log->events.empty()) << c.what;
+    EXPECT_EQ(log->events.front(), "enter terrain") << c.what;
+    engine.Destroy(ball);
+    Steps(1);
+  }
+  auto* probe = Ball("probe", Vec3(1, surface + 1.0f, 1), 1.2f);
+  probe->GetComponent<RigidBody>()->SetUseGravity(false);
+  probe->GetComponent<SphereCollider>()->SetTrigger(true);
+  auto* log = probe->AddComponent<ContactLog>();
+  Steps(2);
+  ASSERT_FALSE(log->events.empty());
+  EXPECT_EQ(log->events.front(), "trigger enter terrain");
+  EXPECT_NEAR(probe->Position().y, surface + 1.0f, 1e-4f);  // a trigger is never pushed
+}
+
+// Rays and overlaps see colliders added, reshaped, switched off or removed at once, without a step.
+TEST_F(PhysicsTest, QueriesSeeColliderChangesWithoutAStep) {
+  Ground();
+  auto* wall = engine.CreateObject("wall");
+  wall->SetPosition(Vec3(0, 1, 5));
+  auto* box = wall->AddComponent<BoxCollider>();
+  box->SetSize(Vec3(4, 2, 1));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 20.0f, &hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  box->SetSize(Vec3(4, 2, 3));
+  ASSERT_TRUE(physics.Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 20.0f, &hit));
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+  box->SetEnabled(false);
+  EXPECT_FALSE(physics.Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 20.0f));
+  box->SetEnabled(true);
+  EXPECT_TRUE(physics.Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 20.0f));
+  wall->SetPosition(Vec3(0, 1, 10));  // static colliders moved by code follow at the next step
+  Steps(1);
+  ASSERT_TRUE(physics.Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 20.0f, &hit));
+  EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+  engine.Destroy(wall);
+  Steps(1);
+  EXPECT_FALSE(physics.Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 20.0f));
+}
+
 TEST_F(PhysicsTest, MeshCollidersTriangleStaticAndConvexOnBodies) {
   auto ramp = std::make_shared<PhysicsMesh>();
   ramp->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};

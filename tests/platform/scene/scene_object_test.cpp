@@ -68,6 +68,12 @@ TEST(SceneObjectTest, PoseVersionNoticesAncestorMoves) {
   auto v = c->PoseVersion();
   p->SetLocalPosition({1, 0, 0});
   EXPECT_GT(c->PoseVersion(), v);
+  // Re-applying the scale it already has is not a move (a physics body below would teleport).
+  v = c->PoseVersion();
+  p->SetLocalScale(p->LocalScale());
+  EXPECT_EQ(c->PoseVersion(), v);
+  p->SetLocalScale({2, 2, 2});
+  EXPECT_GT(c->PoseVersion(), v);
 }
 
 }  // namespace
