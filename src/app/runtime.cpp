@@ -64,14 +64,15 @@ Runtime::~Runtime() {
 void Runtime::SetDrawing(bool on) {
   if (on == drawing_) return;
   drawing_ = on;
+  // The renderer stays in the frame, suspended, so the scene's render components keep their
+  // registration; the interface lays itself out from the scene whenever it is back.
+  render_->SetSuspended(!on);
   Engine& e = *engine_;
   if (!on) {
-    e.RemoveSystem(render_.get());
     e.RemoveSystem(ui_.get());
     return;
   }
   e.RemoveSystem(audio_.get());
-  e.AddSystem(render_.get());
   e.AddSystem(ui_.get());
   e.AddSystem(audio_.get());
 }

@@ -42,6 +42,10 @@ class RenderSystem : public EngineSystem {
   void SceneUnloading(Scene& scene) override;
 
   bool Headless() const { return window_ == nullptr || renderer_->IsNull(); }
+  // Suspended, the system keeps every camera, renderer and effect registered but builds and draws
+  // nothing: a run drawn only at its end still finds its whole scene then.
+  void SetSuspended(bool on) { suspended_ = on; }
+  bool Suspended() const { return suspended_; }
   Window* GetWindow() const { return window_; }
   Renderer& GetRenderer() { return *renderer_; }
   RenderWorld& World() { return world_; }
@@ -80,6 +84,7 @@ class RenderSystem : public EngineSystem {
  private:
   Engine& engine_;
   Window* window_;
+  bool suspended_ = false;
   std::unique_ptr<Renderer> renderer_;
   RenderWorld world_;
   std::vector<Camera*> cameras_;

@@ -46,6 +46,7 @@ Camera* RenderSystem::MainCamera() const {
 }
 
 void RenderSystem::Render() {
+  if (suspended_) return;
   // The sun and the post-processing come from the scene's components.
   if (!lights_.empty()) {
     Light* sun = lights_.front();

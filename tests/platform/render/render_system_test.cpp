@@ -61,6 +61,23 @@ TEST(RenderComponents, MovedObjectsAreSyncedAndCulledByTheMainCamera) {
   EXPECT_EQ(h.render.LastFrameStats().culledObjects, 1);
 }
 
+TEST(RenderComponents, SuspendedSystemKeepsRegistrationsAndDrawsThemWhenResumed) {
+  Headless h;
+  h.engine.Frame(0.02f);
+  h.render.SetSuspended(true);
+  // A scene assembled while nothing is drawn, as a drive shown only at its end is.
+  h.engine.CreateObject("camera")->AddComponent<Camera>();
+  auto* box = h.engine.CreateObject("box");
+  box->SetPosition({0, 0, 10});
+  box->AddComponent<MeshRenderer>(std::make_shared<Mesh>(meshes::Box(Vec3(1.0f))),
+                                  std::make_shared<Material>("lit"));
+  h.engine.Frame(0.02f);
+  EXPECT_EQ(h.render.LastFrameStats().visibleObjects, 0) << "nothing built while suspended";
+  h.render.SetSuspended(false);
+  h.engine.Frame(0.02f);
+  EXPECT_EQ(h.render.LastFrameStats().visibleObjects, 1);
+}
+
 TEST(RenderComponents, EmittersPlayOnAwakeAndStopOnRequest) {
   Headless h;
   h.engine.CreateObject("cam")->AddComponent<Camera>();
