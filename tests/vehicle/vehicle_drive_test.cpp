@@ -331,9 +331,7 @@ TEST_F(VehicleWorld, DrivesOverRollingHillsInOnePiece) {
   }
   EXPECT_GT(car->getPosition().z, 100.0f);
   EXPECT_LT(std::fabs(car->getPosition().x), 15.0f);
-  // Two sub-steps let a crest open a locked axis by about a centimetre for a step; a joint that gives
-  // way opens by decimetres.
-  EXPECT_LT(worst, 0.02f);
+  EXPECT_LT(worst, 0.01f);
   EXPECT_EQ(physics.FaultCount(), 0);
 }
 

@@ -277,7 +277,8 @@ MeshData DecorationModel(const std::string& kind, const RgbColor& color) {
 
 void TerrainStreamer::LateUpdate() {
   auto* render = GetEngine().FindSystem<RenderSystem>();
-  Camera* cam = render ? render->MainCamera() : nullptr;
+  // Nothing is drawn while the renderer is suspended: the pieces are built when it resumes.
+  Camera* cam = render && !render->Suspended() ? render->MainCamera() : nullptr;
   if (!cam) return;
   Stream(cam->Object().Position(), cam->farClipPlane);
 }

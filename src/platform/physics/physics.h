@@ -450,8 +450,9 @@ struct PhysicsSettings {
   // Sub-steps per game step and solver iterations per sub-step. At 0.02 s game steps the vehicle's
   // 3-body wheel chains (1 kg links on a 20 kg body) need sub-steps: with one, locked axes opened by
   // up to 3.5 cm on landings in ten minutes of rough driving, and Bullet caps spin at (pi/2)/step
-  // (78 rad/s at 0.02 s, about the fastest wheels' top speed). Two keep the largest opening near 2 cm
-  // (under 1 cm in 99% of steps) at a third of the cost of six, which the headless runs need.
+  // (78 rad/s at 0.02 s, about the fastest wheels' top speed). Two, with every body and joint solved
+  // as one group, kept the largest opening at 1.3 cm (over 1 cm in 3 steps of 30,000) at a third of
+  // the cost of six, which the headless runs need.
   int subSteps = 2;
   int solverIterations = 10;
   // Error reduction of the joints' locked and limited axes (Bullet's default is 0.2): at 0.2 a landing

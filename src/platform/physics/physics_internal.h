@@ -113,6 +113,29 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // Set only while a step runs; outside one every object is considered.
   const std::vector<btCollisionObject*>* riding = nullptr;
 
+  // Nothing here ever sleeps, and one group solves as well as many, so the union-find over every
+  // collision object (a world's coins included) each sub-step is skipped: all bodies, touching
+  // manifolds and joints go to the solver together.
+  void calculateSimulationIslands() override {}
+  void solveConstraints(btContactSolverInfo& info) override {
+    bodies_.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) bodies_.push_back(m_nonStaticRigidBodies[i]);
+    manifolds_.clear();
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+      btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+      if (m_dispatcher1->needsResponse(m->getBody0(), m->getBody1())) manifolds_.push_back(m);
+    }
+    constraints_.clear();
+    for (int i = 0; i < m_constraints.size(); ++i)
+      if (m_constraints[i]->isEnabled()) constraints_.push_back(m_constraints[i]);
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), m_dispatcher1->getNumManifolds());
+    if (!bodies_.empty())
+      m_constraintSolver->solveGroup(bodies_.data(), static_cast<int>(bodies_.size()), manifolds_.data(),
+                                     static_cast<int>(manifolds_.size()), constraints_.data(),
+                                     static_cast<int>(constraints_.size()), info, m_debugDrawer, m_dispatcher1);
+    m_constraintSolver->allSolved(info, m_debugDrawer);
+  }
+
   void updateAabbs() override {
     if (!riding) {
       for (int i = 0; i < m_collisionObjects.size(); ++i) Refresh(m_collisionObjects[i]);
@@ -123,6 +146,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   }
 
  private:
+  std::vector<btCollisionObject*> bodies_;
+  std::vector<btPersistentManifold*> manifolds_;
+  std::vector<btTypedConstraint*> constraints_;
+
   void Refresh(btCollisionObject* o) {
     if (!m_forceUpdateAllAabbs && !o->isActive()) return;
     const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
