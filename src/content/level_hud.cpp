@@ -93,6 +93,7 @@ InGameCanvases* BuildLevelHud(Engine& engine) {
 
   auto* coins = k.CurrencyPill(hud, "RunCoins", Icon::Coin, "0", {{1, 0}, {-190, 44}, {300, 72}});
   auto* pauseButton = k.IconButton(hud, "PauseButton", Icon::Pause, Tone::Secondary, {{1, 0}, {-40, 30}, {110, 110}});
+  pauseButton->navigation.mode = ui::NavigationMode::None;  // Escape pauses; the arrows drive
 
   // End of fuel: the banner that stays while the grace period runs (gadget offers join it later).
   SceneObject* endSkills = k.Node(root, "EndSkills", {{0.5f, 0.35f}, {0, 0}, {760, 150}});

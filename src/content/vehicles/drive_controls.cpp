@@ -94,11 +94,15 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
     rotator->AutoBrakePedal(held);
   });
   input->brakePedal = autoBrake;
+  // Held with a finger, never reached by arrows: on a keyboard the arrows drive.
+  for (ui::Selectable* c : std::initializer_list<ui::Selectable*>{left, right, brake, gas, autoPedal})
+    c->navigation.mode = ui::NavigationMode::None;
 
   // The method panel: pauses the game while open; a choice applies at once and is stored.
   auto* gear = kit.IconButton(canvas, "ControlsButton", ui::Icon::Gear, kit::Tone::Secondary,
                               Place{{1, 0}, {-40, 40}, {120, 120}});
   gear->onClick.AddPersistentListener([input] { input->ShowControlPanel(); });
+  gear->navigation.mode = ui::NavigationMode::None;
   SceneObject* panel = &kit.Panel(canvas, "ControlPanel", Place{{0.5f, 0.5f}, {0, 0}, {1200, 640}})->Object();
   kit.Label(panel, "Title", "CONTROLS", 64, style.colors.textOnNeutral, Place{{0.5f, 0}, {0, 40}, {1000, 90}});
   auto* motorGroup = kit.Node(panel, "MotorMethods", Place{{0.5f, 0}, {0, 170}, {1080, 120}})

@@ -388,8 +388,10 @@ void UiSystem::HandleNavigation(const UiInputFrame& frame) {
       if (auto* fs = events_.firstSelected.get()) first = fs->GetComponent<Selectable>();
       if (!first || !first->IsInteractable() || !IsShownOnScreen(first->Object())) {
         first = nullptr;
+        // Controls taken out of navigation are never its starting point either (a driver's arrow
+        // keys must not land on the pedals).
         for (auto* s : selectables_)
-          if (s->IsInteractable()) {
+          if (s->IsInteractable() && s->navigation.mode != NavigationMode::None) {
             first = s;
             break;
           }

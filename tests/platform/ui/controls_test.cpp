@@ -236,6 +236,20 @@ TEST_F(NavigationTest, ArrowsMoveToTheNearestControlThatWay) {
   }
 }
 
+TEST_F(NavigationTest, ControlsOutOfNavigationAreNeverFocusedByArrows) {
+  for (auto& row : grid)
+    for (Button* b : row) b->navigation.mode = NavigationMode::None;
+  grid[1][2]->navigation.mode = NavigationMode::Automatic;
+  Key(NavDirection::Left);  // nothing focused: the first control that navigation may reach
+  EXPECT_EQ(FocusedName(), grid[1][2]->Object().Name());
+  Key(NavDirection::Left);
+  EXPECT_EQ(FocusedName(), grid[1][2]->Object().Name()) << "the others are never a target";
+  grid[1][2]->navigation.mode = NavigationMode::None;
+  ui.Events().SetFocused(nullptr);
+  Key(NavDirection::Up);
+  EXPECT_EQ(FocusedName(), "") << "with none left, the arrows focus nothing";
+}
+
 TEST_F(NavigationTest, SkipsLockedControlsAndHonoursExplicitLinks) {
   ui.Events().SetFocused(&grid[0][0]->Object());
   grid[0][1]->interactable = false;
