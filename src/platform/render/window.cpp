@@ -72,6 +72,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
 }
 
 Window::~Window() {
+  if (lastFrameFence_) glDeleteSync(static_cast<GLsync>(lastFrameFence_));
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
 }
@@ -119,6 +120,14 @@ void Window::MakeCurrent() {
 
 void Window::Present() {
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  // A swap that never blocks (the offscreen driver, some compositors) let the game queue hundreds of
+  // frames ahead of the rasterizer: its clock ran on queued frames, then one call stalled for seconds.
+  // Staying at most one frame ahead keeps the frame time honest.
+  if (lastFrameFence_) {
+    glClientWaitSync(static_cast<GLsync>(lastFrameFence_), GL_SYNC_FLUSH_COMMANDS_BIT, 2'000'000'000);
+    glDeleteSync(static_cast<GLsync>(lastFrameFence_));
+  }
+  lastFrameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   if (frameCap_ > 0) {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 frame = freq / static_cast<Uint64>(frameCap_);

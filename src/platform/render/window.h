@@ -70,6 +70,7 @@ class Window {
   bool fullscreen_ = false;
   int frameCap_ = 0;
   unsigned long long lastPresentTicks_ = 0;
+  void* lastFrameFence_ = nullptr;  // GLsync of the frame before the one just presented
   std::string driver_, glVersion_;
 };
 
