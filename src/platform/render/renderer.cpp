@@ -113,19 +113,24 @@ struct SetRange {
   size_t first, count;
 };
 
+// How a billboard is shaded, per vertex so that emitters and trails of different looks share a draw.
+enum BillboardShape : uint8_t { kSoftSpot, kRibbon, kTextured };
+struct BillboardLook {
+  uint8_t shape, additive, unused[2];
+};
+
 struct BillboardVertex {
   Vec3 position;
   uint32_t color;
   Vec2 uv;
+  BillboardLook look;
 };
 
+// Neighbours in far-to-near order share a draw while their texture is the same: blending is
+// premultiplied, so alpha and additive billboards need no state change between them.
 struct BillboardDraw {
-  const Material* material;  // null: the default particle look
   const Texture* texture;
-  BlendMode blend;
-  float shape;
   size_t firstQuad, quadCount;
-  float distance;
 };
 
 // The CPU half of a frame: culling, sorting and building; shared by both renderers so the null one
@@ -363,33 +368,30 @@ class FrameBuilder {
     int particleCount = 0;
     for (const Source& src : sources_) {
       size_t first = billboards.size() / 4;
-      BillboardDraw look{};
+      const Texture* texture = nullptr;
       if (src.particles) {
         const ParticleSystem& ps = *src.particles;
-        AppendParticles(ps, right, up, q);
+        texture = ps.texture.get();
+        BillboardLook look{texture ? kTextured : kSoftSpot, ps.settings.blend == BlendMode::Additive, {}};
+        AppendParticles(ps, right, up, q, look);
         particleCount += static_cast<int>(billboards.size() / 4 - first);
-        look = {nullptr, ps.texture.get(), ps.settings.blend, ps.texture ? 2.0f : 0.0f, first,
-                0,       src.distance};
       } else {
-        AppendTrail(*src.trail, cam);
-        look = {nullptr, nullptr, src.trail->settings.blend, 1.0f, first, 0, src.distance};
+        BillboardLook look{kRibbon, src.trail->settings.blend == BlendMode::Additive, {}};
+        AppendTrail(*src.trail, cam, look);
       }
-      look.quadCount = billboards.size() / 4 - first;
-      if (look.quadCount == 0) continue;
-      if (!billboardDraws.empty()) {
-        BillboardDraw& last = billboardDraws.back();
-        if (last.texture == look.texture && last.blend == look.blend && last.shape == look.shape &&
-            last.firstQuad + last.quadCount == look.firstQuad) {
-          last.quadCount += look.quadCount;
-          continue;
-        }
+      size_t quads = billboards.size() / 4 - first;
+      if (quads == 0) continue;
+      if (!billboardDraws.empty() && billboardDraws.back().texture == texture) {
+        billboardDraws.back().quadCount += quads;
+        continue;
       }
-      billboardDraws.push_back(look);
+      billboardDraws.push_back({texture, first, quads});
     }
     stats.particles = particleCount;
   }
 
-  void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up, const QualityPreset& q) {
+  void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up, const QualityPreset& q,
+                       BillboardLook look) {
     const auto& s = ps.settings;
     size_t count = ps.Count();
     size_t draw = std::max<size_t>(1, static_cast<size_t>(std::ceil(count * q.particleBudget)));
@@ -402,14 +404,14 @@ class FrameBuilder {
       float cr = std::cos(p.rotation) * half, sr = std::sin(p.rotation) * half;
       Vec3 ax = right * cr + up * sr, ay = up * cr - right * sr;
       uint32_t packed = col.ToRgba8();
-      billboards.push_back({p.position - ax - ay, packed, {0, 0}});
-      billboards.push_back({p.position + ax - ay, packed, {1, 0}});
-      billboards.push_back({p.position + ax + ay, packed, {1, 1}});
-      billboards.push_back({p.position - ax + ay, packed, {0, 1}});
+      billboards.push_back({p.position - ax - ay, packed, {0, 0}, look});
+      billboards.push_back({p.position + ax - ay, packed, {1, 0}, look});
+      billboards.push_back({p.position + ax + ay, packed, {1, 1}, look});
+      billboards.push_back({p.position - ax + ay, packed, {0, 1}, look});
     }
   }
 
-  void AppendTrail(const TrailRibbon& tr, const CameraParams& cam) {
+  void AppendTrail(const TrailRibbon& tr, const CameraParams& cam, BillboardLook look) {
     const auto& pts = tr.Points();
     const auto& s = tr.settings;
     double newest = pts.back().time, oldest = pts.front().time;
@@ -437,10 +439,10 @@ class FrameBuilder {
       edge(i + 1, o1, c1);
       Vec3 a = pts[i].position + lift(i), b = pts[i + 1].position + lift(i + 1);
       float v1 = v0 + glm::length(b - a) / std::max(s.width, 1e-3f);
-      billboards.push_back({a - o0, c0, {v0, 0}});
-      billboards.push_back({b - o1, c1, {v1, 0}});
-      billboards.push_back({b + o1, c1, {v1, 1}});
-      billboards.push_back({a + o0, c0, {v0, 1}});
+      billboards.push_back({a - o0, c0, {v0, 0}, look});
+      billboards.push_back({b - o1, c1, {v1, 0}, look});
+      billboards.push_back({b + o1, c1, {v1, 1}, look});
+      billboards.push_back({a + o0, c0, {v0, 1}, look});
       o0 = o1;
       c0 = c1;
       v0 = v1;
@@ -630,6 +632,9 @@ class GlRenderer final : public Renderer {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
                           reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, look)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
     glBindVertexArray(0);
     uint32_t white = 0xffffffffu;
@@ -926,13 +931,10 @@ class GlRenderer final : public Renderer {
     glDisable(GL_CULL_FACE);
     glBindVertexArray(billboardVao_);
     glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    ApplyMaterial(p, nullptr);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const auto& d : builder_.billboardDraws) {
-      ApplyMaterial(p, d.material);
-      glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, TextureId(d.texture));
-      glUniform1f(p.Loc("uShape"), d.shape);
-      glUniform1f(p.Loc("uAdditive"), d.blend == BlendMode::Additive ? 1.0f : 0.0f);
-      SetBlend(d.blend);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(d.firstQuad * 6 * sizeof(uint32_t)));
     }

@@ -117,13 +117,16 @@ void main() { fragColor = vec4(1.0); }
 // Particles and trails: world-space vertices built on the CPU.
 inline const char* kBillboardVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLook;  // shape (0 soft spot, 1 ribbon, 2 texture as is), additive
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 uniform mat4 uViewProj;
+flat out vec2 vLook;
 out vec4 vColor;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
+  vLook = aLook;
   vColor = aColor;
   vUv = aUv;
   vWorld = aPosition;
@@ -131,28 +134,28 @@ void main() {
 }
 )";
 
+// Premultiplied output (blended with ONE, ONE_MINUS_SRC_ALPHA): additive billboards leave alpha at 0.
 inline const char* kBillboardFragment = R"(
+flat in vec2 vLook;
 in vec4 vColor;
 in vec2 vUv;
 in vec3 vWorld;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
-uniform float uShape;     // 0 soft spot, 1 ribbon, 2 texture as is
-uniform float uAdditive;
 out vec4 fragColor;
 void main() {
   vec4 c = _Color * vColor * texture(_MainTex, vUv);
-  if (uShape < 0.5) {
+  if (vLook.x < 0.5) {
     float r = length(vUv * 2.0 - 1.0);
     c.a *= smoothstep(1.0, 0.25, r);
-  } else if (uShape < 1.5) {
+  } else if (vLook.x < 1.5) {
     c.a *= smoothstep(0.0, 0.2, vUv.y) * smoothstep(1.0, 0.8, vUv.y);
   }
   float f = FogFactor(vWorld);
-  if (uAdditive > 0.5) {
-    fragColor = vec4(c.rgb * c.a * f, 1.0);
+  if (vLook.y > 0.5) {
+    fragColor = vec4(c.rgb * c.a * f, 0.0);
   } else {
-    fragColor = vec4(mix(uFogColor, c.rgb, f), c.a);
+    fragColor = vec4(mix(uFogColor, c.rgb, f) * c.a, c.a);
   }
 }
 )";
