@@ -1,6 +1,6 @@
 #include "platform/render/renderer.h"
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
 
 #include <algorithm>
 #include <chrono>
@@ -512,26 +512,37 @@ bool LinkProgram(Program& p, const std::string& vs, const std::string& fs, const
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0, samples = 0;
+  bool colorTexture = true;  // a multisampled colour buffer can be a texture too (GLES 3.1)
   void Release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (samples > 0) {
-      if (color) glDeleteRenderbuffers(1, &color);
+    if (colorTexture) {
+      if (color) glDeleteTextures(1, &color);
     } else if (color) {
-      glDeleteTextures(1, &color);
+      glDeleteRenderbuffers(1, &color);
     }
     if (depth) glDeleteRenderbuffers(1, &depth);
     *this = Target{};
   }
-  // Colour texture (or a multisampled renderbuffer) and optionally a depth renderbuffer.
-  bool Ensure(int w, int h, bool withDepth, int msaa) {
-    if (fbo && width == w && height == h && samples == msaa && (depth != 0) == withDepth) return true;
+  // A colour texture (multisampled with `msaa` > 0 and `msaaTexture`, otherwise a multisampled
+  // renderbuffer) and optionally a depth renderbuffer.
+  bool Ensure(int w, int h, bool withDepth, int msaa, bool msaaTexture = false) {
+    bool texture = msaa == 0 || msaaTexture;
+    if (fbo && width == w && height == h && samples == msaa && (depth != 0) == withDepth &&
+        colorTexture == texture)
+      return true;
     Release();
     width = w;
     height = h;
     samples = msaa;
+    colorTexture = texture;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    if (msaa > 0) {
+    if (msaa > 0 && texture) {
+      glGenTextures(1, &color);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color);
+      glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaa, GL_RGBA8, w, h, GL_TRUE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, color, 0);
+    } else if (msaa > 0) {
       glGenRenderbuffers(1, &color);
       glBindRenderbuffer(GL_RENDERBUFFER, color);
       glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, w, h);
@@ -573,8 +584,24 @@ enum ProgramId : uint8_t {
   kBlur,
   kComposite,         // post-processing on its own (the graded copy)
   kSpeedLinesGraded,  // post-processing and the speed lines in one pass
+  // The passes that read the scene, reading it multisampled: the scene needs no separate resolve.
+  kSpeedLinesMs,
+  kImageCopyMs,
+  kBrightMs,
+  kCompositeMs,
+  kSpeedLinesGradedMs,
   kProgramCount
 };
+ProgramId Multisampled(ProgramId id) {
+  switch (id) {
+    case kSpeedLines: return kSpeedLinesMs;
+    case kImageCopy: return kImageCopyMs;
+    case kBright: return kBrightMs;
+    case kComposite: return kCompositeMs;
+    case kSpeedLinesGraded: return kSpeedLinesGradedMs;
+    default: return id;
+  }
+}
 
 class GlRenderer final : public Renderer {
  public:
@@ -596,8 +623,8 @@ class GlRenderer final : public Renderer {
   bool Init() {
     std::string head = "#version 300 es\nprecision highp float;\n";
     std::string fog = shaders::kFogFunction;
-    std::string screen = head + shaders::kSourceFunction;
-    std::string graded = head + "#define GRADED\n" + shaders::kSourceFunction;
+    std::string screen = head + shaders::kSceneFunction + shaders::kSourceFunction;
+    std::string graded = head + "#define GRADED\n" + shaders::kSceneFunction + shaders::kSourceFunction;
     bool ok =
         LinkProgram(programs_[kLit], shaders::kMeshVertex, head + fog + shaders::kLitFragment, "lit") &&
         LinkProgram(programs_[kUnlit], shaders::kMeshVertex, head + fog + shaders::kUnlitFragment, "unlit") &&
@@ -611,11 +638,29 @@ class GlRenderer final : public Renderer {
                     "image_copy") &&
         LinkProgram(programs_[kDepth], shaders::kDepthVertex, shaders::kDepthFragment, "depth") &&
         LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
-        LinkProgram(programs_[kBright], shaders::kScreenVertex, shaders::kBrightFragment, "bloom") &&
+        LinkProgram(programs_[kBright], shaders::kScreenVertex, head + shaders::kSceneFunction + shaders::kBrightFragment,
+                    "bloom") &&
         LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
         LinkProgram(programs_[kComposite], shaders::kScreenVertex, graded + shaders::kCopyFragment,
                     "composite");
     if (!ok) return false;
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major > 3 || (major == 3 && minor >= 1)) {
+      std::string msHead = "#version 310 es\nprecision highp float;\n#define MULTISAMPLED\n";
+      std::string vs = std::string("#version 310 es\n") + (shaders::kScreenVertex + std::strlen("#version 300 es\n"));
+      std::string msScreen = msHead + shaders::kSceneFunction + shaders::kSourceFunction;
+      std::string msGraded = msHead + "#define GRADED\n" + shaders::kSceneFunction + shaders::kSourceFunction;
+      multisampledSource_ =
+          LinkProgram(programs_[kSpeedLinesMs], vs, msScreen + shaders::kSpeedLinesFragment, "speed_lines ms") &&
+          LinkProgram(programs_[kSpeedLinesGradedMs], vs, msGraded + shaders::kSpeedLinesFragment,
+                      "speed_lines graded ms") &&
+          LinkProgram(programs_[kImageCopyMs], vs, msScreen + shaders::kCopyFragment, "image_copy ms") &&
+          LinkProgram(programs_[kBrightMs], vs, msHead + shaders::kSceneFunction + shaders::kBrightFragment, "bloom ms") &&
+          LinkProgram(programs_[kCompositeMs], vs, msGraded + shaders::kCopyFragment, "composite ms");
+      if (!multisampledSource_) log::Warning("anti-aliasing resolves the scene in a separate pass");
+    }
     builder_.shaderIds = {{"lit", kLit}, {"unlit", kUnlit}, {"particle", kBillboard}, {"trail", kBillboard}};
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &billboardVbo_);
@@ -677,8 +722,16 @@ class GlRenderer final : public Renderer {
     if (shadows) RenderShadows();
 
     int samples = std::min(preset_.msaaSamples, static_cast<int>(maxSamples_));
-    scene_.Ensure(sw, sh, samples == 0, 0);
-    if (samples > 0) msaa_.Ensure(sw, sh, true, samples);
+    // At full scale the passes after the scene read its samples themselves; scaled up, the picture
+    // needs filtering, so it is resolved first.
+    bool readSamples = samples > 0 && multisampledSource_ && sw == width && sh == height;
+    if (readSamples) {
+      scene_.Release();
+      msaa_.Ensure(sw, sh, true, samples, true);
+    } else {
+      scene_.Ensure(sw, sh, samples == 0, 0);
+      if (samples > 0) msaa_.Ensure(sw, sh, true, samples);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaa_.fbo : scene_.fbo);
     glViewport(0, 0, sw, sh);
     glDepthMask(GL_TRUE);
@@ -707,12 +760,13 @@ class GlRenderer final : public Renderer {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    if (samples > 0) {
+    if (samples > 0 && !readSamples) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
       glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    PostAndPresent(world, cam, sw, sh, width, height);
+    const Target& source = readSamples ? msaa_ : scene_;
+    PostAndPresent(world, cam, source, width, height);
     glBindVertexArray(0);
     glUseProgram(0);
     stats_.submitMs = MsSince(t0);
@@ -1018,14 +1072,28 @@ class GlRenderer final : public Renderer {
     ++stats_.drawCalls;
   }
 
-  void BindSource(GLuint tex, int unit = 0) {
+  void BindSource(GLuint tex, int unit = 0, GLenum target = GL_TEXTURE_2D) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindTexture(target, tex);
     glActiveTexture(GL_TEXTURE0);
+  }
+  // The scene as the input of a full-screen pass; a multisampled one also tells the pass its sample count.
+  void BindScene(const Program& p, const Target& scene) {
+    glUniform1i(p.Loc("_MainTex"), 0);
+    if (scene.samples > 0) {
+      BindSource(scene.color, 0, GL_TEXTURE_2D_MULTISAMPLE);
+      glUniform1i(p.Loc("uSamples"), scene.samples);
+    } else {
+      BindSource(scene.color, 0);
+    }
+  }
+  Program& SceneReader(ProgramId id, const Target& scene) {
+    return programs_[scene.samples > 0 ? Multisampled(id) : id];
   }
 
   // Bright parts of the scene at a quarter size, blurred; returns the texture.
-  GLuint RenderBloom(const PostProfile& pr, GLuint source, int sw, int sh) {
+  GLuint RenderBloom(const PostProfile& pr, const Target& source) {
+    int sw = source.width, sh = source.height;
     int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
     bloomA_.Ensure(bw, bh, false, 0);
     bloomB_.Ensure(bw, bh, false, 0);
@@ -1036,11 +1104,10 @@ class GlRenderer final : public Renderer {
       glClear(GL_COLOR_BUFFER_BIT);
       return bloomB_.color;
     }
-    Program& bright = programs_[kBright];
+    Program& bright = SceneReader(kBright, source);
     glUseProgram(bright.id);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-    BindSource(source);
-    glUniform1i(bright.Loc("_MainTex"), 0);
+    BindScene(bright, source);
     glUniform2f(bright.Loc("uTexel"), 1.0f / sw, 1.0f / sh);
     glUniform1f(bright.Loc("uThreshold"), pr.bloomThreshold);
     FullScreen();
@@ -1056,18 +1123,19 @@ class GlRenderer final : public Renderer {
 
   // The last pass, into the window at full size (scaling the 3D image up): post-processing and the
   // image effect share it, so the scene is read once.
-  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, int sw, int sh, int width,
+  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, const Target& scene, int width,
                       int height) {
+    int sw = scene.width, sh = scene.height;
     bool post = world.post.enabled && cam.postProcessingLayer;
     const Material* effect = world.imageEffect && preset_.imageEffects ? world.imageEffect.get() : nullptr;
     const PostProfile& pr = world.post.profile;
-    GLuint bloom = post ? RenderBloom(pr, scene_.color, sw, sh) : 0;
+    GLuint bloom = post ? RenderBloom(pr, scene) : 0;
 
-    Program* p = &programs_[post ? kComposite : kImageCopy];
+    Program* p = &SceneReader(post ? kComposite : kImageCopy, scene);
     if (effect) {
       const std::string& shader = effect->Shader();
       if (shader == "speed_lines")
-        p = &programs_[post ? kSpeedLinesGraded : kSpeedLines];
+        p = &SceneReader(post ? kSpeedLinesGraded : kSpeedLines, scene);
       else if (shader != "image_copy" && unknownShaders_.insert(shader).second)
         log::Error("unknown image effect shader \"", shader, "\"; copying the image instead");
     }
@@ -1083,8 +1151,7 @@ class GlRenderer final : public Renderer {
     glUniform1f(p->Loc("_SpeedLinesAnimation"), 3.0f);
     glUniform1f(p->Loc("_SpeedLinesPower"), 1.0f);
     ApplyMaterial(*p, effect);
-    glUniform1i(p->Loc("_MainTex"), 0);
-    BindSource(scene_.color, 0);
+    BindScene(*p, scene);
     if (post) {
       glUniform1i(p->Loc("uBloom"), 1);
       BindSource(bloom, 1);
@@ -1115,6 +1182,7 @@ class GlRenderer final : public Renderer {
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   GLint maxSamples_ = 0;
+  bool multisampledSource_ = false;
   size_t quadCapacity_ = 0, instanceCapacity_ = 0, billboardCapacity_ = 0;
   Mat4 lightViewProj_{1.0f};
   long frame_ = 0;

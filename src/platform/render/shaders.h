@@ -199,9 +199,26 @@ void main() {
 
 // Full-screen effects read their input through Source(): the previous image as it is, or (when
 // GRADED is defined) the scene with bloom, colour grading and vignette applied in the same pass.
+// With MULTISAMPLED (GLSL ES 3.10) the scene is read sample by sample at full scale: the average is the
+// resolve, done here instead of in a pass of its own.
+inline const char* kSceneFunction = R"(
+#ifdef MULTISAMPLED
+uniform highp sampler2DMS _MainTex;
+uniform int uSamples;
+vec3 Scene(vec2 uv) {
+  ivec2 p = ivec2(uv * vec2(textureSize(_MainTex)));
+  vec3 c = vec3(0.0);
+  for (int s = 0; s < uSamples; ++s) c += texelFetch(_MainTex, p, s).rgb;
+  return c / float(uSamples);
+}
+#else
+uniform sampler2D _MainTex;
+vec3 Scene(vec2 uv) { return texture(_MainTex, uv).rgb; }
+#endif
+)";
+
 inline const char* kSourceFunction = R"(
 in vec2 vUv;
-uniform sampler2D _MainTex;
 #ifdef GRADED
 uniform sampler2D uBloom;
 uniform float uBloomIntensity;
@@ -212,7 +229,7 @@ uniform vec3 uColorFilter;
 uniform float uVignette;
 uniform vec2 uAspect;
 vec3 Source(vec2 uv) {
-  vec3 c = texture(_MainTex, uv).rgb + texture(uBloom, uv).rgb * uBloomIntensity;
+  vec3 c = Scene(uv) + texture(uBloom, uv).rgb * uBloomIntensity;
   c *= uExposure;
   c = (c - 0.5) * uContrast + 0.5;
   float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
@@ -222,7 +239,7 @@ vec3 Source(vec2 uv) {
   return clamp(c, 0.0, 1.0);
 }
 #else
-vec3 Source(vec2 uv) { return texture(_MainTex, uv).rgb; }
+vec3 Source(vec2 uv) { return Scene(uv); }
 #endif
 )";
 
@@ -232,19 +249,34 @@ out vec4 fragColor;
 void main() { fragColor = vec4(Source(vUv) * _Color.rgb, 1.0); }
 )";
 
-inline const char* kBrightFragment = R"(#version 300 es
+// After kSceneFunction.
+inline const char* kBrightFragment = R"(
 precision mediump float;
 in vec2 vUv;
-uniform sampler2D _MainTex;
 uniform vec2 uTexel;
 uniform float uThreshold;
 out vec4 fragColor;
+#ifdef MULTISAMPLED
+// The 4×4 texels that the bilinear taps below average, one sample each: bloom is too soft to need all.
+vec3 Block(vec2 uv) {
+  ivec2 size = textureSize(_MainTex);
+  ivec2 first = ivec2(floor(uv * vec2(size) - 1.5));
+  vec3 c = vec3(0.0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) c += texelFetch(_MainTex, clamp(first + ivec2(x, y), ivec2(0), size - 1), 0).rgb;
+  return c / 16.0;
+}
+#else
+vec3 Block(vec2 uv) {
+  vec3 c = texture(_MainTex, uv + uTexel * vec2(-1.0, -1.0)).rgb;
+  c += texture(_MainTex, uv + uTexel * vec2(1.0, -1.0)).rgb;
+  c += texture(_MainTex, uv + uTexel * vec2(-1.0, 1.0)).rgb;
+  c += texture(_MainTex, uv + uTexel * vec2(1.0, 1.0)).rgb;
+  return c * 0.25;
+}
+#endif
 void main() {
-  vec3 c = texture(_MainTex, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
-  c += texture(_MainTex, vUv + uTexel * vec2(1.0, -1.0)).rgb;
-  c += texture(_MainTex, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
-  c += texture(_MainTex, vUv + uTexel * vec2(1.0, 1.0)).rgb;
-  c *= 0.25;
+  vec3 c = Block(vUv);
   float l = max(c.r, max(c.g, c.b));
   float knee = 0.25;
   float soft = clamp(l - uThreshold + knee, 0.0, 2.0 * knee);
