@@ -581,7 +581,6 @@ enum ProgramId : uint8_t {
   kDepth,
   kSky,
   kBright,
-  kBlur,
   kComposite,         // post-processing on its own (the graded copy)
   kSpeedLinesGraded,  // post-processing and the speed lines in one pass
   // The passes that read the scene, reading it multisampled: the scene needs no separate resolve.
@@ -611,7 +610,6 @@ class GlRenderer final : public Renderer {
     scene_.Release();
     msaa_.Release();
     bloomA_.Release();
-    bloomB_.Release();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     GLuint buffers[] = {instanceVbo_, billboardVbo_, quadEbo_};
@@ -640,7 +638,6 @@ class GlRenderer final : public Renderer {
         LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
         LinkProgram(programs_[kBright], shaders::kScreenVertex, head + shaders::kSceneFunction + shaders::kBrightFragment,
                     "bloom") &&
-        LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
         LinkProgram(programs_[kComposite], shaders::kScreenVertex, graded + shaders::kCopyFragment,
                     "composite");
     if (!ok) return false;
@@ -1091,19 +1088,15 @@ class GlRenderer final : public Renderer {
     return programs_[scene.samples > 0 ? Multisampled(id) : id];
   }
 
-  // Bright parts of the scene at a quarter size, blurred; returns the texture.
+  // Bright parts of the scene at a quarter size; returns the texture. The last pass blurs it as it reads
+  // it: a pass of its own costs the software driver more than the taps.
   GLuint RenderBloom(const PostProfile& pr, const Target& source) {
     int sw = source.width, sh = source.height;
     int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
+    // Without bloom any texture will do: the last pass weighs it by zero.
+    if (pr.bloomIntensity <= 0) return white_;
     bloomA_.Ensure(bw, bh, false, 0);
-    bloomB_.Ensure(bw, bh, false, 0);
     glViewport(0, 0, bw, bh);
-    if (pr.bloomIntensity <= 0) {
-      glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      return bloomB_.color;
-    }
     Program& bright = SceneReader(kBright, source);
     glUseProgram(bright.id);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
@@ -1111,14 +1104,7 @@ class GlRenderer final : public Renderer {
     glUniform2f(bright.Loc("uTexel"), 1.0f / sw, 1.0f / sh);
     glUniform1f(bright.Loc("uThreshold"), pr.bloomThreshold);
     FullScreen();
-    Program& blur = programs_[kBlur];
-    glUseProgram(blur.id);
-    glUniform1i(blur.Loc("_MainTex"), 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-    BindSource(bloomA_.color);
-    glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 1.0f / bh);
-    FullScreen();
-    return bloomB_.color;
+    return bloomA_.color;
   }
 
   // The last pass, into the window at full size (scaling the 3D image up): post-processing and the
@@ -1156,6 +1142,7 @@ class GlRenderer final : public Renderer {
       glUniform1i(p->Loc("uBloom"), 1);
       BindSource(bloom, 1);
       glUniform1f(p->Loc("uBloomIntensity"), pr.bloomIntensity);
+      glUniform2f(p->Loc("uBloomTexel"), 1.0f / std::max(1, sw / 4), 1.0f / std::max(1, sh / 4));
       glUniform1f(p->Loc("uExposure"), pr.exposure);
       glUniform1f(p->Loc("uContrast"), pr.contrast);
       glUniform1f(p->Loc("uSaturation"), pr.saturation);
@@ -1177,7 +1164,7 @@ class GlRenderer final : public Renderer {
   GLuint boundVao_ = 0;
   const Environment* env_ = nullptr;
   const CameraParams* cam_ = nullptr;
-  Target scene_, msaa_, bloomA_, bloomB_;
+  Target scene_, msaa_, bloomA_;
   GLuint instanceVbo_ = 0, billboardVbo_ = 0, quadEbo_ = 0, billboardVao_ = 0, emptyVao_ = 0, white_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;

@@ -221,6 +221,7 @@ inline const char* kSourceFunction = R"(
 in vec2 vUv;
 #ifdef GRADED
 uniform sampler2D uBloom;
+uniform vec2 uBloomTexel;
 uniform float uBloomIntensity;
 uniform float uExposure;
 uniform float uContrast;
@@ -228,8 +229,17 @@ uniform float uSaturation;
 uniform vec3 uColorFilter;
 uniform float uVignette;
 uniform vec2 uAspect;
+// The quarter-size bright image blurred: 3×3 bilinear taps spread over about 6×6 of its texels.
+vec3 Bloom(vec2 uv) {
+  vec3 c = vec3(0.0);
+  float w[3] = float[3](0.3, 0.4, 0.3);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      c += texture(uBloom, uv + uBloomTexel * vec2(float(i - 1), float(j - 1)) * 1.5).rgb * w[i] * w[j];
+  return c;
+}
 vec3 Source(vec2 uv) {
-  vec3 c = Scene(uv) + texture(uBloom, uv).rgb * uBloomIntensity;
+  vec3 c = Scene(uv) + Bloom(uv) * uBloomIntensity;
   c *= uExposure;
   c = (c - 0.5) * uContrast + 0.5;
   float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
@@ -283,23 +293,6 @@ void main() {
   soft = soft * soft / (4.0 * knee + 1e-4);
   float w = max(soft, l - uThreshold) / max(l, 1e-4);
   fragColor = vec4(c * w, 1.0);
-}
-)";
-
-// One-pass blur of the quarter-size bright image: 3×3 bilinear taps spread over about 6×6 texels.
-inline const char* kBlurFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D _MainTex;
-uniform vec2 uDirection;  // texel size
-out vec4 fragColor;
-void main() {
-  vec3 c = vec3(0.0);
-  float w[3] = float[3](0.3, 0.4, 0.3);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      c += texture(_MainTex, vUv + uDirection * vec2(float(i - 1), float(j - 1)) * 1.5).rgb * w[i] * w[j];
-  fragColor = vec4(c, 1.0);
 }
 )";
 
