@@ -40,7 +40,9 @@ void Renderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.
 struct Mesh::GpuState {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
+  std::shared_ptr<GpuState> pack;  // a packed mesh draws from its pack's buffers
   ~GpuState() {
+    if (pack) return;
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (ebo) glDeleteBuffers(1, &ebo);
@@ -94,12 +96,18 @@ Frustum FrustumFrom(const Mat4& vp) {
   return f;
 }
 
-// One draw: a mesh with a material over a range of the frame's instance matrices.
+// One draw: a mesh with a material over a range of the frame's instance matrices. Its index range
+// can run on into the next meshes of a pack.
 struct Batch {
   const Mesh* mesh;
   const Material* material;
   size_t firstInstance, instanceCount;
+  size_t firstIndex, indexCount;
 };
+
+Batch MakeBatch(const Mesh* mesh, const Material* material, size_t firstInstance, size_t instanceCount) {
+  return {mesh, material, firstInstance, instanceCount, mesh->PackFirstIndex(), mesh->TriangleCount() * 3};
+}
 
 struct DrawRef {
   uint64_t key;
@@ -249,13 +257,13 @@ class FrameBuilder {
         instances.push_back(objects[refs_[j].index].transform);
         ++j;
       }
-      opaque.push_back({first.mesh.get(), first.material.get(), start, j - i});
+      AddBatch(opaque, MakeBatch(first.mesh.get(), first.material.get(), start, j - i));
       i = j;
     }
-    for (auto& r : setRanges) opaque.push_back({r.mesh, r.set->material.get(), r.first, r.count});
+    for (auto& r : setRanges) opaque.push_back(MakeBatch(r.mesh, r.set->material.get(), r.first, r.count));
     for (auto& r : transparentRefs_) {
       const auto& o = objects[r.index];
-      transparent.push_back({o.mesh.get(), o.material.get(), instances.size(), 1});
+      transparent.push_back(MakeBatch(o.mesh.get(), o.material.get(), instances.size(), 1));
       instances.push_back(o.transform);
     }
     if (buildShadowCasters) {
@@ -266,11 +274,11 @@ class FrameBuilder {
           instances.push_back(objects[casterRefs_[j].index].transform);
           ++j;
         }
-        casters.push_back({mesh, nullptr, start, j - i});
+        AddBatch(casters, MakeBatch(mesh, nullptr, start, j - i));
         i = j;
       }
       // Decoration in view and inside the light's box casts too.
-      for (auto& r : casterSetRanges_) casters.push_back({r.mesh, nullptr, r.first, r.count});
+      for (auto& r : casterSetRanges_) casters.push_back(MakeBatch(r.mesh, nullptr, r.first, r.count));
     }
     BuildBillboards(world, cam, q, frustum, stats);
     stats.buildMs = MsSince(t2);
@@ -278,9 +286,8 @@ class FrameBuilder {
     stats.visibleObjects = static_cast<int>(refs_.size() + transparentRefs_.size()) + visibleInstances;
     stats.culledObjects = culled;
     stats.triangles = 0;
-    for (auto& b : opaque) stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
-    for (auto& b : transparent)
-      stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
+    for (auto& b : opaque) stats.triangles += static_cast<long>(b.indexCount / 3 * b.instanceCount);
+    for (auto& b : transparent) stats.triangles += static_cast<long>(b.indexCount / 3 * b.instanceCount);
     for (auto& d : billboardDraws) stats.triangles += static_cast<long>(d.quadCount * 2);
     stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + billboardDraws.size());
   }
@@ -302,6 +309,23 @@ class FrameBuilder {
   }
 
  private:
+  // A single copy that continues the previous batch's range in the same pack, with the same material and
+  // pose, extends that draw instead of starting one (visible neighbours of packed terrain).
+  void AddBatch(std::vector<Batch>& list, const Batch& b) {
+    if (b.instanceCount == 1 && !list.empty()) {
+      Batch& last = list.back();
+      const auto& pack = b.mesh->PackedIn();
+      if (pack && last.instanceCount == 1 && last.material == b.material && last.mesh->PackedIn() == pack &&
+          last.firstIndex + last.indexCount == b.firstIndex &&
+          last.firstInstance + 1 == b.firstInstance && instances[last.firstInstance] == instances[b.firstInstance]) {
+        last.indexCount += b.indexCount;
+        instances.pop_back();
+        return;
+      }
+    }
+    list.push_back(b);
+  }
+
   // A chunk on the frustum's edge is culled per instance: the software driver pays for every vertex it
   // is given, seen or not. Returns how many were culled.
   int AppendVisible(const InstanceSet& set, const Mesh& mesh, const InstanceSet::Chunk& chunk,
@@ -809,8 +833,25 @@ class GlRenderer final : public Renderer {
   Mesh::GpuState* Upload(const Mesh& cmesh) {
     auto& mesh = const_cast<Mesh&>(cmesh);
     if (mesh.gpu) return mesh.gpu.get();
+    if (const auto& pack = mesh.PackedIn()) {
+      if (!pack->gpu) {
+        pack->gpu = UploadData(pack->data);
+        pack->data = MeshData{};
+      }
+      auto g = std::make_shared<Mesh::GpuState>();
+      g->vao = pack->gpu->vao;
+      g->indexCount = static_cast<GLsizei>(mesh.TriangleCount() * 3);
+      g->pack = pack->gpu;
+      mesh.gpu = g;
+      return g.get();
+    }
+    mesh.gpu = UploadData(mesh.Data());
+    mesh.ReleaseCpuData();
+    return mesh.gpu.get();
+  }
+
+  static std::shared_ptr<Mesh::GpuState> UploadData(const MeshData& d) {
     auto g = std::make_shared<Mesh::GpuState>();
-    const MeshData& d = mesh.Data();
     glGenVertexArrays(1, &g->vao);
     glGenBuffers(1, &g->vbo);
     glGenBuffers(1, &g->ebo);
@@ -839,9 +880,7 @@ class GlRenderer final : public Renderer {
                  GL_STATIC_DRAW);
     g->indexCount = static_cast<GLsizei>(d.indices.size());
     glBindVertexArray(0);
-    mesh.gpu = g;
-    mesh.ReleaseCpuData();
-    return g.get();
+    return g;
   }
 
   GLuint TextureId(const Texture* ct) {
@@ -964,7 +1003,8 @@ class GlRenderer final : public Renderer {
       boundVao_ = g->vao;
     }
     BindInstances(b.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
   }
 
@@ -1055,7 +1095,8 @@ class GlRenderer final : public Renderer {
       Mesh::GpuState* g = Upload(*b.mesh);
       glBindVertexArray(g->vao);
       BindInstances(b.firstInstance);
-      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)),
                               static_cast<GLsizei>(b.instanceCount));
       ++stats_.drawCalls;
     }
