@@ -207,15 +207,24 @@ TEST_F(RenderPictureTest, PackedNeighboursInViewDrawAsOneWithTheSamePicture) {
   EXPECT_GT(centre.r, centre.g + 0.2f);
 }
 
+// At the highest quality the anti-aliased scene is read by the last pass at full scale and resolved
+// first when scaled: both give the same picture, with post-processing on too.
 TEST_F(RenderPictureTest, RenderScaleKeepsTheWindowSizeAndThePicture) {
-  Image full = Draw();
-  renderer->SetRenderScale(0.5f);
-  Image half = Draw();
-  ASSERT_EQ(half.width, full.width);
-  Rgb t1 = Average(full, 0, 0, kW, 10), t2 = Average(half, 0, 0, kW, 10);
-  EXPECT_NEAR(t1.b, t2.b, 0.05f);
-  Rgb b1 = Average(full, 0, kH - 10, kW, kH), b2 = Average(half, 0, kH - 10, kW, kH);
-  EXPECT_NEAR(b1.g, b2.g, 0.05f);
+  world.post.enabled = true;
+  camera.postProcessingLayer = true;
+  for (int quality : {0, 2}) {
+    renderer->SetQuality(quality);
+    renderer->SetRenderScale(1.0f);
+    Image full = Draw();
+    renderer->SetRenderScale(0.5f);
+    Image half = Draw();
+    ASSERT_EQ(half.width, full.width);
+    Rgb t1 = Average(full, 0, 0, kW, 10), t2 = Average(half, 0, 0, kW, 10);
+    EXPECT_NEAR(t1.b, t2.b, 0.05f) << "quality " << quality;
+    Rgb b1 = Average(full, 0, kH - 10, kW, kH), b2 = Average(half, 0, kH - 10, kW, kH);
+    EXPECT_NEAR(b1.g, b2.g, 0.05f) << "quality " << quality;
+    EXPECT_GT(b1.g, b1.r + 0.15f) << "quality " << quality;
+  }
 }
 
 TEST_F(RenderPictureTest, PostProcessingNeedsVolumeAndLayer) {
