@@ -233,8 +233,8 @@ class FrameBuilder {
         visibleInstances += static_cast<int>(instances.size() - farFirst);
         setRanges.push_back({set.get(), set->lodMesh.get(), farFirst, instances.size() - farFirst});
       }
-      AppendCasterChunks(*set, set->mesh.get(), casterChunks_);
-      AppendCasterChunks(*set, set->lodMesh.get(), casterFarChunks_);
+      AppendCasterChunks(*set, set->mesh.get(), casterChunks_, lightFrustum);
+      AppendCasterChunks(*set, set->lodMesh.get(), casterFarChunks_, lightFrustum);
     }
     stats.cullMs = MsSince(t0);
 
@@ -351,14 +351,13 @@ class FrameBuilder {
     return culled;
   }
 
+  // Chunks on the edge of the light's box, like those on the view's, cast only the copies inside it.
   void AppendCasterChunks(const InstanceSet& set, const Mesh* mesh,
-                          const std::vector<const InstanceSet::Chunk*>& chunks) {
+                          const std::vector<const InstanceSet::Chunk*>& chunks, const Frustum& lightFrustum) {
     if (chunks.empty()) return;
     size_t first = instances.size();
-    for (const auto* chunk : chunks)
-      instances.insert(instances.end(), set.transforms.begin() + chunk->begin,
-                       set.transforms.begin() + chunk->end);
-    casterSetRanges_.push_back({&set, mesh, first, instances.size() - first});
+    for (const auto* chunk : chunks) AppendVisible(set, *mesh, *chunk, lightFrustum);
+    if (instances.size() > first) casterSetRanges_.push_back({&set, mesh, first, instances.size() - first});
   }
 
   static uint32_t MeshKey(const Mesh* m) { return m->Id(); }
