@@ -90,6 +90,19 @@ Mesh::Mesh(MeshData data, std::string name)
   vertexCount_ = data_.vertices.size();
 }
 
+void Mesh::Pack(const std::vector<std::shared_ptr<Mesh>>& meshes) {
+  auto pack = std::make_shared<MeshPack>();
+  for (const auto& m : meshes) {
+    if (!m || m->gpu || m->pack_ || m->data_.indices.empty()) continue;
+    auto base = static_cast<uint32_t>(pack->data.vertices.size());
+    m->packFirstIndex_ = pack->data.indices.size();
+    pack->data.vertices.insert(pack->data.vertices.end(), m->data_.vertices.begin(), m->data_.vertices.end());
+    for (uint32_t i : m->data_.indices) pack->data.indices.push_back(base + i);
+    m->pack_ = pack;
+    m->ReleaseCpuData();
+  }
+}
+
 void Mesh::ReleaseCpuData() {
   if (keepData_) return;
   data_.vertices.clear();

@@ -64,6 +64,8 @@ struct MeshData {
   void RecalculateNormals();
 };
 
+struct MeshPack;
+
 // Shared geometry. Many renderers may point at one mesh; it is uploaded once.
 class Mesh {
  public:
@@ -83,13 +85,28 @@ class Mesh {
   std::shared_ptr<GpuState> gpu;
   void ReleaseCpuData();
 
+  // Moves these meshes' geometry into one shared buffer, in this order. Where their draws follow each
+  // other in that order with one material and one pose (terrain chunks, road pieces), the renderer
+  // draws them as one. Meshes already uploaded or packed are left as they are.
+  static void Pack(const std::vector<std::shared_ptr<Mesh>>& meshes);
+  const std::shared_ptr<MeshPack>& PackedIn() const { return pack_; }
+  size_t PackFirstIndex() const { return packFirstIndex_; }
+
  private:
+  std::shared_ptr<MeshPack> pack_;
+  size_t packFirstIndex_ = 0;
   MeshData data_;
   std::string name_;
   Bounds bounds_;
   size_t triangles_ = 0, vertexCount_ = 0;
   bool keepData_ = false;
   uint32_t id_;
+};
+
+// The geometry of packed meshes, kept until the renderer uploads it.
+struct MeshPack {
+  MeshData data;
+  std::shared_ptr<Mesh::GpuState> gpu;
 };
 
 // Mesh builders. Sizes in metres; every shape is centred on its origin unless said otherwise and has

@@ -1,6 +1,6 @@
 #include "platform/render/renderer.h"
 
-#include <GLES3/gl3.h>
+#include <GLES3/gl31.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,9 @@ void Renderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.
 struct Mesh::GpuState {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
+  std::shared_ptr<GpuState> pack;  // a packed mesh draws from its pack's buffers
   ~GpuState() {
+    if (pack) return;
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (ebo) glDeleteBuffers(1, &ebo);
@@ -94,12 +96,18 @@ Frustum FrustumFrom(const Mat4& vp) {
   return f;
 }
 
-// One draw: a mesh with a material over a range of the frame's instance matrices.
+// One draw: a mesh with a material over a range of the frame's instance matrices. Its index range
+// can run on into the next meshes of a pack.
 struct Batch {
   const Mesh* mesh;
   const Material* material;
   size_t firstInstance, instanceCount;
+  size_t firstIndex, indexCount;
 };
+
+Batch MakeBatch(const Mesh* mesh, const Material* material, size_t firstInstance, size_t instanceCount) {
+  return {mesh, material, firstInstance, instanceCount, mesh->PackFirstIndex(), mesh->TriangleCount() * 3};
+}
 
 struct DrawRef {
   uint64_t key;
@@ -113,19 +121,24 @@ struct SetRange {
   size_t first, count;
 };
 
+// How a billboard is shaded, per vertex so that emitters and trails of different looks share a draw.
+enum BillboardShape : uint8_t { kSoftSpot, kRibbon, kTextured };
+struct BillboardLook {
+  uint8_t shape, additive, unused[2];
+};
+
 struct BillboardVertex {
   Vec3 position;
   uint32_t color;
   Vec2 uv;
+  BillboardLook look;
 };
 
+// Neighbours in far-to-near order share a draw while their texture is the same: blending is
+// premultiplied, so alpha and additive billboards need no state change between them.
 struct BillboardDraw {
-  const Material* material;  // null: the default particle look
   const Texture* texture;
-  BlendMode blend;
-  float shape;
   size_t firstQuad, quadCount;
-  float distance;
 };
 
 // The CPU half of a frame: culling, sorting and building; shared by both renderers so the null one
@@ -220,8 +233,8 @@ class FrameBuilder {
         visibleInstances += static_cast<int>(instances.size() - farFirst);
         setRanges.push_back({set.get(), set->lodMesh.get(), farFirst, instances.size() - farFirst});
       }
-      AppendCasterChunks(*set, set->mesh.get(), casterChunks_);
-      AppendCasterChunks(*set, set->lodMesh.get(), casterFarChunks_);
+      AppendCasterChunks(*set, set->mesh.get(), casterChunks_, lightFrustum);
+      AppendCasterChunks(*set, set->lodMesh.get(), casterFarChunks_, lightFrustum);
     }
     stats.cullMs = MsSince(t0);
 
@@ -244,13 +257,13 @@ class FrameBuilder {
         instances.push_back(objects[refs_[j].index].transform);
         ++j;
       }
-      opaque.push_back({first.mesh.get(), first.material.get(), start, j - i});
+      AddBatch(opaque, MakeBatch(first.mesh.get(), first.material.get(), start, j - i));
       i = j;
     }
-    for (auto& r : setRanges) opaque.push_back({r.mesh, r.set->material.get(), r.first, r.count});
+    for (auto& r : setRanges) opaque.push_back(MakeBatch(r.mesh, r.set->material.get(), r.first, r.count));
     for (auto& r : transparentRefs_) {
       const auto& o = objects[r.index];
-      transparent.push_back({o.mesh.get(), o.material.get(), instances.size(), 1});
+      transparent.push_back(MakeBatch(o.mesh.get(), o.material.get(), instances.size(), 1));
       instances.push_back(o.transform);
     }
     if (buildShadowCasters) {
@@ -261,11 +274,11 @@ class FrameBuilder {
           instances.push_back(objects[casterRefs_[j].index].transform);
           ++j;
         }
-        casters.push_back({mesh, nullptr, start, j - i});
+        AddBatch(casters, MakeBatch(mesh, nullptr, start, j - i));
         i = j;
       }
       // Decoration in view and inside the light's box casts too.
-      for (auto& r : casterSetRanges_) casters.push_back({r.mesh, nullptr, r.first, r.count});
+      for (auto& r : casterSetRanges_) casters.push_back(MakeBatch(r.mesh, nullptr, r.first, r.count));
     }
     BuildBillboards(world, cam, q, frustum, stats);
     stats.buildMs = MsSince(t2);
@@ -273,9 +286,8 @@ class FrameBuilder {
     stats.visibleObjects = static_cast<int>(refs_.size() + transparentRefs_.size()) + visibleInstances;
     stats.culledObjects = culled;
     stats.triangles = 0;
-    for (auto& b : opaque) stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
-    for (auto& b : transparent)
-      stats.triangles += static_cast<long>(b.mesh->TriangleCount() * b.instanceCount);
+    for (auto& b : opaque) stats.triangles += static_cast<long>(b.indexCount / 3 * b.instanceCount);
+    for (auto& b : transparent) stats.triangles += static_cast<long>(b.indexCount / 3 * b.instanceCount);
     for (auto& d : billboardDraws) stats.triangles += static_cast<long>(d.quadCount * 2);
     stats.drawCalls = static_cast<int>(opaque.size() + transparent.size() + billboardDraws.size());
   }
@@ -297,6 +309,23 @@ class FrameBuilder {
   }
 
  private:
+  // A single copy that continues the previous batch's range in the same pack, with the same material and
+  // pose, extends that draw instead of starting one (visible neighbours of packed terrain).
+  void AddBatch(std::vector<Batch>& list, const Batch& b) {
+    if (b.instanceCount == 1 && !list.empty()) {
+      Batch& last = list.back();
+      const auto& pack = b.mesh->PackedIn();
+      if (pack && last.instanceCount == 1 && last.material == b.material && last.mesh->PackedIn() == pack &&
+          last.firstIndex + last.indexCount == b.firstIndex &&
+          last.firstInstance + 1 == b.firstInstance && instances[last.firstInstance] == instances[b.firstInstance]) {
+        last.indexCount += b.indexCount;
+        instances.pop_back();
+        return;
+      }
+    }
+    list.push_back(b);
+  }
+
   // A chunk on the frustum's edge is culled per instance: the software driver pays for every vertex it
   // is given, seen or not. Returns how many were culled.
   int AppendVisible(const InstanceSet& set, const Mesh& mesh, const InstanceSet::Chunk& chunk,
@@ -322,14 +351,13 @@ class FrameBuilder {
     return culled;
   }
 
+  // Chunks on the edge of the light's box, like those on the view's, cast only the copies inside it.
   void AppendCasterChunks(const InstanceSet& set, const Mesh* mesh,
-                          const std::vector<const InstanceSet::Chunk*>& chunks) {
+                          const std::vector<const InstanceSet::Chunk*>& chunks, const Frustum& lightFrustum) {
     if (chunks.empty()) return;
     size_t first = instances.size();
-    for (const auto* chunk : chunks)
-      instances.insert(instances.end(), set.transforms.begin() + chunk->begin,
-                       set.transforms.begin() + chunk->end);
-    casterSetRanges_.push_back({&set, mesh, first, instances.size() - first});
+    for (const auto* chunk : chunks) AppendVisible(set, *mesh, *chunk, lightFrustum);
+    if (instances.size() > first) casterSetRanges_.push_back({&set, mesh, first, instances.size() - first});
   }
 
   static uint32_t MeshKey(const Mesh* m) { return m->Id(); }
@@ -363,33 +391,30 @@ class FrameBuilder {
     int particleCount = 0;
     for (const Source& src : sources_) {
       size_t first = billboards.size() / 4;
-      BillboardDraw look{};
+      const Texture* texture = nullptr;
       if (src.particles) {
         const ParticleSystem& ps = *src.particles;
-        AppendParticles(ps, right, up, q);
+        texture = ps.texture.get();
+        BillboardLook look{texture ? kTextured : kSoftSpot, ps.settings.blend == BlendMode::Additive, {}};
+        AppendParticles(ps, right, up, q, look);
         particleCount += static_cast<int>(billboards.size() / 4 - first);
-        look = {nullptr, ps.texture.get(), ps.settings.blend, ps.texture ? 2.0f : 0.0f, first,
-                0,       src.distance};
       } else {
-        AppendTrail(*src.trail, cam);
-        look = {nullptr, nullptr, src.trail->settings.blend, 1.0f, first, 0, src.distance};
+        BillboardLook look{kRibbon, src.trail->settings.blend == BlendMode::Additive, {}};
+        AppendTrail(*src.trail, cam, look);
       }
-      look.quadCount = billboards.size() / 4 - first;
-      if (look.quadCount == 0) continue;
-      if (!billboardDraws.empty()) {
-        BillboardDraw& last = billboardDraws.back();
-        if (last.texture == look.texture && last.blend == look.blend && last.shape == look.shape &&
-            last.firstQuad + last.quadCount == look.firstQuad) {
-          last.quadCount += look.quadCount;
-          continue;
-        }
+      size_t quads = billboards.size() / 4 - first;
+      if (quads == 0) continue;
+      if (!billboardDraws.empty() && billboardDraws.back().texture == texture) {
+        billboardDraws.back().quadCount += quads;
+        continue;
       }
-      billboardDraws.push_back(look);
+      billboardDraws.push_back({texture, first, quads});
     }
     stats.particles = particleCount;
   }
 
-  void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up, const QualityPreset& q) {
+  void AppendParticles(const ParticleSystem& ps, const Vec3& right, const Vec3& up, const QualityPreset& q,
+                       BillboardLook look) {
     const auto& s = ps.settings;
     size_t count = ps.Count();
     size_t draw = std::max<size_t>(1, static_cast<size_t>(std::ceil(count * q.particleBudget)));
@@ -402,14 +427,14 @@ class FrameBuilder {
       float cr = std::cos(p.rotation) * half, sr = std::sin(p.rotation) * half;
       Vec3 ax = right * cr + up * sr, ay = up * cr - right * sr;
       uint32_t packed = col.ToRgba8();
-      billboards.push_back({p.position - ax - ay, packed, {0, 0}});
-      billboards.push_back({p.position + ax - ay, packed, {1, 0}});
-      billboards.push_back({p.position + ax + ay, packed, {1, 1}});
-      billboards.push_back({p.position - ax + ay, packed, {0, 1}});
+      billboards.push_back({p.position - ax - ay, packed, {0, 0}, look});
+      billboards.push_back({p.position + ax - ay, packed, {1, 0}, look});
+      billboards.push_back({p.position + ax + ay, packed, {1, 1}, look});
+      billboards.push_back({p.position - ax + ay, packed, {0, 1}, look});
     }
   }
 
-  void AppendTrail(const TrailRibbon& tr, const CameraParams& cam) {
+  void AppendTrail(const TrailRibbon& tr, const CameraParams& cam, BillboardLook look) {
     const auto& pts = tr.Points();
     const auto& s = tr.settings;
     double newest = pts.back().time, oldest = pts.front().time;
@@ -437,10 +462,10 @@ class FrameBuilder {
       edge(i + 1, o1, c1);
       Vec3 a = pts[i].position + lift(i), b = pts[i + 1].position + lift(i + 1);
       float v1 = v0 + glm::length(b - a) / std::max(s.width, 1e-3f);
-      billboards.push_back({a - o0, c0, {v0, 0}});
-      billboards.push_back({b - o1, c1, {v1, 0}});
-      billboards.push_back({b + o1, c1, {v1, 1}});
-      billboards.push_back({a + o0, c0, {v0, 1}});
+      billboards.push_back({a - o0, c0, {v0, 0}, look});
+      billboards.push_back({b - o1, c1, {v1, 0}, look});
+      billboards.push_back({b + o1, c1, {v1, 1}, look});
+      billboards.push_back({a + o0, c0, {v0, 1}, look});
       o0 = o1;
       c0 = c1;
       v0 = v1;
@@ -510,26 +535,37 @@ bool LinkProgram(Program& p, const std::string& vs, const std::string& fs, const
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0, samples = 0;
+  bool colorTexture = true;  // a multisampled colour buffer can be a texture too (GLES 3.1)
   void Release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (samples > 0) {
-      if (color) glDeleteRenderbuffers(1, &color);
+    if (colorTexture) {
+      if (color) glDeleteTextures(1, &color);
     } else if (color) {
-      glDeleteTextures(1, &color);
+      glDeleteRenderbuffers(1, &color);
     }
     if (depth) glDeleteRenderbuffers(1, &depth);
     *this = Target{};
   }
-  // Colour texture (or a multisampled renderbuffer) and optionally a depth renderbuffer.
-  bool Ensure(int w, int h, bool withDepth, int msaa) {
-    if (fbo && width == w && height == h && samples == msaa && (depth != 0) == withDepth) return true;
+  // A colour texture (multisampled with `msaa` > 0 and `msaaTexture`, otherwise a multisampled
+  // renderbuffer) and optionally a depth renderbuffer.
+  bool Ensure(int w, int h, bool withDepth, int msaa, bool msaaTexture = false) {
+    bool texture = msaa == 0 || msaaTexture;
+    if (fbo && width == w && height == h && samples == msaa && (depth != 0) == withDepth &&
+        colorTexture == texture)
+      return true;
     Release();
     width = w;
     height = h;
     samples = msaa;
+    colorTexture = texture;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    if (msaa > 0) {
+    if (msaa > 0 && texture) {
+      glGenTextures(1, &color);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color);
+      glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaa, GL_RGBA8, w, h, GL_TRUE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, color, 0);
+    } else if (msaa > 0) {
       glGenRenderbuffers(1, &color);
       glBindRenderbuffer(GL_RENDERBUFFER, color);
       glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, w, h);
@@ -568,11 +604,26 @@ enum ProgramId : uint8_t {
   kDepth,
   kSky,
   kBright,
-  kBlur,
   kComposite,         // post-processing on its own (the graded copy)
   kSpeedLinesGraded,  // post-processing and the speed lines in one pass
+  // The passes that read the scene, reading it multisampled: the scene needs no separate resolve.
+  kSpeedLinesMs,
+  kImageCopyMs,
+  kBrightMs,
+  kCompositeMs,
+  kSpeedLinesGradedMs,
   kProgramCount
 };
+ProgramId Multisampled(ProgramId id) {
+  switch (id) {
+    case kSpeedLines: return kSpeedLinesMs;
+    case kImageCopy: return kImageCopyMs;
+    case kBright: return kBrightMs;
+    case kComposite: return kCompositeMs;
+    case kSpeedLinesGraded: return kSpeedLinesGradedMs;
+    default: return id;
+  }
+}
 
 class GlRenderer final : public Renderer {
  public:
@@ -582,7 +633,6 @@ class GlRenderer final : public Renderer {
     scene_.Release();
     msaa_.Release();
     bloomA_.Release();
-    bloomB_.Release();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     GLuint buffers[] = {instanceVbo_, billboardVbo_, quadEbo_};
@@ -594,8 +644,8 @@ class GlRenderer final : public Renderer {
   bool Init() {
     std::string head = "#version 300 es\nprecision highp float;\n";
     std::string fog = shaders::kFogFunction;
-    std::string screen = head + shaders::kSourceFunction;
-    std::string graded = head + "#define GRADED\n" + shaders::kSourceFunction;
+    std::string screen = head + shaders::kSceneFunction + shaders::kSourceFunction;
+    std::string graded = head + "#define GRADED\n" + shaders::kSceneFunction + shaders::kSourceFunction;
     bool ok =
         LinkProgram(programs_[kLit], shaders::kMeshVertex, head + fog + shaders::kLitFragment, "lit") &&
         LinkProgram(programs_[kUnlit], shaders::kMeshVertex, head + fog + shaders::kUnlitFragment, "unlit") &&
@@ -609,11 +659,28 @@ class GlRenderer final : public Renderer {
                     "image_copy") &&
         LinkProgram(programs_[kDepth], shaders::kDepthVertex, shaders::kDepthFragment, "depth") &&
         LinkProgram(programs_[kSky], shaders::kScreenVertex, shaders::kSkyFragment, "sky") &&
-        LinkProgram(programs_[kBright], shaders::kScreenVertex, shaders::kBrightFragment, "bloom") &&
-        LinkProgram(programs_[kBlur], shaders::kScreenVertex, shaders::kBlurFragment, "blur") &&
+        LinkProgram(programs_[kBright], shaders::kScreenVertex, head + shaders::kSceneFunction + shaders::kBrightFragment,
+                    "bloom") &&
         LinkProgram(programs_[kComposite], shaders::kScreenVertex, graded + shaders::kCopyFragment,
                     "composite");
     if (!ok) return false;
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major > 3 || (major == 3 && minor >= 1)) {
+      std::string msHead = "#version 310 es\nprecision highp float;\n#define MULTISAMPLED\n";
+      std::string vs = std::string("#version 310 es\n") + (shaders::kScreenVertex + std::strlen("#version 300 es\n"));
+      std::string msScreen = msHead + shaders::kSceneFunction + shaders::kSourceFunction;
+      std::string msGraded = msHead + "#define GRADED\n" + shaders::kSceneFunction + shaders::kSourceFunction;
+      multisampledSource_ =
+          LinkProgram(programs_[kSpeedLinesMs], vs, msScreen + shaders::kSpeedLinesFragment, "speed_lines ms") &&
+          LinkProgram(programs_[kSpeedLinesGradedMs], vs, msGraded + shaders::kSpeedLinesFragment,
+                      "speed_lines graded ms") &&
+          LinkProgram(programs_[kImageCopyMs], vs, msScreen + shaders::kCopyFragment, "image_copy ms") &&
+          LinkProgram(programs_[kBrightMs], vs, msHead + shaders::kSceneFunction + shaders::kBrightFragment, "bloom ms") &&
+          LinkProgram(programs_[kCompositeMs], vs, msGraded + shaders::kCopyFragment, "composite ms");
+      if (!multisampledSource_) log::Warning("anti-aliasing resolves the scene in a separate pass");
+    }
     builder_.shaderIds = {{"lit", kLit}, {"unlit", kUnlit}, {"particle", kBillboard}, {"trail", kBillboard}};
     glGenBuffers(1, &instanceVbo_);
     glGenBuffers(1, &billboardVbo_);
@@ -630,6 +697,9 @@ class GlRenderer final : public Renderer {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BillboardVertex),
                           reinterpret_cast<void*>(offsetof(BillboardVertex, uv)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(BillboardVertex),
+                          reinterpret_cast<void*>(offsetof(BillboardVertex, look)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadEbo_);
     glBindVertexArray(0);
     uint32_t white = 0xffffffffu;
@@ -672,8 +742,16 @@ class GlRenderer final : public Renderer {
     if (shadows) RenderShadows();
 
     int samples = std::min(preset_.msaaSamples, static_cast<int>(maxSamples_));
-    scene_.Ensure(sw, sh, samples == 0, 0);
-    if (samples > 0) msaa_.Ensure(sw, sh, true, samples);
+    // At full scale the passes after the scene read its samples themselves; scaled up, the picture
+    // needs filtering, so it is resolved first.
+    bool readSamples = samples > 0 && multisampledSource_ && sw == width && sh == height;
+    if (readSamples) {
+      scene_.Release();
+      msaa_.Ensure(sw, sh, true, samples, true);
+    } else {
+      scene_.Ensure(sw, sh, samples == 0, 0);
+      if (samples > 0) msaa_.Ensure(sw, sh, true, samples);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaa_.fbo : scene_.fbo);
     glViewport(0, 0, sw, sh);
     glDepthMask(GL_TRUE);
@@ -702,12 +780,13 @@ class GlRenderer final : public Renderer {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    if (samples > 0) {
+    if (samples > 0 && !readSamples) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
       glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    PostAndPresent(world, cam, sw, sh, width, height);
+    const Target& source = readSamples ? msaa_ : scene_;
+    PostAndPresent(world, cam, source, width, height);
     glBindVertexArray(0);
     glUseProgram(0);
     stats_.submitMs = MsSince(t0);
@@ -753,8 +832,25 @@ class GlRenderer final : public Renderer {
   Mesh::GpuState* Upload(const Mesh& cmesh) {
     auto& mesh = const_cast<Mesh&>(cmesh);
     if (mesh.gpu) return mesh.gpu.get();
+    if (const auto& pack = mesh.PackedIn()) {
+      if (!pack->gpu) {
+        pack->gpu = UploadData(pack->data);
+        pack->data = MeshData{};
+      }
+      auto g = std::make_shared<Mesh::GpuState>();
+      g->vao = pack->gpu->vao;
+      g->indexCount = static_cast<GLsizei>(mesh.TriangleCount() * 3);
+      g->pack = pack->gpu;
+      mesh.gpu = g;
+      return g.get();
+    }
+    mesh.gpu = UploadData(mesh.Data());
+    mesh.ReleaseCpuData();
+    return mesh.gpu.get();
+  }
+
+  static std::shared_ptr<Mesh::GpuState> UploadData(const MeshData& d) {
     auto g = std::make_shared<Mesh::GpuState>();
-    const MeshData& d = mesh.Data();
     glGenVertexArrays(1, &g->vao);
     glGenBuffers(1, &g->vbo);
     glGenBuffers(1, &g->ebo);
@@ -783,9 +879,7 @@ class GlRenderer final : public Renderer {
                  GL_STATIC_DRAW);
     g->indexCount = static_cast<GLsizei>(d.indices.size());
     glBindVertexArray(0);
-    mesh.gpu = g;
-    mesh.ReleaseCpuData();
-    return g.get();
+    return g;
   }
 
   GLuint TextureId(const Texture* ct) {
@@ -908,7 +1002,8 @@ class GlRenderer final : public Renderer {
       boundVao_ = g->vao;
     }
     BindInstances(b.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
   }
 
@@ -926,13 +1021,10 @@ class GlRenderer final : public Renderer {
     glDisable(GL_CULL_FACE);
     glBindVertexArray(billboardVao_);
     glBindBuffer(GL_ARRAY_BUFFER, billboardVbo_);
+    ApplyMaterial(p, nullptr);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const auto& d : builder_.billboardDraws) {
-      ApplyMaterial(p, d.material);
-      glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, TextureId(d.texture));
-      glUniform1f(p.Loc("uShape"), d.shape);
-      glUniform1f(p.Loc("uAdditive"), d.blend == BlendMode::Additive ? 1.0f : 0.0f);
-      SetBlend(d.blend);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(d.firstQuad * 6 * sizeof(uint32_t)));
     }
@@ -1002,7 +1094,8 @@ class GlRenderer final : public Renderer {
       Mesh::GpuState* g = Upload(*b.mesh);
       glBindVertexArray(g->vao);
       BindInstances(b.firstInstance);
-      glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(b.firstIndex * sizeof(uint32_t)),
                               static_cast<GLsizei>(b.instanceCount));
       ++stats_.drawCalls;
     }
@@ -1016,56 +1109,59 @@ class GlRenderer final : public Renderer {
     ++stats_.drawCalls;
   }
 
-  void BindSource(GLuint tex, int unit = 0) {
+  void BindSource(GLuint tex, int unit = 0, GLenum target = GL_TEXTURE_2D) {
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindTexture(target, tex);
     glActiveTexture(GL_TEXTURE0);
   }
-
-  // Bright parts of the scene at a quarter size, blurred; returns the texture.
-  GLuint RenderBloom(const PostProfile& pr, GLuint source, int sw, int sh) {
-    int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
-    bloomA_.Ensure(bw, bh, false, 0);
-    bloomB_.Ensure(bw, bh, false, 0);
-    glViewport(0, 0, bw, bh);
-    if (pr.bloomIntensity <= 0) {
-      glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      return bloomB_.color;
+  // The scene as the input of a full-screen pass; a multisampled one also tells the pass its sample count.
+  void BindScene(const Program& p, const Target& scene) {
+    glUniform1i(p.Loc("_MainTex"), 0);
+    if (scene.samples > 0) {
+      BindSource(scene.color, 0, GL_TEXTURE_2D_MULTISAMPLE);
+      glUniform1i(p.Loc("uSamples"), scene.samples);
+    } else {
+      BindSource(scene.color, 0);
     }
-    Program& bright = programs_[kBright];
+  }
+  Program& SceneReader(ProgramId id, const Target& scene) {
+    return programs_[scene.samples > 0 ? Multisampled(id) : id];
+  }
+
+  // Bright parts of the scene at a quarter size; returns the texture. The last pass blurs it as it reads
+  // it: a pass of its own costs the software driver more than the taps.
+  GLuint RenderBloom(const PostProfile& pr, const Target& source) {
+    int sw = source.width, sh = source.height;
+    int bw = std::max(1, sw / 4), bh = std::max(1, sh / 4);
+    // Without bloom any texture will do: the last pass weighs it by zero.
+    if (pr.bloomIntensity <= 0) return white_;
+    bloomA_.Ensure(bw, bh, false, 0);
+    glViewport(0, 0, bw, bh);
+    Program& bright = SceneReader(kBright, source);
     glUseProgram(bright.id);
     glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-    BindSource(source);
-    glUniform1i(bright.Loc("_MainTex"), 0);
+    BindScene(bright, source);
     glUniform2f(bright.Loc("uTexel"), 1.0f / sw, 1.0f / sh);
     glUniform1f(bright.Loc("uThreshold"), pr.bloomThreshold);
     FullScreen();
-    Program& blur = programs_[kBlur];
-    glUseProgram(blur.id);
-    glUniform1i(blur.Loc("_MainTex"), 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-    BindSource(bloomA_.color);
-    glUniform2f(blur.Loc("uDirection"), 1.0f / bw, 1.0f / bh);
-    FullScreen();
-    return bloomB_.color;
+    return bloomA_.color;
   }
 
   // The last pass, into the window at full size (scaling the 3D image up): post-processing and the
   // image effect share it, so the scene is read once.
-  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, int sw, int sh, int width,
+  void PostAndPresent(const RenderWorld& world, const CameraParams& cam, const Target& scene, int width,
                       int height) {
+    int sw = scene.width, sh = scene.height;
     bool post = world.post.enabled && cam.postProcessingLayer;
     const Material* effect = world.imageEffect && preset_.imageEffects ? world.imageEffect.get() : nullptr;
     const PostProfile& pr = world.post.profile;
-    GLuint bloom = post ? RenderBloom(pr, scene_.color, sw, sh) : 0;
+    GLuint bloom = post ? RenderBloom(pr, scene) : 0;
 
-    Program* p = &programs_[post ? kComposite : kImageCopy];
+    Program* p = &SceneReader(post ? kComposite : kImageCopy, scene);
     if (effect) {
       const std::string& shader = effect->Shader();
       if (shader == "speed_lines")
-        p = &programs_[post ? kSpeedLinesGraded : kSpeedLines];
+        p = &SceneReader(post ? kSpeedLinesGraded : kSpeedLines, scene);
       else if (shader != "image_copy" && unknownShaders_.insert(shader).second)
         log::Error("unknown image effect shader \"", shader, "\"; copying the image instead");
     }
@@ -1081,12 +1177,12 @@ class GlRenderer final : public Renderer {
     glUniform1f(p->Loc("_SpeedLinesAnimation"), 3.0f);
     glUniform1f(p->Loc("_SpeedLinesPower"), 1.0f);
     ApplyMaterial(*p, effect);
-    glUniform1i(p->Loc("_MainTex"), 0);
-    BindSource(scene_.color, 0);
+    BindScene(*p, scene);
     if (post) {
       glUniform1i(p->Loc("uBloom"), 1);
       BindSource(bloom, 1);
       glUniform1f(p->Loc("uBloomIntensity"), pr.bloomIntensity);
+      glUniform2f(p->Loc("uBloomTexel"), 1.0f / std::max(1, sw / 4), 1.0f / std::max(1, sh / 4));
       glUniform1f(p->Loc("uExposure"), pr.exposure);
       glUniform1f(p->Loc("uContrast"), pr.contrast);
       glUniform1f(p->Loc("uSaturation"), pr.saturation);
@@ -1108,11 +1204,12 @@ class GlRenderer final : public Renderer {
   GLuint boundVao_ = 0;
   const Environment* env_ = nullptr;
   const CameraParams* cam_ = nullptr;
-  Target scene_, msaa_, bloomA_, bloomB_;
+  Target scene_, msaa_, bloomA_;
   GLuint instanceVbo_ = 0, billboardVbo_ = 0, quadEbo_ = 0, billboardVao_ = 0, emptyVao_ = 0, white_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   GLint maxSamples_ = 0;
+  bool multisampledSource_ = false;
   size_t quadCapacity_ = 0, instanceCapacity_ = 0, billboardCapacity_ = 0;
   Mat4 lightViewProj_{1.0f};
   long frame_ = 0;

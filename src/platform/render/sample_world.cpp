@@ -217,13 +217,17 @@ Built Build(RenderWorld& world, const Options& o) {
   ForestEnvironment(world.environment);
   auto ground = std::make_shared<Material>("lit", "ground");
   ground->SetFloat("_Faceted", 1.0f);
-  // One chunk row lies behind the start so the camera stands on ground.
+  // One chunk row lies behind the start so the camera stands on ground. Chunks and road pieces are
+  // packed row by row: neighbours in view are drawn together.
+  std::vector<std::shared_ptr<Mesh>> terrain, roads;
   for (int cz = -1; cz < o.chunksZ - 1; ++cz)
     for (int cx = -o.chunksX / 2; cx < o.chunksX - o.chunksX / 2; ++cx) {
       auto mesh = Stand(TerrainChunk(cx, cz), o.placeholderGeometry);
       world.AddObject(mesh, ground, Mat4(1.0f));
       b.triangles += static_cast<long>(mesh->TriangleCount());
+      terrain.push_back(mesh);
     }
+  Mesh::Pack(terrain);
   float zEnd = (o.chunksZ - 1) * kChunkSize;
   auto asphalt = std::make_shared<Material>("lit", "road");
   asphalt->SetFloat("_Glossiness", 0.15f);
@@ -231,7 +235,9 @@ Built Build(RenderWorld& world, const Options& o) {
     auto road = Stand(RoadMesh(z, std::min(z + 100.0f, zEnd - 4.0f)), o.placeholderGeometry);
     world.AddObject(road, asphalt, Mat4(1.0f));
     b.triangles += static_cast<long>(road->TriangleCount());
+    roads.push_back(road);
   }
+  Mesh::Pack(roads);
 
   Scatter s = ScatterDecoration(o);
   auto foliage = std::make_shared<Material>("lit", "foliage");

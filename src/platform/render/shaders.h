@@ -117,13 +117,16 @@ void main() { fragColor = vec4(1.0); }
 // Particles and trails: world-space vertices built on the CPU.
 inline const char* kBillboardVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLook;  // shape (0 soft spot, 1 ribbon, 2 texture as is), additive
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 uniform mat4 uViewProj;
+flat out vec2 vLook;
 out vec4 vColor;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
+  vLook = aLook;
   vColor = aColor;
   vUv = aUv;
   vWorld = aPosition;
@@ -131,28 +134,28 @@ void main() {
 }
 )";
 
+// Premultiplied output (blended with ONE, ONE_MINUS_SRC_ALPHA): additive billboards leave alpha at 0.
 inline const char* kBillboardFragment = R"(
+flat in vec2 vLook;
 in vec4 vColor;
 in vec2 vUv;
 in vec3 vWorld;
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
-uniform float uShape;     // 0 soft spot, 1 ribbon, 2 texture as is
-uniform float uAdditive;
 out vec4 fragColor;
 void main() {
   vec4 c = _Color * vColor * texture(_MainTex, vUv);
-  if (uShape < 0.5) {
+  if (vLook.x < 0.5) {
     float r = length(vUv * 2.0 - 1.0);
     c.a *= smoothstep(1.0, 0.25, r);
-  } else if (uShape < 1.5) {
+  } else if (vLook.x < 1.5) {
     c.a *= smoothstep(0.0, 0.2, vUv.y) * smoothstep(1.0, 0.8, vUv.y);
   }
   float f = FogFactor(vWorld);
-  if (uAdditive > 0.5) {
-    fragColor = vec4(c.rgb * c.a * f, 1.0);
+  if (vLook.y > 0.5) {
+    fragColor = vec4(c.rgb * c.a * f, 0.0);
   } else {
-    fragColor = vec4(mix(uFogColor, c.rgb, f), c.a);
+    fragColor = vec4(mix(uFogColor, c.rgb, f) * c.a, c.a);
   }
 }
 )";
@@ -196,11 +199,29 @@ void main() {
 
 // Full-screen effects read their input through Source(): the previous image as it is, or (when
 // GRADED is defined) the scene with bloom, colour grading and vignette applied in the same pass.
+// With MULTISAMPLED (GLSL ES 3.10) the scene is read sample by sample at full scale: the average is the
+// resolve, done here instead of in a pass of its own.
+inline const char* kSceneFunction = R"(
+#ifdef MULTISAMPLED
+uniform highp sampler2DMS _MainTex;
+uniform int uSamples;
+vec3 Scene(vec2 uv) {
+  ivec2 p = ivec2(uv * vec2(textureSize(_MainTex)));
+  vec3 c = vec3(0.0);
+  for (int s = 0; s < uSamples; ++s) c += texelFetch(_MainTex, p, s).rgb;
+  return c / float(uSamples);
+}
+#else
+uniform sampler2D _MainTex;
+vec3 Scene(vec2 uv) { return texture(_MainTex, uv).rgb; }
+#endif
+)";
+
 inline const char* kSourceFunction = R"(
 in vec2 vUv;
-uniform sampler2D _MainTex;
 #ifdef GRADED
 uniform sampler2D uBloom;
+uniform vec2 uBloomTexel;
 uniform float uBloomIntensity;
 uniform float uExposure;
 uniform float uContrast;
@@ -208,8 +229,17 @@ uniform float uSaturation;
 uniform vec3 uColorFilter;
 uniform float uVignette;
 uniform vec2 uAspect;
+// The quarter-size bright image blurred: 3×3 bilinear taps spread over about 6×6 of its texels.
+vec3 Bloom(vec2 uv) {
+  vec3 c = vec3(0.0);
+  float w[3] = float[3](0.3, 0.4, 0.3);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      c += texture(uBloom, uv + uBloomTexel * vec2(float(i - 1), float(j - 1)) * 1.5).rgb * w[i] * w[j];
+  return c;
+}
 vec3 Source(vec2 uv) {
-  vec3 c = texture(_MainTex, uv).rgb + texture(uBloom, uv).rgb * uBloomIntensity;
+  vec3 c = Scene(uv) + Bloom(uv) * uBloomIntensity;
   c *= uExposure;
   c = (c - 0.5) * uContrast + 0.5;
   float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
@@ -219,7 +249,7 @@ vec3 Source(vec2 uv) {
   return clamp(c, 0.0, 1.0);
 }
 #else
-vec3 Source(vec2 uv) { return texture(_MainTex, uv).rgb; }
+vec3 Source(vec2 uv) { return Scene(uv); }
 #endif
 )";
 
@@ -229,42 +259,40 @@ out vec4 fragColor;
 void main() { fragColor = vec4(Source(vUv) * _Color.rgb, 1.0); }
 )";
 
-inline const char* kBrightFragment = R"(#version 300 es
+// After kSceneFunction.
+inline const char* kBrightFragment = R"(
 precision mediump float;
 in vec2 vUv;
-uniform sampler2D _MainTex;
 uniform vec2 uTexel;
 uniform float uThreshold;
 out vec4 fragColor;
+#ifdef MULTISAMPLED
+// The 4×4 texels that the bilinear taps below average, one sample each: bloom is too soft to need all.
+vec3 Block(vec2 uv) {
+  ivec2 size = textureSize(_MainTex);
+  ivec2 first = ivec2(floor(uv * vec2(size) - 1.5));
+  vec3 c = vec3(0.0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) c += texelFetch(_MainTex, clamp(first + ivec2(x, y), ivec2(0), size - 1), 0).rgb;
+  return c / 16.0;
+}
+#else
+vec3 Block(vec2 uv) {
+  vec3 c = texture(_MainTex, uv + uTexel * vec2(-1.0, -1.0)).rgb;
+  c += texture(_MainTex, uv + uTexel * vec2(1.0, -1.0)).rgb;
+  c += texture(_MainTex, uv + uTexel * vec2(-1.0, 1.0)).rgb;
+  c += texture(_MainTex, uv + uTexel * vec2(1.0, 1.0)).rgb;
+  return c * 0.25;
+}
+#endif
 void main() {
-  vec3 c = texture(_MainTex, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
-  c += texture(_MainTex, vUv + uTexel * vec2(1.0, -1.0)).rgb;
-  c += texture(_MainTex, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
-  c += texture(_MainTex, vUv + uTexel * vec2(1.0, 1.0)).rgb;
-  c *= 0.25;
+  vec3 c = Block(vUv);
   float l = max(c.r, max(c.g, c.b));
   float knee = 0.25;
   float soft = clamp(l - uThreshold + knee, 0.0, 2.0 * knee);
   soft = soft * soft / (4.0 * knee + 1e-4);
   float w = max(soft, l - uThreshold) / max(l, 1e-4);
   fragColor = vec4(c * w, 1.0);
-}
-)";
-
-// One-pass blur of the quarter-size bright image: 3×3 bilinear taps spread over about 6×6 texels.
-inline const char* kBlurFragment = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-uniform sampler2D _MainTex;
-uniform vec2 uDirection;  // texel size
-out vec4 fragColor;
-void main() {
-  vec3 c = vec3(0.0);
-  float w[3] = float[3](0.3, 0.4, 0.3);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      c += texture(_MainTex, vUv + uDirection * vec2(float(i - 1), float(j - 1)) * 1.5).rgb * w[i] * w[j];
-  fragColor = vec4(c, 1.0);
 }
 )";
 

@@ -161,15 +161,70 @@ TEST_F(RenderPictureTest, ObjectsBehindTheCameraAreCulledAndCopiesBatch) {
   EXPECT_EQ(st.visibleObjects, 21);
 }
 
+// Packed neighbours in view share a draw; a culled one between them, another pose or another material
+// splits the run. The picture stays the same.
+TEST_F(RenderPictureTest, PackedNeighboursInViewDrawAsOneWithTheSamePicture) {
+  auto red = std::make_shared<Material>("lit");
+  auto blue = std::make_shared<Material>("lit");
+  blue->SetColor("_Color", Color(0.2f, 0.3f, 1.0f));
+  // Seven boxes whose geometry is placed in the world, like terrain chunks; the fourth lies behind the
+  // camera, the sixth is posed on its own, the seventh is blue.
+  auto pieces = [] {
+    std::vector<std::shared_ptr<Mesh>> m;
+    for (int i = 0; i < 7; ++i) {
+      MeshData d;
+      Vec3 at = i == 3 ? Vec3(0, 0.5f, -8) : Vec3(i - 3.0f, 0.5f, 8);
+      d.Append(meshes::Box(Vec3(0.8f), Color(0.9f, 0.3f, 0.1f)), glm::translate(Mat4(1.0f), at));
+      m.push_back(std::make_shared<Mesh>(std::move(d)));
+    }
+    return m;
+  };
+  auto draw = [&](const std::vector<std::shared_ptr<Mesh>>& m, int& drawCalls) {
+    std::vector<RenderHandle> handles;
+    for (int i = 0; i < 7; ++i) {
+      Mat4 pose = i == 5 ? glm::translate(Mat4(1.0f), Vec3(0, 0.3f, 0)) : Mat4(1.0f);
+      handles.push_back(world.AddObject(m[i], i == 6 ? blue : red, pose));
+    }
+    Image img = Draw();
+    drawCalls = renderer->Stats().drawCalls;
+    for (RenderHandle h : handles) world.RemoveObject(h);
+    return img;
+  };
+  int separate = 0, packed = 0;
+  Image a = draw(pieces(), separate);
+  auto m = pieces();
+  Mesh::Pack(m);
+  Image b = draw(m, packed);
+  // Ground, six boxes in view, sky, the final copy; packed, the first three join.
+  EXPECT_EQ(separate, 9);
+  EXPECT_EQ(packed, 7);
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
+  int worst = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+  EXPECT_LE(worst, 1);
+  // The red boxes are really there.
+  Rgb centre = Average(b, 92, 114, 148, 126);
+  EXPECT_GT(centre.r, centre.g + 0.2f);
+}
+
+// At the highest quality the anti-aliased scene is read by the last pass at full scale and resolved
+// first when scaled: both give the same picture, with post-processing on too.
 TEST_F(RenderPictureTest, RenderScaleKeepsTheWindowSizeAndThePicture) {
-  Image full = Draw();
-  renderer->SetRenderScale(0.5f);
-  Image half = Draw();
-  ASSERT_EQ(half.width, full.width);
-  Rgb t1 = Average(full, 0, 0, kW, 10), t2 = Average(half, 0, 0, kW, 10);
-  EXPECT_NEAR(t1.b, t2.b, 0.05f);
-  Rgb b1 = Average(full, 0, kH - 10, kW, kH), b2 = Average(half, 0, kH - 10, kW, kH);
-  EXPECT_NEAR(b1.g, b2.g, 0.05f);
+  world.post.enabled = true;
+  camera.postProcessingLayer = true;
+  for (int quality : {0, 2}) {
+    renderer->SetQuality(quality);
+    renderer->SetRenderScale(1.0f);
+    Image full = Draw();
+    renderer->SetRenderScale(0.5f);
+    Image half = Draw();
+    ASSERT_EQ(half.width, full.width);
+    Rgb t1 = Average(full, 0, 0, kW, 10), t2 = Average(half, 0, 0, kW, 10);
+    EXPECT_NEAR(t1.b, t2.b, 0.05f) << "quality " << quality;
+    Rgb b1 = Average(full, 0, kH - 10, kW, kH), b2 = Average(half, 0, kH - 10, kW, kH);
+    EXPECT_NEAR(b1.g, b2.g, 0.05f) << "quality " << quality;
+    EXPECT_GT(b1.g, b1.r + 0.15f) << "quality " << quality;
+  }
 }
 
 TEST_F(RenderPictureTest, PostProcessingNeedsVolumeAndLayer) {
