@@ -225,6 +225,7 @@ struct World {
   void ApplyIgnores();
 
   void TeleportToObject(RigidBody& rb);
+  void MoveRiders();
   void WritePoses();
   bool CheckFaults();
   void Contacts();

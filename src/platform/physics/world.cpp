@@ -622,7 +622,7 @@ void World::Sync(bool joints) {
   };
   if (joints && listsAt == colliderChanges) {
     // Nothing added, removed or reshaped since the lists were made: only poses can have changed.
-    for (ColliderState* st : ridingStates) ride(*st);
+    MoveRiders();
     for (const StaticCollider& sc : statics) follow(*sc.state, *sc.object);
   } else {
     if (joints) {
@@ -908,11 +908,7 @@ void World::Step(float dt) {
       if (len > rb->maxAngularVelocity_ && len > 0) w *= rb->maxAngularVelocity_ / len;
       b.setAngularVelocity(w);
     }
-    if (s > 0)
-      for (Collider* c : colliders)
-        if (ColliderState& cs = *c->state_; cs.object && cs.inWorld)
-          if (RigidBody* rb = cs.attached.get())
-            cs.object->setWorldTransform(rb->state_->body->getWorldTransform() * cs.onBody * cs.shape.offset);
+    if (s > 0) MoveRiders();
     tTriggersThisSubStep = s == n - 1;
     world.stepSimulation(h, 0);
   }
@@ -933,11 +929,16 @@ void World::Step(float dt) {
       WriteInterpolated(static_cast<float>((frameEnd - t.fixedTime) / t.fixedDeltaTime));
     }
   }
-  for (Collider* c : colliders)
-    if (ColliderState& cs = *c->state_; cs.object && cs.inWorld)
-      if (RigidBody* rb = cs.attached.get())
-        cs.object->setWorldTransform(rb->state_->body->getWorldTransform() * cs.onBody * cs.shape.offset);
+  MoveRiders();
   Contacts();
+}
+
+// The step's sync listed them, and nothing adds or removes colliders until the step is over.
+void World::MoveRiders() {
+  for (ColliderState* st : ridingStates) {
+    RigidBody* rb = st->attached.get();
+    st->object->setWorldTransform(rb->state_->body->getWorldTransform() * st->onBody * st->shape.offset);
+  }
 }
 
 bool World::CheckFaults() {
