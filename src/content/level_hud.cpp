@@ -128,8 +128,10 @@ InGameCanvases* BuildLevelHud(Engine& engine) {
   auto* card = k.Panel(over, "Card", {{0.5f, 0.5f}, {0, 0}, {900, 760}});
   SceneObject* c = &card->Object();
   k.Label(c, "Title", "Out of fuel", st.type.heading, st.colors.textMuted, {{0.5f, 0}, {0, 30}, {800, 70}});
-  auto* endDistance = k.Label(c, "EndDistanceText", "0", st.type.display, st.colors.textDark, {{0.5f, 0}, {-30, 100}, {600, 130}});
-  k.Label(c, "Metres", "m", st.type.heading, st.colors.textMuted, {{0.5f, 0}, {250, 140}, {80, 70}});
+  // The number ends where the unit begins, however many digits it has.
+  auto* endDistance = k.Label(c, "EndDistanceText", "0", st.type.display, st.colors.textDark,
+                              {{0.5f, 0}, {-255, 100}, {600, 130}}, TextAlign::Right);
+  k.Label(c, "Metres", "m", st.type.heading, st.colors.textMuted, {{0.5f, 0}, {115, 140}, {110, 70}}, TextAlign::Left);
   struct Row {
     const char* name;
     const char* label;
