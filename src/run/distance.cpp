@@ -25,19 +25,15 @@ void CheckpointDistanceCounter::Update() {
   const Vec3 here = Object().Position();
   size_t start = 0;
   float sum = 0.0f;
-  if (passedChain_ == &chain && passedCount_ < n) {
+  bool cached = passedChain_ == &chain && passedCount_ < n;
+  for (size_t i = 0; cached && i < passedCount_; ++i) cached = !chain.Child(i)->ActiveSelf();
+  if (cached) {
     start = passedCount_;
-    for (size_t i = 0; i < passedCount_; ++i)
-      if (chain.Child(i)->ActiveSelf()) start = 0;
-    if (start) sum = passedSum_;
-  }
-  passedChain_ = &chain;
-  passedCount_ = 0;
-  passedSum_ = 0.0f;
-  bool leading = true;
-  if (start) {
-    passedCount_ = start;
-    passedSum_ = sum;
+    sum = passedSum_;
+  } else {
+    passedChain_ = &chain;
+    passedCount_ = 0;
+    passedSum_ = 0.0f;
   }
   for (size_t i = start; i < n; ++i) {
     SceneObject* current = chain.Child(i);
@@ -46,15 +42,14 @@ void CheckpointDistanceCounter::Update() {
     Vec3 b = next->Position();
     if (!current->ActiveSelf()) {
       sum += glm::length(b - a);
-      // The last checkpoint measures nothing after it: keep it out of the cache so the loop still
-      // reaches it.
-      if (leading && i + 1 < n) {
+      // Extend the cached run of leading passed checkpoints; the last one stays out so the loop
+      // still reaches it.
+      if (i == passedCount_ && i + 1 < n) {
         passedCount_ = i + 1;
         passedSum_ = sum;
       }
       continue;
     }
-    leading = false;
     Vec2 d(b.x - a.x, b.z - a.z);
     float length = glm::length(d);
     Vec2 u = length > 0.00001f ? d / length : Vec2(0.0f);

@@ -111,7 +111,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   // Set only while a step runs; outside one every object is considered.
-  const std::vector<btCollisionObject*>* riding = nullptr;
+  const std::vector<ColliderState*>* riding = nullptr;
 
   // Nothing here ever sleeps, and one group solves as well as many, so the union-find over every
   // collision object (a world's coins included) each sub-step is skipped: all bodies, touching
@@ -142,7 +142,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
       return;
     }
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) Refresh(m_nonStaticRigidBodies[i]);
-    for (btCollisionObject* o : *riding) Refresh(o);
+    for (ColliderState* st : *riding) Refresh(st->object.get());
   }
 
  private:
@@ -188,8 +188,7 @@ struct World {
     ColliderState* state;
     const SceneObject* object;
   };
-  std::vector<btCollisionObject*> riding;  // collider objects on bodies (for the bounds refresh)
-  std::vector<ColliderState*> ridingStates;
+  std::vector<ColliderState*> riding;  // colliders on bodies
   std::vector<StaticCollider> statics;
 
   // Registration (components call these from OnEnable/OnDisable and their destructors).
@@ -226,6 +225,7 @@ struct World {
 
   void TeleportToObject(RigidBody& rb);
   void MoveRiders();
+  static void RideAlong(ColliderState& st);
   void WritePoses();
   bool CheckFaults();
   void Contacts();

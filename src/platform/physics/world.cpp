@@ -609,10 +609,6 @@ void World::Sync(bool joints) {
     }
     return std::max(o.OwnPoseVersion(), lastParentVersion);
   };
-  auto ride = [](ColliderState& st) {
-    RigidBody* rb = st.attached.get();
-    st.object->setWorldTransform(rb->state_->body->getWorldTransform() * st.onBody * st.shape.offset);
-  };
   auto follow = [&](ColliderState& st, const SceneObject& o) {
     if (unsigned long v = versionOf(o); v != st.poseVersion) {
       st.poseVersion = v;
@@ -627,7 +623,6 @@ void World::Sync(bool joints) {
   } else {
     if (joints) {
       riding.clear();
-      ridingStates.clear();
       statics.clear();
     }
     for (Collider* c : colliders) {
@@ -635,11 +630,8 @@ void World::Sync(bool joints) {
       if (st.dirty) RebuildColliderObject(*c);
       if (!st.object || !st.inWorld) continue;
       if (st.attached.get()) {
-        ride(st);
-        if (joints) {
-          riding.push_back(st.object.get());
-          ridingStates.push_back(&st);
-        }
+        RideAlong(st);
+        if (joints) riding.push_back(&st);
       } else {
         follow(st, c->Object());
         if (joints) statics.push_back({&st, &c->Object()});
@@ -707,12 +699,6 @@ void ParamsInto(const Joint& j, std::vector<float>& p) {
          h->motor.targetVelocity,
          h->motor.force};
   }
-}
-
-std::vector<float> ParamsOf(const Joint& j) {
-  std::vector<float> p;
-  ParamsInto(j, p);
-  return p;
 }
 
 void ApplyMotion(btGeneric6DofSpring2Constraint& c, int i, ConfigurableJointMotion m, float lo, float hi,
@@ -869,7 +855,7 @@ void World::ApplyJointParams(Joint& j) {
       c.setMaxMotorForce(3, h->motor.force);
     }
   }
-  st.appliedParams = ParamsOf(j);
+  ParamsInto(j, st.appliedParams);
 }
 
 // --- Stepping ---------------------------------------------------------------------------------------
@@ -935,10 +921,12 @@ void World::Step(float dt) {
 
 // The step's sync listed them, and nothing adds or removes colliders until the step is over.
 void World::MoveRiders() {
-  for (ColliderState* st : ridingStates) {
-    RigidBody* rb = st->attached.get();
-    st->object->setWorldTransform(rb->state_->body->getWorldTransform() * st->onBody * st->shape.offset);
-  }
+  for (ColliderState* st : riding) RideAlong(*st);
+}
+
+void World::RideAlong(ColliderState& st) {
+  RigidBody* rb = st.attached.get();
+  st.object->setWorldTransform(rb->state_->body->getWorldTransform() * st.onBody * st.shape.offset);
 }
 
 bool World::CheckFaults() {
