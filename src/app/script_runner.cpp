@@ -1,7 +1,9 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -193,6 +195,55 @@ StepOutcome FromUi(CommandContext& c, const ui::UiResult& r) {
   return StepOutcome::Fail;
 }
 
+// The words from `first` on, as written on the line (texts keep their inner spacing).
+std::string RestOfLine(const ScriptLine& line, size_t first) {
+  if (first >= line.words.size()) return {};
+  const std::string& text = line.text;
+  size_t at = 0;
+  for (size_t i = 0; i < first; ++i) {
+    at = text.find(line.words[i], at);
+    at += line.words[i].size();
+  }
+  at = text.find_first_not_of(" \t", at);
+  std::string rest = at == std::string::npos ? "" : text.substr(at);
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\t')) rest.pop_back();
+  return rest;
+}
+
+// A print-ui row as JSON: path, kind, text, value, interactable, focused, rect {x, y, w, h}.
+struct ControlRow {
+  struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    template <typename V>
+    void Visit(V& v) {
+      v("x", x);
+      v("y", y);
+      v("w", w);
+      v("h", h);
+    }
+  };
+  std::string path, kind, text;
+  std::optional<double> value;
+  bool interactable = false, focused = false;
+  Box rect;
+  template <typename V>
+  void Visit(V& v) {
+    v("path", path);
+    v("kind", kind);
+    v("text", text);
+    v("value", value);
+    v("interactable", interactable);
+    v("focused", focused);
+    v("rect", rect);
+  }
+  static std::string Json(const ui::ControlInfo& c) {
+    ControlRow row{c.path, c.kind, c.text, c.value, c.interactable, c.focused,
+                   {static_cast<int>(std::lround(c.rect.x)), static_cast<int>(std::lround(c.rect.y)),
+                    static_cast<int>(std::lround(c.rect.w)), static_cast<int>(std::lround(c.rect.h))}};
+    return json::Write(row);
+  }
+};
+
 // Interface commands need the running game's interface.
 bool NeedRuntime(CommandContext& c) {
   if (c.runtime) return true;
@@ -270,18 +321,26 @@ void AddInterfaceCommands(ScriptRunner& r) {
                                  }});
   r.AddCommand("expect-text", {2, 64, "expect-text NAME TEXT", [](CommandContext& c) {
                                  if (!NeedRuntime(c)) return StepOutcome::Fail;
-                                 // The text is the rest of the line after the name, as written.
-                                 const std::string& line = c.line.text;
-                                 size_t at = line.find(c.line.words[1]);
-                                 at = line.find_first_not_of(" \t", at + c.line.words[1].size());
-                                 std::string text = at == std::string::npos ? "" : line.substr(at);
-                                 while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
-                                 return FromUi(c, c.runtime->Automation().ExpectText(c.line.words[1], text));
+                                 return FromUi(c, c.runtime->Automation().ExpectText(c.line.words[1], RestOfLine(c.line, 2)));
                                }});
   r.AddCommand("expect-interactable", {1, 1, "expect-interactable NAME", [](CommandContext& c) {
                                          if (!NeedRuntime(c)) return StepOutcome::Fail;
                                          return FromUi(c, c.runtime->Automation().ExpectInteractable(c.line.words[1]));
                                        }});
+  // One JSON line per control on screen, for tools and tests that read the interface as a player would.
+  r.AddCommand("print-ui", {0, 1, "print-ui [NAME]", [](CommandContext& c) {
+                              if (!NeedRuntime(c)) return StepOutcome::Fail;
+                              std::vector<ui::ControlInfo> rows;
+                              auto found = c.runtime->Automation().Describe(c.line.words.size() > 1 ? c.line.words[1] : "", rows);
+                              if (!found) return FromUi(c, found);
+                              for (const ui::ControlInfo& row : rows) c.out << ControlRow::Json(row) << '\n';
+                              c.out << std::flush;
+                              return StepOutcome::Done;
+                            }});
+  r.AddCommand("click-text", {1, 64, "click-text TEXT", [](CommandContext& c) {
+                                if (!NeedRuntime(c)) return StepOutcome::Fail;
+                                return FromUi(c, c.runtime->Automation().ClickText(RestOfLine(c.line, 1)));
+                              }});
   r.AddCommand("screenshot", {1, 1, "screenshot FILE", [](CommandContext& c) {
                                 if (!NeedRuntime(c)) return StepOutcome::Fail;
                                 if (c.frames == 0) {

@@ -137,6 +137,29 @@ TEST_F(GameRunTest, InterfaceCommandsDriveTheControlsByName) {
   }
 }
 
+// The menu read and pressed the way a player sees it: by its labels.
+TEST_F(GameRunTest, PrintUiAndClickTextReachTheMenuByWhatItShows) {
+  auto r = RunScript("accept-terms\nexpect-scene Menu\nframes 3\nprint-ui\nclick-text PLAY\nexpect-scene Forest\n");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line, play;
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("{\"path\":", 0) != 0) continue;
+    ++rows;
+    if (line.find("\"text\":\"PLAY\"") != std::string::npos) play = line;
+  }
+  EXPECT_GT(rows, 3);
+  ASSERT_FALSE(play.empty()) << r.out;
+  EXPECT_NE(play.find("\"kind\":\"button\""), std::string::npos) << play;
+  EXPECT_NE(play.find("\"interactable\":true"), std::string::npos) << play;
+  EXPECT_NE(play.find("\"rect\":{\"x\":"), std::string::npos) << play;
+
+  auto missing = RunScript("expect-scene Menu\nclick-text NoSuchLabel\n");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("PLAY"), std::string::npos) << "the failure lists what can be pressed: " << missing.err;
+}
+
 }  // namespace
 }  // namespace ridgeline::app
 

@@ -31,6 +31,67 @@ std::string JoinPaths(const std::vector<SceneObject*>& objects, size_t limit) {
 
 Selectable* SelectableOn(SceneObject& o) { return o.GetComponent<Selectable>(); }
 
+// Labels read as one line: wrapped or multi-line texts join with single spaces.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  bool space = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+// A counter's number: "12,500", "557 m", "x2", "-3". Thousands separators are dropped; anything but a
+// short unit around the number means the label is not a counter.
+std::optional<double> CounterValue(const std::string& text) {
+  std::string digits;
+  size_t i = 0;
+  while (i < text.size() && (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '+')) ++i;
+  if (i > 2) return std::nullopt;
+  if (i < text.size() && text[i] == '-') digits += text[i++];
+  bool any = false, point = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits += c;
+      any = true;
+    } else if (c == ',' && any && !point) {
+      continue;
+    } else if (c == '.' && any && !point) {
+      digits += c;
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!any) return std::nullopt;
+  std::string rest = OneLine(text.substr(i));
+  if (rest.size() > 3) return std::nullopt;
+  for (char c : rest)
+    if (!std::isalpha(static_cast<unsigned char>(c)) && c != '%') return std::nullopt;
+  return std::stod(digits);
+}
+
+// The label drawn on a control: the first text on it or under it.
+std::string LabelOf(SceneObject& o) {
+  Text* t = o.GetComponent<Text>();
+  if (!t) t = o.GetComponentInChildren<Text>(false);
+  return t ? OneLine(t->PlainText()) : std::string();
+}
+
+// Inside a control that reports its own label and value.
+bool InsideControl(const SceneObject& o) {
+  for (const SceneObject* p = o.Parent(); p; p = p->Parent())
+    if (p->GetComponent<Selectable>() || p->GetComponent<Joystick>()) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string UiAutomation::PathOf(const SceneObject& o) {
@@ -90,6 +151,11 @@ UiResult UiAutomation::Find(const std::string& name, SceneObject*& out) const {
 UiResult UiAutomation::Click(const std::string& name) {
   SceneObject* o = nullptr;
   if (auto r = Find(name, o); !r) return r;
+  return Press(*o, name);
+}
+
+UiResult UiAutomation::Press(SceneObject& target, const std::string& name) {
+  SceneObject* o = &target;
   ui_.Layout();
   if (!IsShownOnScreen(*o)) return UiResult::Fail("'" + name + "' is not visible");
   Selectable* s = SelectableOn(*o);
@@ -243,6 +309,84 @@ UiResult UiAutomation::ExpectNotInteractable(const std::string& name) const {
   if (!s) return UiResult::Fail("'" + name + "' is not a control");
   return !s->IsInteractable() ? UiResult::Ok()
                               : UiResult::Fail("'" + name + "' is interactable, expected not");
+}
+
+UiResult UiAutomation::Describe(const std::string& under, std::vector<ControlInfo>& out) const {
+  out.clear();
+  SceneObject* root = nullptr;
+  if (!under.empty())
+    if (auto r = Find(under, root); !r) return r;
+  ui_.Layout();
+  for (SceneObject* o : AllObjects()) {
+    if (root && o != root && !o->IsDescendantOf(root)) continue;
+    if (!IsShownOnScreen(*o)) continue;
+    auto* rt = o->GetComponent<RectTransform>();
+    if (!rt) continue;
+    ControlInfo row;
+    if (auto* s = SelectableOn(*o)) {
+      row.interactable = s->IsInteractable();
+      row.focused = s->IsFocused();
+      row.text = LabelOf(*o);
+      if (auto* toggle = dynamic_cast<Toggle*>(s)) {
+        row.kind = "toggle";
+        row.value = toggle->IsOn() ? 1.0 : 0.0;
+      } else if (auto* slider = dynamic_cast<Slider*>(s)) {
+        row.kind = "slider";
+        row.value = slider->Value();
+      } else if (auto* bar = dynamic_cast<Scrollbar*>(s)) {
+        row.kind = "scrollbar";
+        row.value = bar->Value();
+      } else {
+        row.kind = "button";
+      }
+    } else if (auto* stick = o->GetComponent<Joystick>()) {
+      row.kind = "stick";
+      row.interactable = true;
+      row.value = stick->Vertical();
+    } else if (InsideControl(*o)) {
+      continue;
+    } else if (auto* text = o->GetComponent<Text>()) {
+      row.kind = "label";
+      row.text = OneLine(text->PlainText());
+      if (row.text.empty()) continue;
+      row.value = CounterValue(row.text);
+    } else if (auto* image = o->GetComponent<Image>(); image && image->fillMethod != FillMethod::None) {
+      row.kind = "bar";
+      row.value = image->fillAmount;
+    } else if ((image && image->sprite.Valid()) || o->GetComponent<IconImage>()) {
+      row.kind = "image";
+    } else {
+      continue;
+    }
+    row.path = PathOf(*o);
+    row.rect = rt->WindowRect();
+    out.push_back(std::move(row));
+  }
+  return UiResult::Ok();
+}
+
+UiResult UiAutomation::ClickText(const std::string& text) {
+  std::string want = OneLine(text);
+  if (want.empty()) return UiResult::Fail("no label given");
+  ui_.Layout();
+  std::vector<SceneObject*> matches, labelled;
+  for (SceneObject* o : AllObjects()) {
+    Selectable* s = SelectableOn(*o);
+    if (!s || !(dynamic_cast<Button*>(s) || dynamic_cast<Toggle*>(s)) || !IsShownOnScreen(*o)) continue;
+    if (!s->IsInteractable()) continue;
+    std::string label = LabelOf(*o);
+    if (label.empty()) continue;
+    labelled.push_back(o);
+    if (label == want) matches.push_back(o);
+  }
+  if (matches.size() == 1) return Press(*matches[0], PathOf(*matches[0]));
+  std::string list;
+  for (size_t i = 0; i < labelled.size() && i < 24; ++i)
+    list += (i ? ", " : "") + std::string("\"") + LabelOf(*labelled[i]) + "\"";
+  if (matches.size() > 1)
+    return UiResult::Fail(std::to_string(matches.size()) + " buttons read \"" + want + "\": " + JoinPaths(matches, 8));
+  return UiResult::Fail("no visible, interactable button reads \"" + want + "\"" +
+                        (list.empty() ? std::string("; none has a label") : "; buttons on screen: " + list));
 }
 
 }  // namespace ridgeline::ui

@@ -3,6 +3,7 @@
 // their scene object name, or by a path suffix ("StorePanel/Buy") when the name alone is ambiguous.
 // A name matching nothing or several objects fails with a message that names the candidates.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,18 @@
 #include "platform/ui/ui_system.h"
 
 namespace ridgeline::ui {
+
+// One control as a player sees it (print-ui): a button with its label, a bar with its fill, a counter
+// with its number.
+struct ControlInfo {
+  std::string path;
+  std::string kind;  // button, toggle, slider, scrollbar, stick, bar, label, image
+  std::string text;  // the label as shown, without tags; empty where there is none
+  std::optional<double> value;  // bar fill 0..1, slider/scrollbar value, toggle 0/1, a label's number
+  bool interactable = false;
+  bool focused = false;
+  Rect rect;  // window pixels
+};
 
 struct UiResult {
   bool ok = true;
@@ -40,11 +53,17 @@ class UiAutomation {
   UiResult ExpectText(const std::string& name, const std::string& text) const;
   UiResult ExpectInteractable(const std::string& name) const;
   UiResult ExpectNotInteractable(const std::string& name) const;
+  // Every control on screen under `under` (a name or path suffix; empty: the whole screen), in
+  // hierarchy order. A button's or toggle's own label is part of it, not a row of its own.
+  UiResult Describe(const std::string& under, std::vector<ControlInfo>& out) const;
+  // Presses the one visible, interactable button or toggle whose label reads `text`.
+  UiResult ClickText(const std::string& text);
 
   static std::string PathOf(const SceneObject& o);
 
  private:
   std::vector<SceneObject*> AllObjects() const;
+  UiResult Press(SceneObject& o, const std::string& name);
   UiInputFrame HeldFrame() const;  // the sticks held by Axis, still down
   Engine& engine_;
   UiSystem& ui_;

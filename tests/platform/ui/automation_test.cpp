@@ -130,5 +130,92 @@ TEST_F(AutomationTest, PopupShownByItsFlagCanBeAnsweredOnlyWhenOpen) {
   EXPECT_FALSE(bot.Click("Store/Buy")) << "the open popup covers the store";
 }
 
+// What print-ui reports: each control once, with its own label, its value and where it is on screen.
+TEST_F(AutomationTest, DescribeListsControlsAsShown) {
+  auto* label = Box(&buy->Object(), "Label", {0, 0, 300, 120})->AddComponent<Text>();
+  label->SetText("<b>BUY</b>\nNOW");
+  SceneObject* fuel = Box(canvas, "FuelBar", {100, 700, 400, 40});
+  auto* fill = fuel->AddComponent<Image>();
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->fillAmount = 0.25f;
+  Box(canvas, "Plain", {0, 0, 10, 10})->AddComponent<Image>();  // a backdrop, not a control
+  SceneObject* hidden = Box(canvas, "Hidden", {0, 0, 100, 100});
+  hidden->AddComponent<Text>()->SetText("secret");
+  hidden->SetActive(false);
+  buy->Select();
+
+  std::vector<ControlInfo> rows;
+  ASSERT_TRUE(bot.Describe("", rows));
+  auto row = [&](const std::string& path) -> const ControlInfo* {
+    for (auto& r : rows)
+      if (r.path == path) return &r;
+    return nullptr;
+  };
+  const ControlInfo* b = row("Canvas/Store/Buy");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->kind, "button");
+  EXPECT_EQ(b->text, "BUY NOW") << "tags dropped, lines joined";
+  EXPECT_TRUE(b->interactable);
+  EXPECT_TRUE(b->focused);
+  EXPECT_FLOAT_EQ(b->rect.x, 100);
+  EXPECT_FLOAT_EQ(b->rect.w, 300);
+  EXPECT_EQ(row("Canvas/Store/Buy/Label"), nullptr) << "a button's label is part of the button's row";
+  const ControlInfo* price = row("Canvas/Store/Price");
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->kind, "label");
+  EXPECT_EQ(price->value, std::nullopt) << "'25,000 coins' is a sentence, not a counter";
+  const ControlInfo* bar = row("Canvas/FuelBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->kind, "bar");
+  ASSERT_TRUE(bar->value);
+  EXPECT_FLOAT_EQ(static_cast<float>(*bar->value), 0.25f);
+  EXPECT_EQ(row("Canvas/Plain"), nullptr);
+  EXPECT_EQ(row("Canvas/Hidden"), nullptr);
+
+  ASSERT_TRUE(bot.Describe("Garage", rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].path, "Canvas/Garage/Buy");
+  EXPECT_FALSE(bot.Describe("Nowhere", rows));
+}
+
+TEST_F(AutomationTest, CountersReadAsNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"12,500", 12500}, {"557 m", 557}, {"x2", 2},          {"-3", -3},        {"0.5", 0.5},
+               {"1 / 6", {}},     {"PLAY", {}},   {"25,000 coins", {}}, {"Level 3 of 4", {}}};
+  Text* t = Box(canvas, "Counter", {0, 900, 300, 80})->AddComponent<Text>();
+  for (const Case& c : cases) {
+    t->SetText(c.text);
+    std::vector<ControlInfo> rows;
+    ASSERT_TRUE(bot.Describe("Counter", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value, c.value) << c.text;
+  }
+}
+
+TEST_F(AutomationTest, ClickTextPressesTheOneButtonReadingIt) {
+  Box(&buy->Object(), "Label", {0, 0, 300, 120})->AddComponent<Text>()->SetText("BUY");
+  Button* other = MakeButton(canvas, "Other", {600, 600, 300, 120});
+  Text* sell = Box(&other->Object(), "Label", {0, 0, 300, 120})->AddComponent<Text>();
+  sell->SetText("SELL");
+  int sells = 0;
+  other->onClick.AddListener([&] { ++sells; });
+  EXPECT_TRUE(bot.ClickText("BUY"));
+  EXPECT_EQ(buys, 1);
+  UiResult none = bot.ClickText("Buy");
+  EXPECT_FALSE(none) << "labels match as written";
+  EXPECT_THAT(none.message, HasSubstr("\"BUY\""));
+  EXPECT_THAT(none.message, HasSubstr("\"SELL\""));
+  sell->SetText("BUY");
+  UiResult two = bot.ClickText("BUY");
+  EXPECT_FALSE(two);
+  EXPECT_THAT(two.message, HasSubstr("2 buttons"));
+  other->interactable = false;
+  EXPECT_TRUE(bot.ClickText("BUY")) << "a button that cannot be pressed is no candidate";
+  EXPECT_EQ(buys, 2);
+  EXPECT_EQ(sells, 0);
+}
+
 }  // namespace
 }  // namespace ridgeline::ui
