@@ -24,27 +24,6 @@ std::string Number(double v) {
   return s.str();
 }
 
-// Blanks out // comments (outside strings) so the files can explain their fields; line breaks stay,
-// so parse errors still point at the right place.
-std::string StripComments(std::string_view text) {
-  std::string out(text);
-  bool inString = false;
-  for (size_t i = 0; i < out.size(); ++i) {
-    char c = out[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
-      while (i < out.size() && out[i] != '\n') out[i++] = ' ';
-    }
-  }
-  return out;
-}
-
 bool ParseColor(const std::string& s, RgbColor& out) {
   if (s.size() != 7 || s[0] != '#') return false;
   unsigned value = 0;
@@ -56,145 +35,6 @@ bool ParseColor(const std::string& s, RgbColor& out) {
   out = {((value >> 16) & 255) / 255.0f, ((value >> 8) & 255) / 255.0f, (value & 255) / 255.0f};
   return true;
 }
-
-template <typename T>
-struct IsStdArray : std::false_type {};
-template <typename T, size_t N>
-struct IsStdArray<std::array<T, N>> : std::true_type {};
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename T>
-struct IsVector<std::vector<T>> : std::true_type {};
-
-// Reads a record strictly: every member the record lists must be there with the right type and within
-// its limits, and no other member may be (a misspelt name would otherwise silently read as missing).
-class StrictReader {
- public:
-  bool Failed() const { return !error_.empty(); }
-  const std::string& Error() const { return error_; }
-
-  template <typename T>
-  void operator()(const char* name, T& field) {
-    Member(name, field, nullptr);
-  }
-  template <typename T>
-  void operator()(const char* name, T& field, Limits limits) {
-    Member(name, field, &limits);
-  }
-
-  template <typename T>
-  void ReadRecord(json::Node n, T& record) {
-    if (!n.IsObject()) return Fail("expected an object");
-    json::Node saved = node_;
-    std::vector<std::string> savedSeen = std::move(seen_);
-    node_ = n;
-    seen_.clear();
-    record.Visit(*this);
-    if (!Failed()) {
-      for (const auto& member : n.MemberNames()) {
-        if (std::find(seen_.begin(), seen_.end(), member) == seen_.end()) {
-          path_.push_back(member);
-          Fail("unknown field");
-          path_.pop_back();
-          break;
-        }
-      }
-    }
-    node_ = saved;
-    seen_ = std::move(savedSeen);
-  }
-
- private:
-  template <typename T>
-  void Member(const char* name, T& field, const Limits* limits) {
-    if (Failed()) return;
-    seen_.push_back(name);
-    path_.push_back(name);
-    json::Node m = node_.Member(name);
-    if (!m.Exists() || m.IsNull())
-      Fail("missing");
-    else
-      Read(m, field, limits);
-    path_.pop_back();
-  }
-
-  void CheckLimits(double v, const Limits* limits) {
-    if (!limits) return;
-    std::string unit = *limits->unit ? std::string(" ") + limits->unit : std::string();
-    if (!std::isfinite(v))
-      Fail("must be a finite number");
-    else if (v < limits->lo)
-      Fail(Number(v) + " is below the minimum " + Number(limits->lo) + unit);
-    else if (v > limits->hi)
-      Fail(Number(v) + " is above the maximum " + Number(limits->hi) + unit);
-  }
-
-  template <typename T>
-  void Read(json::Node n, T& field, const Limits* limits) {
-    if constexpr (std::is_same_v<T, bool>) {
-      if (!n.IsBool()) return Fail("expected true or false");
-      field = n.GetBool();
-    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-      if (!n.IsInteger()) return Fail("expected a whole number");
-      int64_t v = n.GetInt();
-      CheckLimits(static_cast<double>(v), limits);
-      if (!std::is_enum_v<T> && !limits && (v < INT32_MIN || v > INT32_MAX)) return Fail("out of range");
-      field = static_cast<T>(v);
-    } else if constexpr (std::is_floating_point_v<T>) {
-      if (!n.IsNumber()) return Fail("expected a number");
-      CheckLimits(n.GetDouble(), limits);
-      field = static_cast<T>(n.GetDouble());
-    } else if constexpr (std::is_same_v<T, std::string>) {
-      if (!n.IsString()) return Fail("expected a string");
-      field = n.GetString();
-    } else if constexpr (std::is_same_v<T, RgbColor>) {
-      if (!n.IsString() || !ParseColor(n.GetString(), field)) Fail("expected a colour \"#rrggbb\"");
-    } else if constexpr (std::is_same_v<T, Span>) {
-      if (!n.IsArray() || n.Size() != 2 || !n.At(0).IsNumber() || !n.At(1).IsNumber())
-        return Fail("expected [min, max]");
-      field = {static_cast<float>(n.At(0).GetDouble()), static_cast<float>(n.At(1).GetDouble())};
-      CheckLimits(field.min, limits);
-      CheckLimits(field.max, limits);
-      if (!Failed() && field.min > field.max)
-        Fail("min " + Number(field.min) + " is above max " + Number(field.max));
-    } else if constexpr (IsStdArray<T>::value || IsVector<T>::value) {
-      if (!n.IsArray()) return Fail("expected an array");
-      if constexpr (IsStdArray<T>::value) {
-        if (n.Size() != field.size())
-          return Fail("expected " + std::to_string(field.size()) + " entries, found " +
-                      std::to_string(n.Size()));
-      } else {
-        field.assign(n.Size(), typename T::value_type{});
-      }
-      for (size_t i = 0; i < n.Size() && !Failed(); ++i) {
-        path_.push_back("[" + std::to_string(i) + "]");
-        json::Node e = n.At(i);
-        if (e.IsNull())
-          Fail("missing");
-        else
-          Read(e, field[i], limits);
-        path_.pop_back();
-      }
-    } else {
-      ReadRecord(n, field);
-    }
-  }
-
-  void Fail(const std::string& why) {
-    if (Failed()) return;
-    std::string where;
-    for (const auto& p : path_) {
-      if (!where.empty() && p[0] != '[') where += '.';
-      where += p;
-    }
-    error_ = "field " + (where.empty() ? std::string("(root)") : where) + ": " + why;
-  }
-
-  json::Node node_;
-  std::vector<std::string> path_;
-  std::vector<std::string> seen_;
-  std::string error_;
-};
 
 // Rules that involve more than one field. Returns "field <path>: <reason>" or "".
 std::string CheckRules(const WorldDefinition& w) {
@@ -281,30 +121,23 @@ int WorldDefinition::SurfaceIndex(std::string_view surfaceName) const {
 
 std::optional<WorldDefinition> ParseWorldDefinition(std::string_view text, const std::string& fileName,
                                                     std::string* error) {
-  auto fail = [&](const std::string& why) -> std::optional<WorldDefinition> {
-    if (error) *error = fileName + ": " + why;
-    return std::nullopt;
-  };
-  json::Document doc;
-  std::string parseError;
-  if (!doc.Parse(StripComments(text), &parseError)) return fail("not JSON: " + parseError);
   WorldDefinition world;
-  StrictReader reader;
-  reader.ReadRecord(doc.Root(), world);
-  if (reader.Failed()) return fail(reader.Error());
-  if (std::string rule = CheckRules(world); !rule.empty()) return fail(rule);
+  if (!json::ReadContent(text, fileName, world, error)) return std::nullopt;
+  if (std::string rule = CheckRules(world); !rule.empty()) {
+    if (error) *error = fileName + ": " + rule;
+    return std::nullopt;
+  }
   return world;
 }
 
 std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = file.string() + ": cannot be read";
+  WorldDefinition world;
+  if (!json::LoadContent(file, world, error)) return std::nullopt;
+  if (std::string rule = CheckRules(world); !rule.empty()) {
+    if (error) *error = file.string() + ": " + rule;
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseWorldDefinition(text.str(), file.string(), error);
+  return world;
 }
 
 std::filesystem::path WorldFile(const std::filesystem::path& contentDir, const std::string& worldName) {
@@ -315,3 +148,18 @@ std::filesystem::path WorldFile(const std::filesystem::path& contentDir, const s
 }
 
 }  // namespace ridgeline::content
+
+namespace ridgeline::json {
+
+std::string Convert<content::RgbColor>::Make(const std::string& text, content::RgbColor& out) {
+  return content::ParseColor(text, out) ? "" : "expected a colour \"#rrggbb\"";
+}
+
+std::string Convert<content::Span>::Make(const From& pair, content::Span& out) {
+  if (pair[0] > pair[1])
+    return "min " + detail::Number(pair[0]) + " is above max " + detail::Number(pair[1]);
+  out = {pair[0], pair[1]};
+  return "";
+}
+
+}  // namespace ridgeline::json

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ground.h"
+#include "platform/json/content_reader.h"
 
 namespace ridgeline::content {
 
@@ -28,11 +29,7 @@ struct Span {
   float Lerp(float t) const { return min + (max - min) * t; }
 };
 
-// Field limits the reader checks; `unit` goes into the message.
-struct Limits {
-  double lo, hi;
-  const char* unit = "";
-};
+using json::Range;
 
 using ridgeline::GroundType;
 
@@ -47,11 +44,11 @@ struct SurfaceDef {
   template <typename V>
   void Visit(V& v) {
     v("name", name);
-    v("groundType", groundType, Limits{0, 2});
+    v("groundType", groundType, Range{0, 2});
     v("physicsMaterial", physicsMaterial);
-    v("dynamicFriction", dynamicFriction, Limits{0, 2});
-    v("staticFriction", staticFriction, Limits{0, 2});
-    v("bounciness", bounciness, Limits{0, 1});
+    v("dynamicFriction", dynamicFriction, Range{0, 2});
+    v("staticFriction", staticFriction, Range{0, 2});
+    v("bounciness", bounciness, Range{0, 1});
     v("roadColor", roadColor);
     v("bankColor", bankColor);
     v("roadMarkings", roadMarkings);
@@ -68,12 +65,12 @@ struct RoadDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("lengthM", lengthM, Limits{5000, 20000, "m"});
-    v("widthM", widthM, Limits{6, 20, "m"});
-    v("shoulderM", shoulderM, Limits{1, 10, "m"});
-    v("windAmplitudeM", windAmplitudeM, Limits{0, 30, "m"});
-    v("windWavelengthM", windWavelengthM, Limits{200, 3000, "m"});
-    v("startFlatM", startFlatM, Limits{10, 200, "m"});
+    v("lengthM", lengthM, Range{5000, 20000, "m"});
+    v("widthM", widthM, Range{6, 20, "m"});
+    v("shoulderM", shoulderM, Range{1, 10, "m"});
+    v("windAmplitudeM", windAmplitudeM, Range{0, 30, "m"});
+    v("windWavelengthM", windWavelengthM, Range{200, 3000, "m"});
+    v("startFlatM", startFlatM, Range{10, 200, "m"});
   }
 };
 
@@ -85,10 +82,10 @@ struct HillsDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("wavelengthM", wavelengthM, Limits{20, 600, "m"});
-    v("slopeStart", slopeStart, Limits{0, 1.5});
-    v("slopeEnd", slopeEnd, Limits{0, 1.5});
-    v("climbPerKmM", climbPerKmM, Limits{-100, 200, "m"});
+    v("wavelengthM", wavelengthM, Range{20, 600, "m"});
+    v("slopeStart", slopeStart, Range{0, 1.5});
+    v("slopeEnd", slopeEnd, Range{0, 1.5});
+    v("climbPerKmM", climbPerKmM, Range{-100, 200, "m"});
   }
 };
 
@@ -100,10 +97,10 @@ struct JumpsDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("everyM", everyM, Limits{60, 5000, "m"});
-    v("heightStartM", heightStartM, Limits{0, 6, "m"});
-    v("heightEndM", heightEndM, Limits{0, 6, "m"});
-    v("rampLengthM", rampLengthM, Limits{4, 40, "m"});
+    v("everyM", everyM, Range{60, 5000, "m"});
+    v("heightStartM", heightStartM, Range{0, 6, "m"});
+    v("heightEndM", heightEndM, Range{0, 6, "m"});
+    v("rampLengthM", rampLengthM, Range{4, 40, "m"});
   }
 };
 
@@ -116,11 +113,11 @@ struct BanksDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("heightM", heightM, Limits{1, 80, "m"});
-    v("widthM", widthM, Limits{4, 60, "m"});
-    v("roughnessM", roughnessM, Limits{0, 20, "m"});
-    v("terrainWidthM", terrainWidthM, Limits{60, 400, "m"});
-    v("wallHeightM", wallHeightM, Limits{5, 100, "m"});
+    v("heightM", heightM, Range{1, 80, "m"});
+    v("widthM", widthM, Range{4, 60, "m"});
+    v("roughnessM", roughnessM, Range{0, 20, "m"});
+    v("terrainWidthM", terrainWidthM, Range{60, 400, "m"});
+    v("wallHeightM", wallHeightM, Range{5, 100, "m"});
   }
 };
 
@@ -131,9 +128,9 @@ struct CratersDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("perKm", perKm, Limits{0, 200});
-    v("radiusM", radiusM, Limits{1, 40, "m"});
-    v("depthM", depthM, Limits{0, 15, "m"});
+    v("perKm", perKm, Range{0, 200});
+    v("radiusM", radiusM, Range{1, 40, "m"});
+    v("depthM", depthM, Range{0, 15, "m"});
   }
 };
 
@@ -146,9 +143,9 @@ struct StretchesDef {
   template <typename V>
   void Visit(V& v) {
     v("surfaces", surfaces);
-    v("lengthM", lengthM, Limits{64, 5000, "m"});
+    v("lengthM", lengthM, Range{64, 5000, "m"});
     v("highSurface", highSurface);
-    v("highAboveM", highAboveM, Limits{-1000, 5000, "m"});
+    v("highAboveM", highAboveM, Range{-1000, 5000, "m"});
   }
 };
 
@@ -165,15 +162,15 @@ struct CoinsDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("groupEveryM", groupEveryM, Limits{10, 500, "m"});
-    v("rowCount", rowCount, Limits{1, 30});
-    v("spacingM", spacingM, Limits{0.8, 10, "m"});
-    v("heightM", heightM, Limits{0.3, 5, "m"});
-    v("arcChance", arcChance, Limits{0, 1});
-    v("arcHeightM", arcHeightM, Limits{0, 5, "m"});
-    v("maxReachM", maxReachM, Limits{0.5, 6, "m"});
-    v("chance50", chance50, Limits{0, 1});
-    v("chance100", chance100, Limits{0, 1});
+    v("groupEveryM", groupEveryM, Range{10, 500, "m"});
+    v("rowCount", rowCount, Range{1, 30});
+    v("spacingM", spacingM, Range{0.8, 10, "m"});
+    v("heightM", heightM, Range{0.3, 5, "m"});
+    v("arcChance", arcChance, Range{0, 1});
+    v("arcHeightM", arcHeightM, Range{0, 5, "m"});
+    v("maxReachM", maxReachM, Range{0.5, 6, "m"});
+    v("chance50", chance50, Range{0, 1});
+    v("chance100", chance100, Range{0, 1});
   }
 };
 
@@ -187,12 +184,12 @@ struct FuelDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("tankFuel", tankFuel, Limits{1, 10000});
-    v("burnPer10M", burnPer10M, Limits{0.01, 100});
-    v("reserve", reserve, Limits{0.1, 1});
-    v("firstAtM", firstAtM, Limits{20, 5000, "m"});
-    v("spacingStartM", spacingStartM, Limits{20, 5000, "m"});
-    v("spacingEndM", spacingEndM, Limits{20, 5000, "m"});
+    v("tankFuel", tankFuel, Range{1, 10000});
+    v("burnPer10M", burnPer10M, Range{0.01, 100});
+    v("reserve", reserve, Range{0.1, 1});
+    v("firstAtM", firstAtM, Range{20, 5000, "m"});
+    v("spacingStartM", spacingStartM, Range{20, 5000, "m"});
+    v("spacingEndM", spacingEndM, Range{20, 5000, "m"});
   }
   // Road a full tank reaches at full throttle.
   float ReachM() const { return tankFuel / burnPer10M * 10.0f; }
@@ -203,7 +200,7 @@ struct CheckpointsDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("spacingM", spacingM, Limits{10, 25, "m"});
+    v("spacingM", spacingM, Range{10, 25, "m"});
   }
 };
 
@@ -213,8 +210,8 @@ struct StagesDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("everyM", everyM, Limits{100, 5000, "m"});
-    v("rewards", rewards, Limits{0, 100000, "coins"});
+    v("everyM", everyM, Range{100, 5000, "m"});
+    v("rewards", rewards, Range{0, 100000, "coins"});
   }
 };
 
@@ -224,7 +221,7 @@ struct ObstaclesDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("everyM", everyM, Limits{50, 5000, "m"});
+    v("everyM", everyM, Range{50, 5000, "m"});
     v("kinds", kinds);
   }
 };
@@ -238,9 +235,9 @@ struct RocksDef {
   template <typename V>
   void Visit(V& v) {
     v("enabled", enabled);
-    v("everyM", everyM, Limits{50, 5000, "m"});
-    v("radiusM", radiusM, Limits{0.2, 5, "m"});
-    v("pushForce", pushForce, Limits{0, 100, "m/s"});
+    v("everyM", everyM, Range{50, 5000, "m"});
+    v("radiusM", radiusM, Range{0.2, 5, "m"});
+    v("pushForce", pushForce, Range{0, 100, "m/s"});
   }
 };
 
@@ -254,9 +251,9 @@ struct DecorationDef {
   template <typename V>
   void Visit(V& v) {
     v("kind", kind);
-    v("perHundredM", perHundredM, Limits{0, 500});
-    v("distanceM", distanceM, Limits{0, 200, "m"});
-    v("scale", scale, Limits{0.05, 50});
+    v("perHundredM", perHundredM, Range{0, 500});
+    v("distanceM", distanceM, Range{0, 200, "m"});
+    v("scale", scale, Range{0.05, 50});
     v("color", color);
   }
 };
@@ -266,8 +263,8 @@ struct FogLevel {
 
   template <typename V>
   void Visit(V& v) {
-    v("startM", startM, Limits{0, 5000, "m"});
-    v("endM", endM, Limits{1, 10000, "m"});
+    v("startM", startM, Range{0, 5000, "m"});
+    v("endM", endM, Range{1, 10000, "m"});
   }
 };
 
@@ -279,9 +276,9 @@ struct EarthDef {
   template <typename V>
   void Visit(V& v) {
     v("visible", visible);
-    v("elevationDeg", elevationDeg, Limits{-90, 90, "degrees"});
-    v("azimuthDeg", azimuthDeg, Limits{-360, 360, "degrees"});
-    v("sizeDeg", sizeDeg, Limits{0.5, 40, "degrees"});
+    v("elevationDeg", elevationDeg, Range{-90, 90, "degrees"});
+    v("azimuthDeg", azimuthDeg, Range{-360, 360, "degrees"});
+    v("sizeDeg", sizeDeg, Range{0.5, 40, "degrees"});
     v("color", color);
   }
 };
@@ -303,16 +300,16 @@ struct LookDef {
     v("skyTop", skyTop);
     v("skyHorizon", skyHorizon);
     v("skyGround", skyGround);
-    v("sunElevationDeg", sunElevationDeg, Limits{-10, 90, "degrees"});
-    v("sunAzimuthDeg", sunAzimuthDeg, Limits{-360, 360, "degrees"});
+    v("sunElevationDeg", sunElevationDeg, Range{-10, 90, "degrees"});
+    v("sunAzimuthDeg", sunAzimuthDeg, Range{-360, 360, "degrees"});
     v("sunColor", sunColor);
-    v("sunIntensity", sunIntensity, Limits{0, 4});
+    v("sunIntensity", sunIntensity, Range{0, 4});
     v("ambientSky", ambientSky);
     v("ambientGround", ambientGround);
     v("fog", fog);
     v("fogColor", fogColor);
     v("fogByQuality", fogByQuality);
-    v("drawDistanceByQuality", drawDistanceByQuality, Limits{50, 5000, "m"});
+    v("drawDistanceByQuality", drawDistanceByQuality, Range{50, 5000, "m"});
     v("earth", earth);
   }
 };
@@ -323,8 +320,8 @@ struct SpawnDef {
 
   template <typename V>
   void Visit(V& v) {
-    v("atM", atM, Limits{2, 100, "m"});
-    v("heightM", heightM, Limits{0, 10, "m"});
+    v("atM", atM, Range{2, 100, "m"});
+    v("heightM", heightM, Range{0, 10, "m"});
   }
 };
 
@@ -352,8 +349,8 @@ struct WorldDefinition {
   template <typename V>
   void Visit(V& v) {
     v("name", name);
-    v("seed", seed, Limits{0, 4294967295.0});
-    v("gravity", gravity, Limits{-30, -0.1, "m/s²"});
+    v("seed", seed, Range{0, 4294967295.0});
+    v("gravity", gravity, Range{-30, -0.1, "m/s²"});
     v("road", road);
     v("hills", hills);
     v("jumps", jumps);
@@ -386,3 +383,14 @@ std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& 
 std::filesystem::path WorldFile(const std::filesystem::path& contentDir, const std::string& worldName);
 
 }  // namespace ridgeline::content
+
+template <>
+struct ridgeline::json::Convert<ridgeline::content::RgbColor> {
+  using From = std::string;
+  static std::string Make(const std::string& text, content::RgbColor& out);
+};
+template <>
+struct ridgeline::json::Convert<ridgeline::content::Span> {
+  using From = std::array<float, 2>;
+  static std::string Make(const From& pair, content::Span& out);
+};

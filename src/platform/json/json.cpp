@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <charconv>
 #include <cmath>
@@ -110,14 +112,66 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-bool Document::Parse(std::string_view text, std::string* error) {
-  impl_->doc.Parse(text.data(), text.size());
-  if (impl_->doc.HasParseError()) {
-    if (error)
-      *error = std::string("not valid JSON at offset ") + std::to_string(impl_->doc.GetErrorOffset()) + ": " +
-               rapidjson::GetParseError_En(impl_->doc.GetParseError());
+namespace {
+
+// Hands every event on to the document and refuses the first level past the limit.
+struct DepthGuard {
+  rapidjson::Document& doc;
+  int maxDepth;
+  int depth = 0;
+  bool tooDeep = false;
+
+  bool Enter() {
+    if (++depth <= maxDepth) return true;
+    tooDeep = true;
     return false;
   }
+  bool Null() { return doc.Null(); }
+  bool Bool(bool b) { return doc.Bool(b); }
+  bool Int(int i) { return doc.Int(i); }
+  bool Uint(unsigned i) { return doc.Uint(i); }
+  bool Int64(int64_t i) { return doc.Int64(i); }
+  bool Uint64(uint64_t i) { return doc.Uint64(i); }
+  bool Double(double d) { return doc.Double(d); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return doc.RawNumber(s, n, copy); }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc.String(s, n, copy); }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return doc.Key(s, n, copy); }
+  bool StartObject() { return Enter() && doc.StartObject(); }
+  bool EndObject(rapidjson::SizeType n) { return --depth, doc.EndObject(n); }
+  bool StartArray() { return Enter() && doc.StartArray(); }
+  bool EndArray(rapidjson::SizeType n) { return --depth, doc.EndArray(n); }
+};
+
+constexpr unsigned kFlags = rapidjson::kParseIterativeFlag;
+
+}  // namespace
+
+bool Document::Parse(std::string_view text, std::string* error, const ParseLimits& limits) {
+  auto fail = [&](const std::string& why) {
+    impl_->doc.SetNull();
+    if (error) *error = why;
+    return false;
+  };
+  if (text.size() > limits.maxBytes)
+    return fail("the text is " + std::to_string(text.size()) + " bytes, more than the " +
+                std::to_string(limits.maxBytes) + " it may be");
+  DepthGuard guard{impl_->doc, limits.maxDepth};
+  rapidjson::ParseResult result;
+  auto generate = [&](rapidjson::Document& doc) {
+    (void)doc;
+    rapidjson::MemoryStream in(text.data(), text.size());
+    rapidjson::Reader reader;
+    result = limits.comments ? reader.Parse<kFlags | rapidjson::kParseCommentsFlag>(in, guard)
+                             : reader.Parse<kFlags>(in, guard);
+    return !result.IsError();
+  };
+  impl_->doc.Populate(generate);
+  if (guard.tooDeep)
+    return fail("not valid JSON at offset " + std::to_string(result.Offset()) + ": nested deeper than " +
+                std::to_string(limits.maxDepth) + " levels");
+  if (result.IsError())
+    return fail(std::string("not valid JSON at offset ") + std::to_string(result.Offset()) + ": " +
+                rapidjson::GetParseError_En(result.Code()));
   return true;
 }
 

@@ -117,14 +117,23 @@ class Node {
   const void* v_ = nullptr;
 };
 
+// What a text may be before it is parsed at all. Parsing keeps its own stack (no recursion per level) and
+// stops at the first level past `maxDepth`, so neither the stack nor the memory grows with what a broken
+// or hostile text holds beyond these.
+struct ParseLimits {
+  size_t maxBytes = size_t{8} << 20;
+  int maxDepth = 64;
+  bool comments = false;  // allow // and /* */ (content files)
+};
+
 class Document {
  public:
   Document();
   ~Document();
   Document(Document&&) noexcept;
   Document& operator=(Document&&) noexcept;
-  // false with a message (position and reason) when the text is not JSON.
-  bool Parse(std::string_view text, std::string* error);
+  // false with a message (position and reason) when the text is not JSON or is past the limits.
+  bool Parse(std::string_view text, std::string* error, const ParseLimits& limits = {});
   Node Root() const;
 
  private:
@@ -224,10 +233,10 @@ class Reader {
 
 // Parses `text` into `out`. On failure `out` may be partly filled: read into a fresh record.
 template <typename T>
-ReadResult Read(std::string_view text, T& out) {
+ReadResult Read(std::string_view text, T& out, const ParseLimits& limits = {}) {
   Document doc;
   ReadResult r;
-  if (!doc.Parse(text, &r.error)) {
+  if (!doc.Parse(text, &r.error, limits)) {
     r.ok = false;
     return r;
   }

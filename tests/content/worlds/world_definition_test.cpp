@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"below its range", "\"lengthM\": 6000,", "\"lengthM\": 3000,",
                    "field road.lengthM: 3000 is below the minimum 5000 m"},
         BrokenCase{"above its range", "\"spacingM\": [10, 25]", "\"spacingM\": [10, 30]",
-                   "field checkpoints.spacingM: 30 is above the maximum 25 m"},
+                   "field checkpoints.spacingM[1]: 30 is above the maximum 25 m"},
         BrokenCase{"range the wrong way round", "\"wavelengthM\": [55, 130]", "\"wavelengthM\": [130, 55]",
                    "field hills.wavelengthM: min 130 is above max 55"},
         BrokenCase{"not a colour", "\"skyTop\": \"#3f79c9\"", "\"skyTop\": \"blue\"",
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "field decorations[1].kind: unknown kind \"palm\""},
         BrokenCase{"null counts as missing", "\"widthM\": 18,", "\"widthM\": null,",
                    "field banks.widthM: missing"},
-        BrokenCase{"not JSON", "\"spawn\": {", "\"spawn\": ", "not JSON"}),
+        BrokenCase{"not JSON", "\"spawn\": {", "\"spawn\": ", "not valid JSON"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.what;
       for (char& ch : name)
