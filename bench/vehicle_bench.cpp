@@ -9,7 +9,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 #include "vehicle/rovan_player.h"
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_templates.h"
 
 namespace ridgeline {
 namespace {

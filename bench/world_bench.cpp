@@ -7,12 +7,10 @@
 
 #include "content/worlds/generated_world.h"
 #include "content/worlds/world_scene.h"
-#include "platform/scene/engine.h"
-#if RIDGELINE_WORLDS_RENDER && RIDGELINE_WORLDS_PHYSICS
 #include "content/worlds/world_presentation.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#endif
+#include "platform/scene/engine.h"
 
 namespace ridgeline {
 namespace {
@@ -28,8 +26,6 @@ void BM_WorldGenerate(benchmark::State& state) {
   state.SetLabel(kWorlds[state.range(0)]);
 }
 BENCHMARK(BM_WorldGenerate)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-
-#if RIDGELINE_WORLDS_RENDER && RIDGELINE_WORLDS_PHYSICS
 
 // One window for all cases, as the game has one; engines and systems are made fresh per load.
 Window* SharedWindow() {
@@ -99,8 +95,6 @@ void BM_WorldFrame(benchmark::State& state) {
   state.SetLabel(name + " at " + std::to_string(state.range(1) / 1000) + " km");
 }
 BENCHMARK(BM_WorldFrame)->ArgsProduct({{0, 1, 2, 3}, {0, 2000, 4000}})->Unit(benchmark::kMillisecond);
-
-#endif
 
 }  // namespace
 }  // namespace ridgeline

@@ -13,7 +13,7 @@
 #include "content/game_scenes.h"
 #include "content/sounds/sound_library.h"
 #include "core/scene_management.h"
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "core/stored_keys.h"
 #include "platform/base/log.h"
 #include "platform/services/analytics.h"

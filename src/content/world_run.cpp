@@ -8,7 +8,7 @@
 #include "run/distance.h"
 #include "run/ghost.h"
 #include "run/pickups.h"
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_templates.h"
 
 namespace ridgeline::content {
 

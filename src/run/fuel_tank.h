@@ -5,6 +5,7 @@
 #include "platform/base/curve.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
+#include "vehicle/fuel_source.h"
 
 namespace ridgeline {
 
@@ -17,11 +18,11 @@ class SimpleDistanceCounter;
 class ScoreCounter;
 class TvPointerSwitch;
 
-class FuelTank : public Component {
+class FuelTank : public FuelSource {
  public:
   FuelTank() { ReceiveHooks(kHookUpdate); }
 
-  bool HasFuel() const { return hasFuel_; }
+  bool HasFuel() const override { return hasFuel_; }
   bool IsGameOver = false;
   float fuel = 100.0f;     // fuel units; may fall below 0
   float maxFuel = 100.0f;  // capacity

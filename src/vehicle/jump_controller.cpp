@@ -3,7 +3,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
-#include "run/fuel_tank.h"
+#include "vehicle/fuel_source.h"
 #include "vehicle/rovan_input.h"
 #include "vehicle/rovan_player.h"
 
@@ -12,14 +12,14 @@ namespace ridgeline {
 void JumpController::Start() {
   Engine& e = GetEngine();
   input = e.FindComponent<RovanInput>();
-  fuelTank = e.FindComponent<FuelTank>();
+  fuelSource = e.FindComponent<FuelSource>();
   player = e.FindComponent<RovanPlayer>();
   if (player) rb = player->getPhysicsBody();
 }
 
 void JumpController::FixedUpdate() {
   if (!input) return;
-  if (fuelTank && !fuelTank->HasFuel()) return;
+  if (fuelSource && !fuelSource->HasFuel()) return;
   if (!player) return;
   if (!rb) rb = player->getPhysicsBody();  // the vehicle may have started after us
   if (!rb) return;

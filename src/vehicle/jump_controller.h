@@ -6,7 +6,7 @@
 
 namespace ridgeline {
 
-class FuelTank;
+class FuelSource;
 class RigidBody;
 class RovanInput;
 class RovanPlayer;
@@ -22,7 +22,7 @@ class JumpController : public Component {
   Ref<RovanInput> input;
   bool isGrounded = false;
   float strength = 0.0f;
-  Ref<FuelTank> fuelTank;
+  Ref<FuelSource> fuelSource;
   float timer = 0.0f;
 
   void Start() override;

@@ -8,7 +8,7 @@
 #include "core/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
-#include "run/fuel_tank.h"
+#include "vehicle/fuel_source.h"
 #include "vehicle/rovan_player.h"
 
 namespace ridgeline {
@@ -22,14 +22,14 @@ void Show(const Ref<SceneObject>& o, bool shown) {
 }  // namespace
 
 bool RovanInput::HasFuel() const {
-  const FuelTank* t = fuelTank.get();
+  const FuelSource* t = fuelSource.get();
   return !t || t->HasFuel();
 }
 
 void RovanInput::Start() {
   Engine& e = GetEngine();
   if (!vehicleController) vehicleController = e.FindComponent<RovanPlayer>();
-  if (!fuelTank) fuelTank = e.FindComponent<FuelTank>();
+  if (!fuelSource) fuelSource = e.FindComponent<FuelSource>();
   KeyValueStore& store = Prefs(*this);
   turningMethod = static_cast<TurningMethod>(store.GetInt(keys::TURNING_METHOD, 1));
   const int m = store.GetInt(keys::MOTOR_METHOD, -1);

@@ -10,7 +10,7 @@
 
 namespace ridgeline {
 
-class FuelTank;
+class FuelSource;
 class RovanPlayer;
 
 enum class TurningMethod : int { SteeringWheel = 0, Joystick = 1, Accelerometer = 2, Buttons = 3 };
@@ -30,7 +30,7 @@ class RovanInput : public Component {
   float motor = 0.0f;
   float steering = 0.0f;
   bool brake = false;
-  Ref<FuelTank> fuelTank;
+  Ref<FuelSource> fuelSource;
   TurningMethod turningMethod = TurningMethod::Joystick;
   MotorMethod motorMethod = MotorMethod::Buttons;
   // Keyboard and gamepad drive on top of the on-screen controls whenever their axes read non-zero

@@ -28,8 +28,8 @@
 #include "vehicle/rovan_effects.h"
 #include "vehicle/rovan_input.h"
 #include "vehicle/rovan_player.h"
-#include "vehicle/vehicle_initiator.h"
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_initiator.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "game_vehicles.h"
 
 namespace ridgeline {

@@ -10,7 +10,7 @@
 #include "vehicle/jump_controller.h"
 #include "vehicle/rovan_input.h"
 #include "vehicle/rovan_player.h"
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_templates.h"
 
 using namespace ridgeline;
 

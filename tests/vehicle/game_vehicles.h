@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_templates.h"
 
 namespace ridgeline::test {
 

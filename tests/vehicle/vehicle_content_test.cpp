@@ -20,8 +20,8 @@
 #include "vehicle/rovan_body.h"
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_player.h"
-#include "vehicle/vehicle_initiator.h"
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_initiator.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "game_vehicles.h"
 
 namespace ridgeline {

@@ -13,7 +13,7 @@
 #include "vehicle/rovan_player.h"
 #include "platform/render/window.h"
 #include "platform/scene/engine.h"
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_templates.h"
 
 using namespace ridgeline;
 

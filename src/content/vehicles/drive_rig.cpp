@@ -9,7 +9,7 @@
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_effects.h"
 #include "vehicle/rovan_player.h"
-#include "vehicle/vehicle_initiator.h"
+#include "content/vehicles/vehicle_initiator.h"
 
 namespace ridgeline::content {
 

@@ -6,7 +6,7 @@
 #include "content/style/ui_style.h"
 #include "content/vehicles/drive_controls.h"
 #include "platform/scene/engine.h"
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_templates.h"
 
 namespace ridgeline {
 class CameraAngleFix;

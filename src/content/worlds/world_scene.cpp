@@ -2,13 +2,9 @@
 
 #include <cstdio>
 
-#include "core/ground.h"
-#if RIDGELINE_WORLDS_PHYSICS
 #include "content/worlds/world_physics.h"
-#endif
-#if RIDGELINE_WORLDS_RENDER
 #include "content/worlds/world_presentation.h"
-#endif
+#include "core/ground.h"
 #include "core/scene_management.h"
 #include "platform/base/log.h"
 #include "run/distance.h"
@@ -126,12 +122,8 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
   SceneObject* ghostStart =
       Child(engine, "GhostStart", root, world.ghostStart.position, world.ghostStart.rotation);
   ghostStart->AddComponent<GhostSpawner>()->spawnPoint = ghostStart;
-#if RIDGELINE_WORLDS_PHYSICS
   AddWorldPhysics(*root, world);
-#endif
-#if RIDGELINE_WORLDS_RENDER
   PresentWorld(engine, *root, worldPtr);
-#endif
 
   // The hooks see each placement complete, with its colliders and models.
   auto each = [&](const char* parent, const auto& placements, const auto& hook) {

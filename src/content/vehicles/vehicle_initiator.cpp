@@ -1,4 +1,4 @@
-#include "vehicle/vehicle_initiator.h"
+#include "content/vehicles/vehicle_initiator.h"
 
 #include <algorithm>
 

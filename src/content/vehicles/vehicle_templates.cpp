@@ -1,4 +1,4 @@
-#include "vehicle/vehicle_templates.h"
+#include "content/vehicles/vehicle_templates.h"
 
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"

@@ -1,0 +1,14 @@
+#pragma once
+// What the driver's controls and the air control ask before they push: is there fuel. The run's tank
+// answers; a vehicle without one in its scene always drives.
+
+#include "platform/scene/component.h"
+
+namespace ridgeline {
+
+class FuelSource : public Component {
+ public:
+  virtual bool HasFuel() const = 0;
+};
+
+}  // namespace ridgeline
