@@ -5,6 +5,12 @@
 namespace ridgeline::app {
 
 namespace {
+// Bounds that keep every number meaningful after conversion: a vehicle number must survive the cast
+// to int, a frame count must stay a count a run could reach.
+constexpr long kMaxVehicleNumber = 999;
+constexpr long kMaxDriveSeconds = 24 * 3600;
+constexpr long kMaxFrames = 1'000'000'000;
+
 bool ParseLong(const std::string& s, long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -13,7 +19,7 @@ bool ParseLong(const std::string& s, long& out) {
 
 std::string UsageText() {
   return R"(usage: ridgeline [options]
-       ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) | delete KEY | clear
+       ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) [--force] | delete KEY | clear
        ridgeline sounds render DIR   (write every game sound as a WAV file and check its levels)
        ridgeline drive --world NAME --vehicle N [--autodrive] [--headless] [--data-dir DIR] [--max-seconds S]
                      [--screenshot FILE]
@@ -52,7 +58,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   if (!args.empty() && (args[0] == "prefs" || args[0] == "sounds")) {
     for (size_t k = 0; k < args.size(); ++k) {
       if (args[k] == "--data-dir") {
-        if (k + 1 >= args.size()) return fail("--data-dir needs a folder");
+        // An empty folder name would fall back to the player's own saves: refuse it.
+        if (k + 1 >= args.size() || args[k + 1].empty()) return fail("--data-dir needs a folder");
         o.dataDir = args[k + 1];
         ++k;
       } else {
@@ -67,7 +74,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     for (size_t k = 1; k < args.size(); ++k) {
       const std::string& a = args[k];
       auto next = [&](std::string& out) {
-        if (k + 1 >= args.size()) return false;
+        if (k + 1 >= args.size() || args[k + 1].empty()) return false;
         out = args[++k];
         return true;
       };
@@ -77,7 +84,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         if (!next(d.world)) return fail("--world needs a world name");
         haveWorld = true;
       } else if (a == "--vehicle") {
-        if (!next(v) || !ParseLong(v, n) || n < 0) return fail("--vehicle needs a vehicle number (0 or more)");
+        if (!next(v) || !ParseLong(v, n) || n < 0 || n > kMaxVehicleNumber)
+          return fail("--vehicle needs a vehicle number (0 to " + std::to_string(kMaxVehicleNumber) + ")");
         d.vehicle = static_cast<int>(n);
       } else if (a == "--autodrive") {
         d.autodrive = true;
@@ -88,7 +96,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       } else if (a == "--screenshot") {
         if (!next(o.screenshot)) return fail("--screenshot needs a file name");
       } else if (a == "--max-seconds") {
-        if (!next(v) || !ParseLong(v, n) || n <= 0) return fail("--max-seconds needs a whole number of seconds above 0");
+        if (!next(v) || !ParseLong(v, n) || n <= 0 || n > kMaxDriveSeconds)
+          return fail("--max-seconds needs a whole number of seconds from 1 to " + std::to_string(kMaxDriveSeconds));
         d.maxSeconds = static_cast<double>(n);
       } else {
         return fail("unknown argument for drive: " + a);
@@ -127,7 +136,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       if (!value(a, o.screenshot)) return fail("--screenshot needs a file name");
     } else if (a == "--frames" || a == "--width" || a == "--height") {
       long n = 0;
-      if (!value(a, v) || !ParseLong(v, n) || n < 0 || (a != "--frames" && (n < 64 || n > 16384)))
+      if (!value(a, v) || !ParseLong(v, n) || n < 0 || (a != "--frames" && (n < 64 || n > 16384)) ||
+          (a == "--frames" && n > kMaxFrames))
         return fail(a + " needs a whole number" + (a == "--frames" ? std::string(" (0 or more)") : " from 64 to 16384"));
       if (a == "--frames") o.frames = n;
       if (a == "--width") o.width = static_cast<int>(n);

@@ -204,7 +204,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
         runtime->SetDrawing(true);
         runtime->RequestScreenshot(options.screenshot);
         runtime->Frame(dt);
-        if (!runtime->ScreenshotError().empty()) err << "ridgeline: " << runtime->ScreenshotError() << "\n";
+        if (!runtime->ScreenshotError().empty()) {
+          err << "ridgeline: " << runtime->ScreenshotError() << "\n";
+          exitCode = 1;
+        }
       }
       break;
     }

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
+#include "core/stored_keys.h"
 #include "platform/store/key_value_store.h"
 
 namespace ridgeline::app {
@@ -34,6 +36,25 @@ std::string ValueText(const StoredValue& v) {
   return {};
 }
 
+// The kind the game reads a key as; nothing for a key the game does not know.
+std::optional<keys::KeyKind> KnownKind(const std::string& key) {
+  for (const keys::KeyInfo& info : keys::kAllKeys)
+    if (key == info.key) return info.kind;
+  // One ghost per world: "ghost" followed by the world's scene name.
+  const std::string ghost = keys::GHOST_PREFIX;
+  if (key.size() > ghost.size() && key.compare(0, ghost.size(), ghost) == 0) return keys::KeyKind::Text;
+  return std::nullopt;
+}
+
+const char* KindFlag(keys::KeyKind k) {
+  switch (k) {
+    case keys::KeyKind::Int: return "--int";
+    case keys::KeyKind::Float: return "--float";
+    case keys::KeyKind::Text: return "--text";
+  }
+  return "?";
+}
+
 }  // namespace
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir, std::ostream& out,
@@ -41,15 +62,23 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
   // args[0] is "prefs".
   const std::string verb = args.size() > 1 ? args[1] : "";
   auto usage = [&] {
-    err << "usage: ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) | delete KEY | clear\n";
+    err << "usage: ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) [--force] | delete KEY | clear\n";
     return 2;
   };
+  // Reading never creates the data folder or an empty store in it.
+  std::error_code ec;
+  const bool haveStore = std::filesystem::exists(StoreFile(dataDir), ec);
   if (verb == "list" && args.size() == 2) {
+    if (!haveStore) return 0;
     auto store = KeyValueStore::Open(StoreFile(dataDir));
     for (auto& [key, value] : store->List()) out << key << '\t' << KindName(value.Kind()) << '\t' << ValueText(value) << '\n';
     return 0;
   }
   if (verb == "get" && args.size() == 3) {
+    if (!haveStore) {
+      err << "no key \"" << args[2] << "\" (no store in " << dataDir.string() << ")\n";
+      return 1;
+    }
     auto store = KeyValueStore::Open(StoreFile(dataDir));
     auto v = store->Get(args[2]);
     if (!v) {
@@ -59,10 +88,25 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
     out << ValueText(*v) << '\n';
     return 0;
   }
-  if (verb == "set" && args.size() == 5) {
+  const bool force = args.size() == 6 && args[5] == "--force";
+  if (verb == "set" && (args.size() == 5 || force)) {
     const std::string& key = args[2];
     const std::string& kind = args[3];
     const std::string& text = args[4];
+    if (kind != "--int" && kind != "--float" && kind != "--text") return usage();
+    // A key the game would never read, or one it reads as another kind, is a typo that looks like it
+    // worked; --force writes it anyway (tests of damaged stores).
+    if (!force) {
+      auto known = KnownKind(key);
+      if (!known) {
+        err << "\"" << key << "\" is not a key the game keeps (see the table in core/stored_keys.h); add --force to write it anyway\n";
+        return 2;
+      }
+      if (kind != KindFlag(*known)) {
+        err << "\"" << key << "\" is kept as " << KindFlag(*known) << ", not " << kind << "; add --force to write it anyway\n";
+        return 2;
+      }
+    }
     auto store = KeyValueStore::Open(StoreFile(dataDir));
     bool ok = false;
     if (kind == "--int") {

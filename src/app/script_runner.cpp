@@ -1,6 +1,7 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -52,6 +53,11 @@ bool ScriptRunner::Load(const std::string& text, std::string* error) {
 }
 
 bool ScriptRunner::LoadFile(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (error) *error = "the script " + path + " is a folder, not a file";
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     if (error) *error = "cannot read the script " + path;
@@ -90,15 +96,20 @@ StepOutcome ScriptRunner::Tick(Engine& engine, float frameSeconds) {
 
 namespace {
 
+// Script numbers are finite: "nan" would make a wait endless and an axis poison the physics.
 bool ParseNumber(const std::string& s, double& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 
 StepOutcome Fail(CommandContext& c, std::string why) {
   c.error = std::move(why);
   return StepOutcome::Fail;
 }
+
+// A day of game time and a billion frames: beyond these a script is broken, not patient.
+constexpr double kLongestWaitSeconds = 86400.0;
+constexpr double kMostFrames = 1e9;
 
 // Scene loads and the intro clip take a while; expectations give them this long (game time) to come true.
 constexpr double kLoadPatienceSeconds = 30.0;
@@ -108,12 +119,14 @@ constexpr double kLoadPatienceSeconds = 30.0;
 void AddCoreCommands(ScriptRunner& r) {
   r.AddCommand("wait", {1, 1, "wait SECONDS", [](CommandContext& c) {
                           double s = 0;
-                          if (!ParseNumber(c.line.words[1], s) || s < 0) return Fail(c, "SECONDS must be a number");
+                          if (!ParseNumber(c.line.words[1], s) || s < 0 || s > kLongestWaitSeconds)
+                            return Fail(c, "SECONDS must be a number from 0 to " + std::to_string(long(kLongestWaitSeconds)));
                           return c.elapsed + 1e-9 >= s ? StepOutcome::Done : StepOutcome::Wait;
                         }});
   r.AddCommand("frames", {1, 1, "frames N", [](CommandContext& c) {
                             double n = 0;
-                            if (!ParseNumber(c.line.words[1], n) || n < 0) return Fail(c, "N must be a whole number");
+                            if (!ParseNumber(c.line.words[1], n) || n < 0 || n > kMostFrames || n != std::floor(n))
+                              return Fail(c, "N must be a whole number from 0 to " + std::to_string(long(kMostFrames)));
                             return c.frames >= static_cast<long>(n) ? StepOutcome::Done : StepOutcome::Wait;
                           }});
   r.AddCommand("expect-scene", {1, 1, "expect-scene NAME", [](CommandContext& c) {
@@ -300,8 +313,10 @@ void AddInterfaceCommands(ScriptRunner& r) {
   r.AddCommand("wait-visible", {1, 2, "wait-visible NAME [SECONDS]", [](CommandContext& c) {
                                   if (!NeedRuntime(c)) return StepOutcome::Fail;
                                   double limit = 600.0;
-                                  if (c.line.words.size() > 2 && (!ParseNumber(c.line.words[2], limit) || limit < 0))
-                                    return Fail(c, "SECONDS must be a number");
+                                  if (c.line.words.size() > 2 &&
+                                      (!ParseNumber(c.line.words[2], limit) || limit < 0 || limit > kLongestWaitSeconds))
+                                    return Fail(c, "SECONDS must be a number from 0 to " +
+                                                       std::to_string(long(kLongestWaitSeconds)));
                                   auto r = c.runtime->Automation().ExpectVisible(c.line.words[1]);
                                   if (r.ok) return StepOutcome::Done;
                                   if (c.elapsed < limit) return StepOutcome::Wait;

@@ -26,10 +26,17 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--width", "10"},
       {"--data-dir"}, {"--scene"}, {"extra"},
+      // An empty folder would mean the player's real saves.
+      {"--data-dir", ""}, {"prefs", "clear", "--data-dir", ""}, {"sounds", "render", "x", "--data-dir", ""},
+      {"drive", "--world", "Forest", "--data-dir", ""},
+      // Numbers are range-checked, not truncated: 2^32 is not vehicle 0.
+      {"drive", "--world", "Forest", "--vehicle", "4294967296"}, {"drive", "--world", "Forest", "--vehicle", "-1"},
+      {"drive", "--world", "Forest", "--vehicle", "1e3"}, {"drive", "--world", "Forest", "--max-seconds", "99999999999"},
+      {"drive", "--world", ""}, {"--frames", "99999999999999"},
   };
   for (const auto& args : bad) {
     std::string error;
-    EXPECT_FALSE(ParseCommandLine(args, &error)) << args[0];
+    EXPECT_FALSE(ParseCommandLine(args, &error)) << args[0] << " " << (args.size() > 1 ? args.back() : "");
     EXPECT_FALSE(error.empty());
   }
 }

@@ -74,6 +74,21 @@ TEST_F(GameRunTest, BadScriptsAreRefusedBeforeTheGameStarts) {
     EXPECT_EQ(r.code, 2) << c.script;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
   }
+  // Numbers a script gives are finite and in range: "nan" would wait for ever or poison the physics.
+  for (const char* line : {"wait nan", "wait inf", "wait -1", "wait 1e300", "frames 1.5", "frames 1e30",
+                           "axis Vertical nan", "axis Horizontal inf", "wait-visible PlayButton nan"}) {
+    auto r = RunScript(std::string("frames 2\n") + line + "\n", "UiGallery");
+    EXPECT_EQ(r.code, 1) << line;
+    EXPECT_NE(r.err.find("must be"), std::string::npos) << line << ": " << r.err;
+  }
+  Options folder;
+  folder.headless = true;
+  folder.dataDir = (dir.path() / "data").string();
+  folder.script = dir.path().string();
+  std::ostringstream out, err;
+  EXPECT_EQ(RunGame(folder, out, err), 2);
+  EXPECT_NE(err.str().find("is a folder"), std::string::npos) << err.str();
+
   auto wrongVehicle = RunScript("accept-terms\nexpect-scene Menu\nload-world Forest 99\n");
   EXPECT_EQ(wrongVehicle.code, 1);
   EXPECT_NE(wrongVehicle.err.find("VEHICLE must be a vehicle number from 0 to 5"), std::string::npos);
@@ -209,6 +224,12 @@ TEST_F(DriveCommandTest, BadArgumentsAreRefused) {
   EXPECT_EQ(Drive({"--world", "Venus"}, "c").code, 2);
   EXPECT_EQ(Drive({"--world", "Moon", "--vehicle", "99"}, "c").code, 2);
   EXPECT_EQ(Drive({"--world", "Moon", "--max-seconds", "0"}, "c").code, 2);
+  // A screenshot that cannot be taken is a failed command, not a finished one.
+  auto shot = Drive({"--world", "Forest", "--vehicle", "0", "--autodrive", "--headless", "--max-seconds", "2",
+                     "--screenshot", (dir.path() / "s.png").string()},
+                    "d");
+  EXPECT_NE(shot.code, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "s.png"));
 }
 
 }  // namespace

@@ -40,17 +40,47 @@ TEST_F(PrefsCommandTest, SetGetListDeleteClear) {
 }
 
 TEST_F(PrefsCommandTest, BadValuesAndUsageAreRefusedAndChangeNothing) {
-  Run({"set", "n", "--int", "1"});
+  Run({"set", "sessionCount", "--int", "1"});
   const std::vector<std::vector<std::string>> bad = {
-      {"set", "n", "--int", "2.5"}, {"set", "n", "--int", "99999999999"}, {"set", "n", "--float", "nan"},
-      {"set", "n", "--bool", "1"},  {"get"},                               {"frobnicate"},
+      {"set", "sessionCount", "--int", "2.5"},
+      {"set", "sessionCount", "--int", "99999999999"},
+      {"set", "volume", "--float", "nan"},
+      {"set", "sessionCount", "--bool", "1"},
+      {"set", "sessionCount", "--float", "2"},  // the game reads it as a whole number
+      {"set", "sessionCount", "--text", "2"},
+      {"set", "sessionCont", "--int", "2"},  // a typo would otherwise look like it worked
+      {"set", "sessionCount", "--int", "2", "--forced"},
+      {"get"},
+      {"frobnicate"},
   };
   for (const auto& args : bad) {
     auto r = Run(args);
-    EXPECT_EQ(r.code, 2) << args[0];
+    EXPECT_EQ(r.code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
     EXPECT_FALSE(r.err.empty());
   }
-  EXPECT_EQ(Run({"get", "n"}).out, "1\n");
+  EXPECT_EQ(Run({"get", "sessionCount"}).out, "1\n");
+  EXPECT_EQ(Run({"list"}).out, "sessionCount\tint\t1\n");
+}
+
+TEST_F(PrefsCommandTest, KnownKeysOnlyUnlessForced) {
+  EXPECT_EQ(Run({"set", "ghostMoon", "--text", "{}"}).code, 0) << "one ghost key per world";
+  EXPECT_EQ(Run({"set", "data", "--text", "{}"}).code, 0);
+  EXPECT_EQ(Run({"set", "scratch", "--float", "1.5", "--force"}).code, 0);
+  EXPECT_EQ(Run({"set", "qualityLevel", "--text", "high", "--force"}).code, 0);
+  EXPECT_EQ(Run({"get", "scratch"}).out, "1.5\n");
+  EXPECT_EQ(Run({"get", "qualityLevel"}).out, "high\n");
+}
+
+TEST(PrefsReadTest, ReadingAMissingStoreCreatesNothing) {
+  test::TempDir dir;
+  auto missing = dir.path() / "no" / "such" / "folder";
+  for (std::vector<std::string> args : {std::vector<std::string>{"prefs", "get", "data"}, {"prefs", "list"}}) {
+    std::ostringstream out, err;
+    int code = RunPrefsCommand(args, missing, out, err);
+    EXPECT_EQ(code, args[1] == "get" ? 1 : 0);
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
 }
 
 }  // namespace
