@@ -15,6 +15,15 @@ bool ParseLong(const std::string& s, long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+
+bool ParseSeed(const std::string& s, std::optional<uint32_t>& out) {
+  uint32_t n = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), n);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  out = n;
+  return true;
+}
+constexpr const char* kSeedError = "--seed needs a whole number from 0 to 4294967295";
 }  // namespace
 
 std::string UsageText() {
@@ -22,7 +31,7 @@ std::string UsageText() {
        ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) [--force] | delete KEY | clear
        ridgeline sounds render DIR   (write every game sound as a WAV file and check its levels)
        ridgeline drive --world NAME --vehicle N [--autodrive] [--headless] [--data-dir DIR] [--max-seconds S]
-                     [--screenshot FILE]
+                     [--seed N] [--screenshot FILE]
                      (one run; prints a JSON line with the distance, score, coins, ghost and timings)
        ridgeline --help
 
@@ -42,6 +51,8 @@ Options:
                       expect-scene waits up to 30 s of game time for the scene to be active;
                       a failed expectation prints the line and exits 1
   --screenshot FILE   write a PNG of the screen after the frames given by --frames
+  --seed N            seed of the game's random draws (0 to 4294967295), so a run can be repeated; headless
+                      runs and drives use a fixed seed unless given one, a windowed game the clock
   --demo              a short headless tour of the game that says what it did
   --help              this text
 )";
@@ -95,6 +106,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         if (!next(o.dataDir)) return fail("--data-dir needs a folder");
       } else if (a == "--screenshot") {
         if (!next(o.screenshot)) return fail("--screenshot needs a file name");
+      } else if (a == "--seed") {
+        if (!next(v) || !ParseSeed(v, o.seed)) return fail(kSeedError);
       } else if (a == "--max-seconds") {
         if (!next(v) || !ParseLong(v, n) || n <= 0 || n > kMaxDriveSeconds)
           return fail("--max-seconds needs a whole number of seconds from 1 to " + std::to_string(kMaxDriveSeconds));
@@ -128,6 +141,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.help = true;
     } else if (a == "--data-dir") {
       if (!value(a, o.dataDir)) return fail("--data-dir needs a folder");
+    } else if (a == "--seed") {
+      if (!value(a, v) || !ParseSeed(v, o.seed)) return fail(kSeedError);
     } else if (a == "--scene") {
       if (!value(a, o.scene)) return fail("--scene needs a scene name");
     } else if (a == "--script") {

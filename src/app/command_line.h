@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "app/drive_run.h"
@@ -19,6 +20,8 @@ struct Options {
   std::string script;
   std::string screenshot;
   bool help = false;
+  // Seed of the game's random draws; unset: a fixed seed for headless runs and drives, else the clock.
+  std::optional<uint32_t> seed;
   // `ridgeline drive ...`: one run, reported as a JSON line.
   std::optional<DriveOptions> drive;
   // Subcommands: "prefs ..." and others; empty for the game itself.

@@ -35,6 +35,7 @@ struct DriveReport {
   double wall_seconds = 0;
   int64_t physics_steps = 0;
   bool ended_by_fuel = false;
+  int64_t seed = 0;
   template <typename V>
   void Visit(V& v) {
     v("world", world);
@@ -50,6 +51,7 @@ struct DriveReport {
     v("wall_seconds", wall_seconds);
     v("physics_steps", physics_steps);
     v("ended_by_fuel", ended_by_fuel);
+    v("seed", seed);
   }
 };
 
@@ -157,6 +159,7 @@ void DriveRun::Report(Engine& engine, std::ostream& out, bool ended) {
   r.world = options_.world;
   r.vehicle = options_.vehicle;
   r.ended_by_fuel = ended;
+  r.seed = seed_;
   if (auto* hud = engine.FindComponent<InGameCanvases>(true)) {
     r.distance = hud->GetDistance();
     r.coins_collected = hud->collectedMoney;

@@ -3,6 +3,7 @@
 // line when it ends.
 
 #include <chrono>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -28,6 +29,8 @@ struct DriveOptions {
 class DriveRun {
  public:
   explicit DriveRun(DriveOptions options) : options_(std::move(options)) {}
+  // The seed the game's draws started from, for the report.
+  void SetSeed(uint32_t seed) { seed_ = seed; }
   // Once per frame before the frame. Returns true when the run is over and the report was printed.
   bool Tick(Engine& engine, InputSystem* input, std::ostream& out);
 
@@ -37,6 +40,7 @@ class DriveRun {
   void Report(Engine& engine, std::ostream& out, bool ended);
 
   DriveOptions options_;
+  uint32_t seed_ = 0;
   bool requested_ = false, started_ = false, finished_ = false;
   double startTime_ = 0.0;
   long startSteps_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <random>
 
 #include "app/drive_run.h"
 #include "app/prefs_command.h"
@@ -162,6 +163,12 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   runtime->screenshotFolder = (services.dataDir / "screenshots").string();
   Engine& engine = runtime->GetEngine();
   engine.SetServices(&services);
+  // A run that must repeat (headless, a drive) starts from a known seed; a played game from the clock.
+  const bool repeatable = options.headless || options.drive.has_value();
+  const uint32_t seed = options.seed ? *options.seed
+                        : repeatable ? GameRandom::kDefaultSeed
+                                     : static_cast<uint32_t>(std::random_device{}());
+  engine.Random().Seed(seed);
   ServicePump pump(localization);
   engine.AddSystem(&pump);
   device.SetVibrator([&runtime](int ms) { runtime->Input().Rumble(ms); });
@@ -172,7 +179,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   script.SetRuntime(runtime.get());
 
   std::optional<DriveRun> drive;
-  if (options.drive) drive.emplace(*options.drive);
+  if (options.drive) {
+    drive.emplace(*options.drive);
+    drive->SetSeed(seed);
+  }
   // A drive drawn only for its final screenshot runs at headless pace until then; a headless drive
   // shows nothing at all, so it lays out and draws nothing.
   if (drive && (options.headless || !options.screenshot.empty())) runtime->SetDrawing(false);

@@ -48,7 +48,7 @@ void Coin::Start() {
 }
 
 void Coin::SetToHigherValue() {
-  if (std::uniform_int_distribution<int>(0, 2)(GetEngine().Random()) != 0) return;
+  if (GetEngine().Random().Range(0, 3) != 0) return;
   int look = -1;
   switch (value) {
     case 10: value = 50; look = 1; break;

@@ -33,12 +33,26 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
       {"drive", "--world", "Forest", "--vehicle", "4294967296"}, {"drive", "--world", "Forest", "--vehicle", "-1"},
       {"drive", "--world", "Forest", "--vehicle", "1e3"}, {"drive", "--world", "Forest", "--max-seconds", "99999999999"},
       {"drive", "--world", ""}, {"--frames", "99999999999999"},
+      {"--seed"}, {"--seed", "-1"}, {"--seed", "4294967296"}, {"--seed", "7a"}, {"drive", "--world", "Forest", "--seed", "x"},
   };
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseCommandLine(args, &error)) << args[0] << " " << (args.size() > 1 ? args.back() : "");
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(CommandLineTest, TheSeedIsTakenByTheGameAndByDrive) {
+  std::string error;
+  auto game = ParseCommandLine({"--headless", "--seed", "4294967295"}, &error);
+  ASSERT_TRUE(game) << error;
+  EXPECT_EQ(game->seed, 4294967295u);
+  auto drive = ParseCommandLine({"drive", "--world", "Moon", "--seed", "0"}, &error);
+  ASSERT_TRUE(drive) << error;
+  EXPECT_EQ(drive->seed, 0u);
+  auto unseeded = ParseCommandLine({"drive", "--world", "Moon"}, &error);
+  ASSERT_TRUE(unseeded) << error;
+  EXPECT_FALSE(unseeded->seed.has_value());
 }
 
 TEST(CommandLineTest, PrefsIsASubcommandThatTakesTheDataDirAnywhere) {

@@ -209,7 +209,8 @@ TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
   ASSERT_EQ(first.code, 0) << first.err;
   for (const char* field : {"\"world\":\"Forest\"", "\"vehicle\":0", "\"distance\":", "\"score_stored\":",
                             "\"new_record\":", "\"coins_collected\":", "\"stunt_coins\":", "\"ghost_stored\":",
-                            "\"ghost_spawned\":false", "\"sim_seconds\":", "\"wall_seconds\":", "\"physics_steps\":"})
+                            "\"ghost_spawned\":false", "\"sim_seconds\":", "\"wall_seconds\":", "\"physics_steps\":",
+                            "\"seed\":20261223"})
     EXPECT_NE(first.out.find(field), std::string::npos) << field << " in " << first.out;
   auto distanceOf = [](const std::string& line) {
     auto at = line.find("\"distance\":");
@@ -217,6 +218,12 @@ TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
   };
   EXPECT_GT(distanceOf(first.out), 30.0);  // the autopilot actually drives
   EXPECT_EQ(distanceOf(first.out), distanceOf(second.out));
+}
+
+TEST_F(DriveCommandTest, AGivenSeedIsReported) {
+  auto r = Drive({"--world", "Moon", "--vehicle", "0", "--headless", "--max-seconds", "1", "--seed", "77"}, "s");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"seed\":77"), std::string::npos) << r.out;
 }
 
 TEST_F(DriveCommandTest, BadArgumentsAreRefused) {

@@ -17,12 +17,12 @@
 // Objects destroyed during a step or a hook stay readable until stage 7; a Ref to them reads empty after.
 
 #include <functional>
-#include <random>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/base/random.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
@@ -172,8 +172,9 @@ class Engine {
   // Runs one frame of `realDeltaSeconds` (see the order at the top of this file).
   void Frame(float realDeltaSeconds);
   RoutineScheduler& Routines() { return routines_; }
-  // The game's random numbers; seeded once, so a run with the same inputs plays out the same.
-  std::mt19937& Random() { return random_; }
+  // Every random draw of the game comes from here; seeded once (the --seed option), so a run with the
+  // same inputs plays out the same.
+  GameRandom& Random() { return random_; }
   // The object that has the input focus (the interface's selected control); empty when none.
   SceneObject* FocusedObject() const { return focused_.get(); }
   void SetFocusedObject(SceneObject* object) { focused_ = object; }
@@ -214,7 +215,7 @@ class Engine {
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   Ref<SceneObject> focused_;
-  std::mt19937 random_{20261223u};
+  GameRandom random_;
   int wakeHold_ = 0;
   double accumulator_ = 0.0;
   unsigned long poseCounter_ = 0;
