@@ -1,5 +1,5 @@
 #pragma once
-// Vehicle tuning as data (JSON) and the assembly of a joint-based vehicle from it, plus the proving
+// Vehicle tuning as data (JSON, read in vehicle_file.cpp) and the assembly of a joint-based vehicle from it, plus the proving
 // grounds the vehicle is tried on (flat, a slope, rolling hills).
 
 #include <filesystem>
@@ -32,12 +32,16 @@ struct WheelTuning {
   float brakingForce = 200.0f, minBrakingSpeed = 3.0f;
   // Curves as [[time, value], ...] with straight segments; absent keeps the wheel's flat default.
   std::optional<AnimationCurve> steeringOverSpeed, steeringOverSpeedDrift, motorAccelerationOverSpeed;
+  template <typename V>
+  void Visit(V& v);
 };
 
 struct CounterTuning {
   CounterMode mode = CounterMode::Never;
   float targetAngle = 0.0f, force = 1.0f, smoothing = 5.0f;
   std::optional<AnimationCurve> overSpeed;
+  template <typename V>
+  void Visit(V& v);
 };
 
 struct VehicleTuning {
@@ -49,6 +53,8 @@ struct VehicleTuning {
   CounterTuning roll{CounterMode::Always, 0, 1, 5, std::nullopt};
   CounterTuning pitch{CounterMode::InAir, 0, 1, 5, std::nullopt};
   std::vector<WheelTuning> wheels;
+  template <typename V>
+  void Visit(V& v);
 };
 
 // The upgrade tracks, also the index into a vehicle's saved upgrades.
@@ -59,28 +65,47 @@ struct VehicleUpgrades {
   static constexpr int kLevels = 5;
   struct Engine {
     float motorMaxSpeed = 20.0f;
+    template <typename V>
+    void Visit(V& v);
   };
   struct Fuel {
     int maxFuel = 100;
+    template <typename V>
+    void Visit(V& v);
   };
   struct Wheels {
     float friction = 1.0f;
     float rotationOnGroundStrength = 0.0f;
+    template <typename V>
+    void Visit(V& v);
   };
   struct Suspension {
     float suspensionSpring = 1000.0f, suspensionDamper = 60.0f;
     float suspensionDistance = 0.0f;  // the wheels' attachment height (suspensionOffset.y)
     float rearAccelMultiplier = 1.0f;
+    template <typename V>
+    void Visit(V& v);
   };
   float acceleration = 300.0f;  // every driven wheel's motorAcceleration before the rear factor
   std::vector<Engine> engine = std::vector<Engine>(kLevels);
   std::vector<Fuel> fuel = std::vector<Fuel>(kLevels);
   std::vector<Wheels> wheels = std::vector<Wheels>(kLevels);
   std::vector<Suspension> suspension = std::vector<Suspension>(kLevels);
+  template <typename V>
+  void Visit(V& v);
 };
 
 struct FuelTankTuning {
   float drivingBurn = 3.0f, passiveBurn = 0.3f, terrainMultiplier = 1.5f, gameOverTime = 3.0f;
+  template <typename V>
+  void Visit(V& v);
+};
+
+// Red, green, blue and alpha 0..1, written [r, g, b] or [r, g, b, a] in the files.
+struct Rgba {
+  float values[4] = {1, 1, 1, 1};
+  float operator[](size_t i) const { return values[i]; }
+  float& operator[](size_t i) { return values[i]; }
 };
 
 // One primitive of a vehicle's look, placed under the body (or a wheel).
@@ -91,7 +116,9 @@ struct ModelPart {
                     // (diameter, height); torus: (outer diameter, tube diameter)
   Vec3 position{0.0f};
   Vec3 rotation{0.0f};  // Euler degrees
-  float color[4] = {1, 1, 1, 1};
+  Rgba color;
+  template <typename V>
+  void Visit(V& v);
 };
 
 // Everything a vehicle file holds: its physics tuning plus the game's values around it.
@@ -102,17 +129,19 @@ struct VehicleContent {
   Vec3 cameraStart{0, 0.5f, 0}, cameraEnd{0, 1, -3};
   std::vector<ModelPart> body;        // under the body object
   std::vector<ModelPart> wheel;       // under every visible wheel, scaled by nothing: metres
-  float ghostColor[4] = {0.6f, 0.8f, 1.0f, 0.45f};
+  Rgba ghostColor{{0.6f, 0.8f, 1.0f, 0.45f}};
   std::optional<Vec3> rocketLaunchPoint;  // under the body
+  template <typename V>
+  void Visit(V& v);
 };
 
-// Reads and checks a tuning file. On any problem returns nothing and sets `error` to a message naming
-// the file and the field.
+// Reads and checks a tuning file (src/content/vehicles/README.md) through the strict content reader. On
+// any problem returns nothing and sets `error` to "<file>: field <path>: <reason>".
 std::optional<VehicleTuning> LoadVehicleTuning(const std::filesystem::path& file, std::string* error);
 std::optional<VehicleTuning> ParseVehicleTuning(const std::string& json, const std::string& source,
                                                 std::string* error);
 
-// A full vehicle file (tuning plus "id", "upgrades", "fuelTank", "camera", "model", "ghost",
+// A full vehicle file (tuning plus "upgrades", "fuelTank", "camera", "model", "ghost" and optionally
 // "rocketLaunchPoint"); the same file/field error messages as the tuning.
 std::optional<VehicleContent> LoadVehicleContent(const std::filesystem::path& file, std::string* error);
 std::optional<VehicleContent> ParseVehicleContent(const std::string& json, const std::string& source,

@@ -46,11 +46,12 @@ TEST_F(UiStyleErrors, NameTheFileAndTheFieldAndKeepTheOldStyle) {
     const char* to;
     const char* message;
   } cases[] = {
-      {"\"primary\": \"#3DCB5A\"", "\"primary\": \"green\"", "colors.primary = \"green\""},
-      {"\"primary\": \"#3DCB5A\",", "", "colors.primary is missing"},
-      {"\"body\": 34", "\"body\": \"big\"", "type.body must be a number"},
-      {"\"buttonHeight\": 120", "\"buttonHeight\": -5", "shape.buttonHeight = -5 is outside"},
-      {"\"spacing\": {", "\"spacings\": {", "missing section \"spacing\""},
+      {"\"primary\": \"#3DCB5A\"", "\"primary\": \"green\"", "field colors.primary: \"green\" is not #RRGGBB"},
+      {"\"primary\": \"#3DCB5A\",", "", "field colors.primary: missing"},
+      {"\"body\": 34", "\"body\": \"big\"", "field type.body: expected a number"},
+      {"\"buttonHeight\": 120", "\"buttonHeight\": -5", "field shape.buttonHeight: -5 is below the minimum 0 px"},
+      {"\"spacing\": {", "\"spacings\": {", "field spacing: missing"},
+      {"\"xl\": 64", "\"xl\": 64, \"xxl\": 96", "field spacing.xxl: unknown field"},
       {"\"type\": {", "\"type\": [", "not valid JSON"},
   };
   for (auto& c : cases) {
@@ -66,7 +67,7 @@ TEST_F(UiStyleErrors, NameTheFileAndTheFieldAndKeepTheOldStyle) {
   UiStyle s;
   std::string error;
   EXPECT_FALSE(LoadUiStyle((dir.path() / "absent.json").string(), s, error));
-  EXPECT_THAT(error, HasSubstr("cannot open"));
+  EXPECT_THAT(error, HasSubstr("cannot be read"));
 }
 
 }  // namespace

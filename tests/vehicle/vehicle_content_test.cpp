@@ -49,22 +49,58 @@ class VehicleSpawn : public ::testing::Test {
   RovanPlayer* car = nullptr;
 };
 
-// A complete file with one field replaced by `patch` (a JSON member text), or the upgrades' engine
-// table cut to `engineLevels` entries.
-std::string VehicleFile(const std::string& patch = "", int engineLevels = 5) {
-  std::string engine;
-  for (int i = 0; i < engineLevels; ++i) engine += std::string(i ? "," : "") + R"({"motorMaxSpeed":20})";
-  std::string five = R"([{},{},{},{},{}])";
-  return R"({"name":"Car","id":2,"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0]}],)"
-         R"("upgrades":{"acceleration":300,"engine":[)" + engine + R"(],"fuel":)" + five + R"(,"wheels":)" +
-         five + R"(,"suspension":)" + five + "}" + (patch.empty() ? "" : "," + patch) + "}";
+// A complete vehicle file, its top-level members in order; `with` replaces a member's text, adds a new
+// member or (with an empty text) leaves one out.
+std::string VehicleFile(std::vector<std::pair<std::string, std::string>> with = {}, int engineLevels = 5) {
+  auto levels = [](const std::string& level, int n) {
+    std::string list = "[";
+    for (int i = 0; i < n; ++i) list += (i ? "," : "") + level;
+    return list + "]";
+  };
+  std::vector<std::pair<std::string, std::string>> members = {
+      {"name", R"("Car")"},
+      {"id", "2"},
+      {"body",
+       R"({"mass":10,"centerOfMass":[0,0,0],"size":[1,1,1],)"
+       R"("rollCounter":{"mode":1,"targetAngle":0,"force":1,"smoothing":5},)"
+       R"("pitchCounter":{"mode":2,"targetAngle":0,"force":1,"smoothing":5}})"},
+      {"wheelDefaults",
+       R"({"steering":true,"invertSteering":false,"motor":true,"handbrake":true,"tankControl":0,"radius":0.4,)"
+       R"("mass":1,"friction":1,"suspensionSpring":1000,"suspensionDamper":60,"steeringMaxAngle":30,)"
+       R"("steeringSpring":1000,"steeringDamper":10,"minDriftSpeed":1,"motorMaxSpeed":20,)"
+       R"("motorAcceleration":300,"motorDrag":20,"brakingForce":200,"minBrakingSpeed":3})"},
+      {"wheels", R"([{"name":"W","position":[0,0,0]}])"},
+      {"upgrades", R"({"acceleration":300,"engine":)" + levels(R"({"motorMaxSpeed":20})", engineLevels) +
+                       R"(,"fuel":)" + levels(R"({"maxFuel":100})", 5) + R"(,"wheels":)" +
+                       levels(R"({"friction":1,"rotationOnGroundStrength":0})", 5) + R"(,"suspension":)" +
+                       levels(R"({"suspensionSpring":1000,"suspensionDamper":60,"suspensionDistance":0,)"
+                              R"("rearAccelMultiplier":1})",
+                              5) +
+                       "}"},
+      {"fuelTank", R"({"drivingBurn":3,"passiveBurn":0.3,"terrainMultiplier":1.5,"gameOverTime":3})"},
+      {"camera", R"({"start":[0,0.5,0],"end":[0,1,-3]})"},
+      {"model", R"({"body":[{"shape":"box","size":[1,1,1]}],"wheel":[{"shape":"cylinder","size":[1,1,0]}]})"},
+      {"ghost", R"({"color":[0.6,0.8,1,0.45]})"}};
+  for (const auto& [name, text] : with) {
+    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
+    if (it == members.end())
+      members.emplace_back(name, text);
+    else
+      it->second = text;
+  }
+  std::string file = "{";
+  for (const auto& [name, text] : members)
+    if (!text.empty()) file += (file.size() > 1 ? ",\"" : "\"") + name + "\":" + text;
+  return file + "}";
 }
 
 TEST(VehicleContentFile, ReadsTheGameValuesAroundTheTuning) {
   std::string error;
   auto c = ParseVehicleContent(
-      VehicleFile(R"("camera":{"start":[0,1,0],"end":[0,2,-5]},"rocketLaunchPoint":[0,1,2],)"
-                  R"("model":{"body":[{"shape":"cylinder","size":[1,2,0],"color":[1,0,0]}]})"),
+      VehicleFile({{"camera", R"({"start":[0,1,0],"end":[0,2,-5]})"},
+                   {"rocketLaunchPoint", "[0,1,2]"},
+                   {"model", R"({"body":[{"shape":"cylinder","size":[1,2,0],"color":[1,0,0]}],)"
+                             R"("wheel":[{"shape":"box","size":[1,1,1]}]})"}}),
       "car.json", &error);
   ASSERT_TRUE(c.has_value()) << error;
   EXPECT_EQ(c->tuning.id, 2);
@@ -73,7 +109,10 @@ TEST(VehicleContentFile, ReadsTheGameValuesAroundTheTuning) {
   ASSERT_EQ(c->body.size(), 1u);
   EXPECT_EQ(c->body[0].shape, ModelPart::Shape::Cylinder);
   EXPECT_FLOAT_EQ(c->body[0].color[1], 0.0f);
+  EXPECT_FLOAT_EQ(c->body[0].color[3], 1.0f);
   EXPECT_FLOAT_EQ(c->upgrades.engine[4].motorMaxSpeed, 20.0f);
+  ASSERT_EQ(c->tuning.wheels.size(), 1u);
+  EXPECT_FLOAT_EQ(c->tuning.wheels[0].radius, 0.4f);  // from the defaults
 }
 
 TEST(VehicleContentFile, ErrorsNameTheFileAndField) {
@@ -82,28 +121,37 @@ TEST(VehicleContentFile, ErrorsNameTheFileAndField) {
     const char* expected;
   };
   for (const Case& c :
-       {Case{R"({"body":{"size":[1,1,1]},"wheels":[]})", "car.json: upgrades: is missing"},
-        Case{VehicleFile(R"("camra":{})"), "car.json: camra: is not a known field"},
-        Case{R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0],"motorMaxSpede":3}]})",
-             "car.json: wheels[0].motorMaxSpede: is not a known field"},
-        Case{VehicleFile("", 4), "car.json: upgrades.engine: must have 5 levels (got 4)"},
-        Case{R"({"id":-1,"body":{"size":[1,1,1]},"wheels":[]})", "car.json: id: must be a whole number"},
-        Case{VehicleFile(R"("model":{"body":[{"shape":"blob","size":[1,1,1]}]})"), "car.json: model.body[0].shape: must be one of"},
-        Case{VehicleFile(R"("model":{"wheel":[{"shape":"box"}]})"), "car.json: model.wheel[0].size: is missing"},
-        Case{VehicleFile(R"("ghost":{"color":[2,0,0]})"), "car.json: ghost.color: must be 3 or 4 numbers"},
-        Case{VehicleFile(R"("fuelTank":{"drivingBurn":-1})"), "car.json: fuelTank.drivingBurn: must be between"},
-        Case{R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0],"steeringOverSpeed":[[0,1],[0,2]]}]})",
-             "car.json: wheels[0].steeringOverSpeed: must be a list of [time, value] pairs"}}) {
+       {Case{VehicleFile({{"upgrades", ""}}), "car.json: field upgrades: missing"},
+        Case{VehicleFile({{"camra", "{}"}}), "car.json: field camra: unknown field"},
+        Case{VehicleFile({{"wheels", R"([{"name":"W","position":[0,0,0],"motorMaxSpede":3}])"}}),
+             "car.json: field wheels[0].motorMaxSpede: unknown field"},
+        Case{VehicleFile({}, 4), "car.json: field upgrades.engine: expected 5 entries, found 4"},
+        Case{VehicleFile({{"id", "-1"}}), "car.json: field id: -1 is below the minimum 0"},
+        Case{VehicleFile({{"model", R"({"body":[{"shape":"blob","size":[1,1,1]}],"wheel":[]})"}}),
+             "car.json: field model.body[0].shape: \"blob\" is not one of box, roundedBox"},
+        Case{VehicleFile({{"model", R"({"body":[{"shape":"box","size":[1,1,1]}],"wheel":[{"shape":"box"}]})"}}),
+             "car.json: field model.wheel[0].size: missing"},
+        Case{VehicleFile({{"ghost", R"({"color":[2,0,0]})"}}),
+             "car.json: field ghost.color[0]: 2 is above the maximum 1"},
+        Case{VehicleFile({{"ghost", R"({"color":[1,0]})"}}), "car.json: field ghost.color: expected 3 to 4 entries"},
+        Case{VehicleFile({{"fuelTank", R"({"drivingBurn":-1})"}}),
+             "car.json: field fuelTank.drivingBurn: -1 is below the minimum 0"},
+        Case{VehicleFile({{"fuelTank", R"({"drivingBurn":1})"}}), "car.json: field fuelTank.passiveBurn: missing"},
+        Case{VehicleFile({{"wheels", R"([{"name":"W","position":[0,0,0],"steeringOverSpeed":[[0,1],[0,2]]}])"}}),
+             "car.json: field wheels[0].steeringOverSpeed: must be a list of [time, value] pairs"},
+        Case{VehicleFile({{"wheels", "[]"}}), "car.json: field wheels: expected 1 to 16 entries, found 0"},
+        Case{VehicleFile({{"wheelDefaults", ""}}), "car.json: field wheelDefaults: missing"},
+        Case{VehicleFile({{"wheelDefaults", "{}"}}), "car.json: field wheelDefaults.radius: missing"}}) {
     std::string error;
     EXPECT_FALSE(ParseVehicleContent(c.json, "car.json", &error).has_value()) << c.json;
     EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
   }
   // A fractional fuel capacity is refused too.
   std::string json = VehicleFile();
-  json.replace(json.find(R"("fuel":[{})"), 10, R"("fuel":[{"maxFuel":1.5})");
+  json.replace(json.find(R"("maxFuel":100)"), 13, R"("maxFuel":1.5)");
   std::string error;
   EXPECT_FALSE(ParseVehicleContent(json, "car.json", &error).has_value());
-  EXPECT_EQ(error, "car.json: upgrades.fuel[0].maxFuel: must be a whole number");
+  EXPECT_EQ(error, "car.json: field upgrades.fuel[0].maxFuel: expected a whole number, found 1.5");
 }
 
 TEST(VehicleContentFile, TheGameHasSixDistinctVehicles) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,31 +66,68 @@ TEST(RovanBodyRules, WrapAndAngleBetween) {
   EXPECT_NEAR(RovanBody::Angle(Vec3(1, 0, 0), Vec3(-2, 0, 0)), 180.0f, 1e-4f);
 }
 
+std::string TestVehicleText() {
+  std::ifstream in(RIDGELINE_TEST_VEHICLE_JSON);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST(VehicleTuningFile, ErrorsNameTheFileAndField) {
   struct Case {
-    const char* json;
+    const char* find;     // in test_vehicle.json
+    const char* replace;  // with this
     const char* expected;
   };
-  const char* good = R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0]}]})";
+  const std::string good = TestVehicleText();
   std::string error;
   ASSERT_TRUE(ParseVehicleTuning(good, "car.json", &error).has_value()) << error;
-  for (Case c :
-       {Case{"{", "car.json: not valid JSON"},
-        {R"({"wheels":[]})", "car.json: body: is missing"},
-        {R"({"body":{"mass":1},"wheels":[]})", "car.json: body.size: is missing"},
-        {R"({"body":{"size":[1,1,1],"mass":"heavy"},"wheels":[]})", "car.json: body.mass: must be a number"},
-        {R"({"body":{"size":[1,1,1]},"wheels":[{"name":"W","position":[0,0,0],"radius":-1}]})",
-         "car.json: wheels[0].radius: must be between"},
-        {R"({"body":{"size":[1,1,1]},"wheels":[{"position":[0,0,0]}]})",
-         "car.json: wheels[0].name: is missing"},
-        {R"({"body":{"size":[1,1,1],"rollCounter":{"mode":7}},"wheels":[]})",
-         "car.json: body.rollCounter.mode: must be between"}}) {
+  for (const Case& c : {
+           Case{"\"name\": \"TestVehicle\",", "{", "car.json: not valid JSON"},
+           Case{"\"body\": {", "\"bodi\": {", "car.json: field body: missing"},
+           Case{"\"size\": [1.6, 0.5, 3.4],", "", "car.json: field body.size: missing"},
+           Case{"\"size\": [1.6, 0.5, 3.4]", "\"size\": [1.6, 0, 3.4]", "car.json: field body.size: must be positive"},
+           Case{"\"mass\": 20,", "\"mass\": \"heavy\",", "car.json: field body.mass: expected a number"},
+           Case{"\"radius\": 0.4,", "\"radius\": -1,", "car.json: field wheelDefaults.radius: -1 is below the minimum 0.01 m"},
+           Case{"\"steering\": false, \"handbrake\": true }", "\"steering\": false, \"radius\": 11 }",
+                "car.json: field wheels[2].radius: 11 is above the maximum 10 m"},
+           Case{"{ \"name\": \"WheelFL\", ", "{ ", "car.json: field wheels[0].name: missing"},
+           Case{"\"mode\": 1,", "\"mode\": 7,", "car.json: field body.rollCounter.mode: 7 is above the maximum 5"},
+           Case{"\"motorMaxSpeed\": 20,", "\"motorMaxSpeed\": 20, \"motorMaxSpede\": 20,",
+                "car.json: field wheelDefaults.motorMaxSpede: unknown field"},
+           // The defaults hold every shared value: one left out is not silently the code's own.
+           Case{"\"motorMaxSpeed\": 20,", "", "car.json: field wheelDefaults.motorMaxSpeed: missing"},
+           Case{"\"wheelDefaults\": {", "\"wheelDefault\": {", "car.json: field wheelDefaults: missing"},
+           Case{"\"radius\": 0.4,", "\"radius\": 0.4, \"name\": \"W\",",
+                "car.json: field wheelDefaults.name: is set for each item, not in the defaults"},
+           Case{"\"position\": [-0.85, -0.35, 1.25]", "\"position\": [-0.85, 1e9, 1.25]",
+                "car.json: field wheels[0].position[1]: 1e+09 is above the maximum 20 m"},
+       }) {
+    std::string text = good;
+    size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.find;
+    text.replace(at, std::string(c.find).size(), c.replace);
     error.clear();
-    EXPECT_FALSE(ParseVehicleTuning(c.json, "car.json", &error).has_value()) << c.json;
+    EXPECT_FALSE(ParseVehicleTuning(text, "car.json", &error).has_value()) << text;
     EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
   }
   EXPECT_FALSE(LoadVehicleTuning("/nonexistent/car.json", &error).has_value());
   EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+TEST(VehicleTuningFile, AVehicleWithoutWheelsIsRefused) {
+  // Such a car once drove (slid) and stored a record; a list of wheels is what makes a vehicle.
+  std::string text = TestVehicleText();
+  size_t from = text.find("\"wheels\": [");
+  size_t to = text.find("\n  ]", text.find("\"WheelRR\"")) + 3;
+  ASSERT_NE(from, std::string::npos);
+  std::string error;
+  for (const char* wheels : {"\"wheels\": []", "\"wheels\": {}", "\"wheels\": null"}) {
+    std::string broken = text;
+    broken.replace(from, to + 1 - from, wheels);
+    EXPECT_FALSE(ParseVehicleTuning(broken, "car.json", &error).has_value()) << wheels;
+    EXPECT_NE(error.find("car.json: field wheels: "), std::string::npos) << error;
+  }
 }
 
 TEST_F(VehicleWorld, GeneratedObjectsAreNamedAfterTheWheel) {

@@ -37,18 +37,28 @@ struct UiStyle {
     ui::Color focus = ui::Color::Hex(0xFFD23F);
     ui::Color shadow = ui::Color::Hex(0x0B1E40, 64 / 255.0f);
     ui::Color textShadow = ui::Color::Hex(0x000000, 64 / 255.0f);
+    template <typename V>
+    void Visit(V& v);
   } colors;
   struct Type {
     float display = 96, title = 64, heading = 44, body = 34, button = 40, caption = 26;
+    template <typename V>
+    void Visit(V& v);
   } type;
   struct Spacing {
     float xs = 8, s = 16, m = 24, l = 40, xl = 64;
+    template <typename V>
+    void Visit(V& v);
   } spacing;
   struct Shape {
     float radiusSmall = 14, radius = 26, radiusLarge = 40;
     float buttonHeight = 120, buttonMinWidth = 320, iconButton = 120, iconSize = 64;
     float shadowBlur = 18, shadowOffset = 8, outline = 4, focusWidth = 8;
+    template <typename V>
+    void Visit(V& v);
   } shape;
+  template <typename V>
+  void Visit(V& v);
 };
 
 // Reads a style file. On failure returns false and `error` names the file and the field; `out` is
