@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth xdotool
   libbullet-dev libopenal-dev libglm-dev
   libfreetype-dev fonts-dejavu-core libstb-dev libpng-dev
   libsqlite3-dev rapidjson-dev

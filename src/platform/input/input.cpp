@@ -194,9 +194,20 @@ void InputSystem::Advance(float dt) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0.0f);
   }
+  // A finger that lands and lifts within one frame (a quick tap) still reads as down for a frame: its
+  // end, and anything after it, waits for the next frame instead of hiding the press.
+  std::vector<PendingTouch> later;
   for (const auto& e : pendingTouches_) {
+    if (std::any_of(later.begin(), later.end(), [&](const PendingTouch& l) { return l.id == e.id; })) {
+      later.push_back(e);
+      continue;
+    }
     auto it =
         std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.id; });
+    if (e.kind == 2 && it != touches_.end() && it->phase == TouchPhase::Began) {
+      later.push_back(e);
+      continue;
+    }
     if (e.kind == 0) {
       if (it != touches_.end()) continue;  // a finger cannot go down twice
       touches_.push_back({e.id, e.pos, Vec2(0.0f), TouchPhase::Began});
@@ -210,7 +221,7 @@ void InputSystem::Advance(float dt) {
     else if (it->phase != TouchPhase::Began)
       it->phase = TouchPhase::Moved;
   }
-  pendingTouches_.clear();
+  pendingTouches_ = std::move(later);
 
   // Digital axes from the keys, smoothed; sticks and injected values count as they are.
   auto key = [&](Key a, Key b) { return (GetKey(a) || GetKey(b)) ? 1.0f : 0.0f; };

@@ -31,9 +31,11 @@ ui::UiInputFrame UiInputFrom(const InputSystem& in) {
   } else {
     Vec2 p = in.MousePosition();
     f.hover = p;
-    if (in.GetMouseButtonDown(0))
+    if (in.GetMouseButtonDown(0)) {
       f.pointers.push_back({0, p, ui::TouchPhase::Began});
-    else if (in.GetMouseButtonUp(0))
+      // Pressed and released within the frame (a touchpad tap, a quick click): still a click.
+      if (in.GetMouseButtonUp(0) && !in.GetMouseButton(0)) f.pointers.push_back({0, p, ui::TouchPhase::Ended});
+    } else if (in.GetMouseButtonUp(0))
       f.pointers.push_back({0, p, ui::TouchPhase::Ended});
     else if (in.GetMouseButton(0))
       f.pointers.push_back({0, p,

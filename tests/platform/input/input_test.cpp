@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "platform/render/window.h"
 
 namespace ridgeline {
@@ -186,6 +189,8 @@ TEST(InputWindowEvents, SdlKeysAndWindowRequestsComeThrough) {
 }  // namespace ridgeline
 
 #include "platform/input/ui_input.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/ui_system.h"
 
 namespace ridgeline {
 namespace {
@@ -226,6 +231,116 @@ TEST(UiInputBridge, MouseTouchesAndNavigationReachTheInterface) {
   in.InjectGamepadButton(14, true);  // d-pad right
   in.Advance(kDt);
   EXPECT_EQ(frames.back().navigate, ui::NavDirection::Right);
+}
+
+// A press and its release inside one frame (a touchpad's tap-to-click, a quick tap, a flick of a key)
+// must press the button like a held one, whatever sends it.
+class QuickPressTest : public ::testing::Test {
+ protected:
+  QuickPressTest() : engineOwner(std::make_unique<Engine>()), engine(*engineOwner), ui(engine, ui::UiSystem::Options{false}) {
+    engine.AddSystem(&input);
+    engine.AddSystem(&ui);
+    ui.SetWindowSize(1920, 1080);  // the canvas's own units: window pixels are canvas units
+    input.onFrame = [this](const InputSystem& in) { ui.QueueInput(UiInputFrom(in)); };
+    SceneObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<ui::RectTransform>();
+    canvas->AddComponent<ui::Canvas>();
+    SceneObject* b = engine.CreateObject("Accept", canvas);
+    b->AddComponent<ui::RectTransform>()->Place({0, 0}, {100, 100}, {200, 100});
+    b->AddComponent<ui::Image>();
+    button = b->AddComponent<ui::Button>();
+    button->onClick.AddListener([this] { ++clicks; });
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60);
+  }
+  ~QuickPressTest() override { engineOwner.reset(); }  // the engine goes before the systems it uses
+  std::unique_ptr<Engine> engineOwner;
+  Engine& engine;
+  InputSystem input{&engine};
+  ui::UiSystem ui;
+  ui::Button* button = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(QuickPressTest, PressAndReleaseInOneFrameIsAClick) {
+  const Vec2 on(200, 150);
+  struct Case {
+    const char* what;
+    std::function<void(InputSystem&)> send;
+  };
+  const Case cases[] = {
+      {"mouse", [&](InputSystem& in) { in.InjectMouseButton(0, true, on); in.InjectMouseButton(0, false, on); }},
+      {"touch", [&](InputSystem& in) { in.InjectTouchBegin(7, on); in.InjectTouchEnd(7, on); }},
+      {"touch that slides a little", [&](InputSystem& in) {
+         in.InjectTouchBegin(8, on);
+         in.InjectTouchMove(8, on + Vec2(2, 1));
+         in.InjectTouchEnd(8, on + Vec2(2, 1));
+       }},
+      {"Enter on the focused button", [&](InputSystem& in) { in.InjectKeyDown(Key::Return); in.InjectKeyUp(Key::Return); }},
+      {"gamepad's first button", [&](InputSystem& in) {
+         in.InjectGamepadButton(kGamepadSouth, true);
+         in.InjectGamepadButton(kGamepadSouth, false);
+       }},
+  };
+  Frames(2);
+  button->Select();
+  for (const Case& c : cases) {
+    clicks = 0;
+    c.send(input);
+    Frames(3);
+    EXPECT_EQ(clicks, 1) << c.what;
+    EXPECT_FALSE(button->IsPressed()) << c.what << ": nothing stays held afterwards";
+  }
+  // A quick tap outside the button presses nothing.
+  clicks = 0;
+  input.InjectMouseButton(0, true, {20, 20});
+  input.InjectMouseButton(0, false, {20, 20});
+  Frames(3);
+  EXPECT_EQ(clicks, 0);
+}
+
+// Through SDL's own event queue, as a window delivers a quick click.
+TEST_F(QuickPressTest, SdlClickWithinOnePollIsAClick) {
+  WindowSettings ws;
+  ws.width = 1920;
+  ws.height = 1080;
+  ws.hidden = true;
+  auto window = Window::Create(ws);
+  ASSERT_NE(window, nullptr);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = 200;
+    e.button.y = 150;
+    SDL_PushEvent(&e);
+  }
+  input.PollPlatformEvents();
+  Frames(1);
+  input.PollPlatformEvents();
+  Frames(2);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(InputTouches, AQuickTapReadsAsDownForOneFrameThenEnds) {
+  InputSystem in;
+  in.InjectTouchBegin(1, {10, 10});
+  in.InjectTouchEnd(1, {12, 10});
+  in.InjectTouchBegin(2, {50, 50});  // another finger in the same frame is not held back
+  in.Advance(kDt);
+  ASSERT_EQ(in.TouchCount(), 2);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(in.GetTouch(0).position, Vec2(10, 10));
+  EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Began);
+  in.Advance(kDt);
+  ASSERT_EQ(in.TouchCount(), 2);
+  EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(in.GetTouch(0).position, Vec2(12, 10));
+  EXPECT_EQ(in.GetTouch(1).phase, TouchPhase::Stationary);
+  in.Advance(kDt);
+  EXPECT_EQ(in.TouchCount(), 1);
 }
 
 }  // namespace
