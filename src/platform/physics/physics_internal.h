@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/physics/contact_pairs.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/sphere_terrain.h"
 
@@ -96,13 +97,7 @@ struct JointState {
   std::vector<float> appliedParams;
 };
 
-struct PairState {
-  Ref<Collider> a, b;
-  bool trigger = false;
-  bool touching = false;     // this step
-  bool wasTouching = false;  // previous step
-  Collision forA, forB;
-};
+using ColliderPairs = ContactPairs<Collider, Collision>;
 
 // Only what can move between sub-steps has its bounds refreshed: the bodies, and the colliders riding
 // on them (listed by the step's sync). Static colliders are refreshed by the sync when their object
@@ -174,7 +169,8 @@ struct World {
   std::vector<Collider*> colliders;
   std::vector<Joint*> joints;
   std::set<std::pair<int, int>> ignored;  // collider ids, smaller first
-  std::map<std::pair<int, int>, PairState> pairs;
+  ColliderPairs pairs;
+  std::vector<Ref<Component>> targets;  // the hooks one report goes to, kept for re-use
   int nextColliderId = 1;
   bool attachDirty = true;
   bool ignoresDirty = true;
@@ -235,9 +231,16 @@ struct World {
   void ReleaseJoint(Joint& j);
 };
 
+inline btTransform Translation(const Vec3& v) { return btTransform(btQuaternion::getIdentity(), ToBt(v)); }
+// How many parents the object has: bodies are synced parents first.
+int Depth(const SceneObject& o);
 btTransform ObjectTransform(const SceneObject& o);
 // Body (centre-of-mass) frame of an object with the given local centre of mass.
 btTransform BodyTransform(const SceneObject& o, const Vec3& com);
 bool BuildShape(const Collider& c, const Vec3& scale, bool dynamic, Shape& out);
+// Materials combined per contact point and triggers looked at only on a step's last sub-step.
+void InstallContactCallbacks(btCollisionDispatcher& dispatcher);
+// Triggers push nothing, so only the last sub-step's overlaps matter (the step reports contacts once).
+void ReportTriggersThisSubStep(bool on);
 
 }  // namespace ridgeline::physics_detail
