@@ -94,6 +94,12 @@ bool DriveRun::Tick(Engine& engine, InputSystem* input, std::ostream& out) {
     Report(engine, out, ended);
     return true;
   }
+  if (DriveStats* stats = options_.stats)
+    if (RovanPlayer* car = car_.get()) {
+      ++stats->frames;
+      stats->inAirFrames += car->inAir();
+      stats->fullyGroundedFrames += car->isFullyGrounded();
+    }
   if (options_.autodrive && input) Autopilot(engine, *input);
   return false;
 }

@@ -19,11 +19,20 @@ class SceneObject;
 
 namespace ridgeline::app {
 
+// What a drive saw frame by frame, for tuning tools (the report line stays the player's view).
+struct DriveStats {
+  long frames = 0;
+  long inAirFrames = 0;        // no tyre and not the body touching anything
+  long fullyGroundedFrames = 0;  // every tyre touching
+};
+
 struct DriveOptions {
   std::string world = "Forest";
   int vehicle = 0;
   bool autodrive = false;
   double maxSeconds = 600.0;  // simulated seconds in the world before the run is cut short
+  bool unlocked = false;  // drive a vehicle or world the player does not own (tests and tuning)
+  DriveStats* stats = nullptr;  // filled while the run lasts when set
 };
 
 class DriveRun {

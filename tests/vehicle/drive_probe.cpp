@@ -1,5 +1,5 @@
 // Drives one vehicle file headless and prints what it does, once a second, for tuning by feel:
-//   ridgeline_drive_probe <vehicle.json> <flat|slope[degrees]|hills|turn|slalom|brake> [seconds]
+//   ridgeline_drive_probe <vehicle.json> <flat|slope[degrees]|hills[metres]|turn|slalom|brake> [seconds]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,13 +10,14 @@
 #include "vehicle/jump_controller.h"
 #include "vehicle/rovan_input.h"
 #include "vehicle/rovan_player.h"
+#include "vehicle/rovan_wheel.h"
 #include "content/vehicles/vehicle_templates.h"
 
 using namespace ridgeline;
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <vehicle.json> <flat|slope[degrees]|hills|turn|slalom|brake> [seconds]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <vehicle.json> <flat|slope[degrees]|hills[metres]|turn|slalom|brake> [seconds]\n", argv[0]);
     return 2;
   }
   std::string error;
@@ -34,8 +35,8 @@ int main(int argc, char** argv) {
   if (scenario.rfind("slope", 0) == 0) {  // "slope" is 10 degrees, "slope25" 25
     BuildSlope(engine, scenario.size() > 5 ? std::stof(scenario.substr(5)) : 10.0f, 400.0f);
     at.z = -8;
-  } else if (scenario == "hills") {
-    BuildHills(engine, 1200.0f, 1.0f, 30.0f);
+  } else if (scenario.rfind("hills", 0) == 0) {  // "hills" swells 1 m high, "hills0.3" 0.3 m
+    BuildHills(engine, 1200.0f, scenario.size() > 5 ? std::stof(scenario.substr(5)) : 1.0f, 30.0f);
   } else {
     BuildFlatGround(engine, 3000.0f);
   }
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
   if (driver) driver->SetMotor(1);
   int steps = static_cast<int>(seconds / 0.02f);
   std::printf("  t     x      y      z   speed  pitch   roll  yaw  grounded\n");
+  long tyreSteps = 0, tyresOff = 0, airSteps = 0;
+  double speedSum = 0;
   for (int i = 0; i < steps; ++i) {
     float t = i * 0.02f;
     if (scenario == "turn") car->steeringDelta = t > 3 ? 1.0f : 0.0f;
@@ -62,12 +65,16 @@ int main(int argc, char** argv) {
       if (driver) driver->SetMotor(-1);
     }
     if (scenario == "slalom") car->steeringDelta = 0.4f * std::sin(t * 1.5f);
-    if (scenario == "hills") {  // weave down the middle of the track
+    if (scenario.rfind("hills", 0) == 0) {  // weave down the middle of the track
       Vec3 f = Forward(car->getRotation());
       car->steeringDelta = std::clamp(0.25f * std::sin(t * 1.5f) - 0.03f * car->getPosition().x -
                                           0.5f * std::atan2(f.x, f.z), -0.6f, 0.6f);
     }
     engine.Frame(0.02f);
+    for (auto& w : car->wheels) tyresOff += !w->isTouchingGround();
+    tyreSteps += static_cast<long>(car->wheels.size());
+    airSteps += car->inAir();
+    speedSum += car->getForwardVelocity();
     if (i % 50 == 49) {
       Vec3 p = car->getPosition();
       Vec3 f = Forward(car->getRotation());
@@ -76,6 +83,10 @@ int main(int argc, char** argv) {
                   std::atan2(f.x, f.z) * kRad2Deg, car->isGrounded(), car->isFullyGrounded());
     }
   }
+  // The contact summary: a tyre rolling on a smooth track should read grounded nearly always.
+  std::printf("mean speed %.1f m/s, tyres off the ground %.1f%% of tyre-steps, in the air %.1f%% of steps\n",
+              speedSum / std::max(steps, 1), 100.0 * tyresOff / std::max(tyreSteps, 1L),
+              100.0 * airSteps / std::max(steps, 1));
   std::printf("faults %ld\n", physics.FaultCount());
   engine.UnloadAll();
   engine.RemoveSystem(&physics);

@@ -315,6 +315,41 @@ TEST(VehicleReplay, SameInputsSameRun) {
   EXPECT_GT(a.first.z, 20.0f);
 }
 
+// The in-air stunts and the air control read the ground flags, so on ground with no crest that
+// could throw it the car must read grounded: the tyres may not hop off the terrain's triangles.
+TEST(VehicleContact, CruisingOverGentleGroundKeepsEveryTyreDown) {
+  struct Case {
+    const char* what;
+    float amplitude;  // of the swells, 30 m long
+    float motor;
+  } cases[] = {{"flat terrain at full speed", 0.0f, 1.0f}, {"gentle swells at cruise speed", 0.3f, 0.7f}};
+  for (const Case& c : cases) {
+    Engine engine;
+    PhysicsSystem physics(engine);
+    engine.AddSystem(&physics);
+    BuildHills(engine, 600.0f, c.amplitude, 30.0f);
+    RovanPlayer* car = AssembleVehicle(engine, TestVehicleTuning(), Vec3(0, 1.0f, 0));
+    engine.Frame(0.0f);
+    for (int i = 0; i < 50; ++i) engine.Frame(0.02f);
+    car->motorDelta = c.motor;
+    int steps = 0, inAir = 0, tyresOff = 0;
+    for (int i = 0; i < 600; ++i) {
+      Vec3 f = Forward(car->getRotation());
+      car->steeringDelta = std::clamp(-0.05f * car->getPosition().x - 0.8f * f.x, -1.0f, 1.0f);
+      engine.Frame(0.02f);
+      if (i < 100) continue;  // up to speed first
+      ++steps;
+      inAir += car->inAir();
+      for (auto& w : car->wheels) tyresOff += !w->isTouchingGround();
+    }
+    EXPECT_GT(car->getForwardVelocity(), 10.0f) << c.what;
+    EXPECT_EQ(inAir, 0) << c.what;
+    EXPECT_LT(tyresOff, steps * 4 / 100) << c.what << ": tyre-steps off the ground of " << steps * 4;
+    engine.UnloadAll();
+    engine.RemoveSystem(&physics);
+  }
+}
+
 TEST_F(VehicleWorld, DrivesOverRollingHillsInOnePiece) {
   BuildHills(engine, 400.0f);
   Spawn(Vec3(0, 1.0f, 0));

@@ -34,7 +34,23 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
   return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
+// The field's triangles meet at edges that a smooth surface does not have. A tyre resting on one
+// triangle also reaches the edges and corners of its neighbours, whose closest points give normals
+// tilted against the rolling direction: each one kicked the tyre up (tyres on a flat field were off
+// the ground in over half the steps at 13 m/s). So the contacts of one test are gathered first, and
+// an edge or corner point that a face under the sphere already covers is dropped. Points on a crest,
+// where the sphere is over no face, and on a rise ahead stay.
 struct TriangleTester : btTriangleCallback {
+  struct Candidate {
+    btVector3 tri[3];
+    btVector3 closest;  // field frame
+    btVector3 normal;   // field frame, toward the sphere
+    btScalar depth;
+    int partId, triangleIndex;
+    bool onFace;  // the sphere's centre lies over the triangle's face
+  };
+  static constexpr int kMaxCandidates = 48;
+
   btVector3 centre;  // in the field's frame
   btScalar radius = 0, reach = 0;
   const btTransform* field = nullptr;
@@ -43,6 +59,8 @@ struct TriangleTester : btTriangleCallback {
   bool triggerOnly = false;  // a trigger only needs to know it touches
   btScalar touchDistance = 0;
   bool touched = false;
+  Candidate candidates[kMaxCandidates];
+  int count = 0;
 
   void processTriangle(btVector3* tri, int partId, int triangleIndex) override {
     if (triggerOnly && touched) return;
@@ -57,7 +75,8 @@ struct TriangleTester : btTriangleCallback {
     btVector3 normal;
     btScalar distance;
     btVector3 onPlane = centre - face * height;
-    if (height < 0 && (closest - onPlane).length2() < btScalar(1e-8)) {
+    const bool onFace = (closest - onPlane).length2() < btScalar(1e-8);
+    if (height < 0 && onFace) {
       // Centre below the surface over this triangle: push out along its face, never further in.
       normal = face;
       distance = height;
@@ -70,6 +89,33 @@ struct TriangleTester : btTriangleCallback {
       normal = distance > SIMD_EPSILON ? toCentre / distance : face;
     }
     btScalar depth = distance - radius;
+    if (depth <= touchDistance) touched = true;
+    if (triggerOnly || count == kMaxCandidates) return Add(closest, normal, depth, partId, triangleIndex);
+    candidates[count++] = {{tri[0], tri[1], tri[2]}, closest, normal, depth, partId, triangleIndex, onFace};
+  }
+
+  // After the field has handed over every triangle near the sphere.
+  void Finish() {
+    for (int i = 0; i < count; ++i) {
+      const Candidate& c = candidates[i];
+      if (!c.onFace && HeldByAFace(c.closest, i)) continue;
+      Add(c.closest, c.normal, c.depth, c.partId, c.triangleIndex);
+    }
+  }
+
+ private:
+  // A point on or under the plane of a face the sphere sits over can never be reached before that
+  // face: the face's contact already keeps the sphere off it.
+  bool HeldByAFace(const btVector3& point, int self) const {
+    for (int k = 0; k < count; ++k) {
+      const Candidate& f = candidates[k];
+      if (k == self || !f.onFace) continue;
+      if ((point - f.closest).dot(f.normal) <= btScalar(1e-4)) return true;
+    }
+    return false;
+  }
+
+  void Add(const btVector3& closest, const btVector3& normal, btScalar depth, int partId, int triangleIndex) {
     btVector3 n = field->getBasis() * normal;
     btVector3 onField = (*field)(closest);
     if (sphereFirst) {
@@ -79,7 +125,6 @@ struct TriangleTester : btTriangleCallback {
       out->setShapeIdentifiersA(partId, triangleIndex);
       out->addContactPoint(-n, onField + n * depth, depth);
     }
-    if (depth <= touchDistance) touched = true;
   }
 };
 
@@ -115,6 +160,7 @@ class SphereTerrainAlgorithm : public btActivatingCollisionAlgorithm {
       field->processAllTriangles(&t, t.centre - pin, t.centre + pin);
     }
     if (!t.touched) field->processAllTriangles(&t, t.centre - extent, t.centre + extent);
+    t.Finish();
     if (manifold_->getNumContacts()) out->refreshContactPoints();
   }
 

@@ -420,6 +420,79 @@ TEST_F(PhysicsTest, SpheresMeetAHeightFieldFromAboveOnAndBelowItsSurface) {
   EXPECT_NEAR(probe->Position().y, surface + 1.0f, 1e-4f);  // a trigger is never pushed
 }
 
+// A height field is a surface of flat triangles: a ball rolling over it must meet their faces only,
+// never the edges between coplanar or gently bent neighbours (each such edge kicked a tyre up), yet
+// still rest on a real crest and be stopped by a wall.
+TEST_F(PhysicsTest, BallRollingOverAHeightFieldStaysOnItsSurface) {
+  const float r = 0.42f, speed = 13.0f;
+  struct Case {
+    const char* what;
+    float slopeZ;  // rise per metre along z
+    Vec3 direction;
+  } cases[] = {{"flat, along the rows", 0.0f, {0, 0, 1}},
+               {"flat, across the diagonals", 0.0f, glm::normalize(Vec3(0.6f, 0, 1))},
+               {"climbing a steady grade", 0.15f, {0, 0, 1}}};
+  for (const Case& c : cases) {
+    auto field = std::make_shared<HeightField>();
+    field->columns = 21;
+    field->rows = 161;
+    field->cellSizeX = 2.0f;
+    field->cellSizeZ = 1.0f;
+    for (int row = 0; row < field->rows; ++row)
+      for (int col = 0; col < field->columns; ++col) field->heights.push_back(c.slopeZ * row);
+    auto* t = engine.CreateObject("terrain");
+    t->SetPosition(Vec3(-20, 0, 0));
+    ASSERT_TRUE(t->AddComponent<TerrainCollider>()->SetField(field));
+    Vec3 along = glm::normalize(c.direction + Vec3(0, c.slopeZ * c.direction.z, 0));
+    Vec3 up = glm::normalize(Vec3(0, 1, -c.slopeZ));
+    auto* ball = Ball(c.what, Vec3(-3.0f, c.slopeZ * 10.0f, 10.0f) + up * r, r);
+    auto* rb = ball->GetComponent<RigidBody>();
+    rb->SetMaxAngularVelocity(1000.0f);
+    rb->SetUseGravity(false);  // a steady push into the ground instead, so no speed is lost to the grade
+    auto* log = ball->AddComponent<ContactLog>();
+    Steps(1);
+    rb->SetVelocity(along * speed);
+    rb->SetAngularVelocity(glm::cross(up, along) * (speed / r));  // rolling, no slip
+    float worstLift = 0.0f;
+    int free = 0;
+    for (int i = 0; i < 40; ++i) {
+      rb->AddForce(-up * 9.81f, ForceMode::Acceleration);
+      log->events.clear();
+      Steps(1);
+      Vec3 p = ball->Position();
+      float lift = glm::dot(p - Vec3(0, c.slopeZ * p.z, 0), up) - r;
+      worstLift = std::max(worstLift, lift);
+      free += log->events.empty();
+    }
+    EXPECT_LT(worstLift, 0.005f) << c.what;
+    EXPECT_EQ(free, 0) << c.what;
+    EXPECT_NEAR(glm::dot(rb->Velocity(), along), speed, 0.5f) << c.what;
+    engine.Destroy(ball);
+    engine.Destroy(t);
+    Steps(1);
+  }
+
+  // A ridge along x at z = 5 (up 0.5 m over 5 m, down again): a ball on the crest line rests on
+  // its edge, and a ball rolling into a 2 m step is held back by the step's face.
+  auto field = std::make_shared<HeightField>();
+  field->columns = 11;
+  field->rows = 21;
+  for (int row = 0; row < field->rows; ++row)
+    for (int col = 0; col < field->columns; ++col)
+      field->heights.push_back(row <= 10 ? 0.5f - 0.1f * std::abs(row - 5) : (row < 15 ? 0.0f : 2.0f));
+  auto* t = engine.CreateObject("ridge");
+  t->SetPosition(Vec3(-5, 0, 0));
+  ASSERT_TRUE(t->AddComponent<TerrainCollider>()->SetField(field));
+  auto* crest = Ball("crest", Vec3(0.3f, 0.5f + r, 5.0f), r);
+  auto* wall = Ball("wall", Vec3(0.3f, r, 12.0f), r);
+  wall->GetComponent<RigidBody>()->SetVelocity(Vec3(0, 0, 4));
+  Steps(10);
+  EXPECT_NEAR(crest->Position().y, 0.5f + r, 0.01f);
+  Steps(90);
+  EXPECT_LT(wall->Position().z, 14.0f + r * 0.1f);
+  EXPECT_LT(wall->Position().y, 1.0f);
+}
+
 // Rays and overlaps see colliders added, reshaped, switched off or removed at once, without a step.
 TEST_F(PhysicsTest, QueriesSeeColliderChangesWithoutAStep) {
   Ground();
