@@ -67,13 +67,19 @@ class RovanBody : public Component {
   void setParent(SceneObject* parent);
   bool initialized() const { return wasInitialized; }
 
-  // Contact operations, relayed by RovanBodyCollider.
+  // Contact operations, relayed by RovanBodyCollider (the relays' table is in rovan_wheel.h).
   virtual void onCollisionStay(const Collision& collision);
   virtual void onCollisionEnter(const Collision& collision);
   virtual void onCollisionExit(const Collision& collision);
   virtual void onTriggerStay(Collider& other);
   virtual void onTriggerEnter(Collider& other);
   virtual void onTriggerExit(Collider& other);
+  void OnCollisionEnter(const Collision&) final {}
+  void OnCollisionStay(const Collision&) final {}
+  void OnCollisionExit(const Collision&) final {}
+  void OnTriggerEnter(Collider&) final {}
+  void OnTriggerStay(Collider&) final {}
+  void OnTriggerExit(Collider&) final {}
 
   void FixedUpdate() override;
 

@@ -126,13 +126,32 @@ class RovanWheel : public Component {
   // floorType of a touched material name.
   static int FloorTypeOf(const std::string& materialName);
 
-  // Contact operations, relayed by RovanWheelCollider; only onCollisionStay does anything here.
+  // Contact operations. The engine calls its hooks (UpperCamel) on the components of the object whose
+  // collider touched; the tyre's and the body's colliders sit on other objects than their RovanWheel and
+  // RovanBody, so a relay component there calls the lower-camel operation of the same meaning:
+  //
+  //   hook on the collider's object          relay                  operation
+  //   OnCollisionEnter/Stay/Exit(Collision)  RovanWheelCollider ->  RovanWheel::onCollisionEnter/Stay/Exit
+  //   OnTriggerEnter/Stay/Exit(Collider)     RovanWheelCollider ->  RovanWheel::onTriggerEnter/Stay/Exit
+  //   OnCollisionEnter/Stay/Exit(Collision)  RovanBodyCollider  ->  RovanBody::onCollisionEnter/Stay/Exit
+  //   OnTriggerEnter/Stay/Exit(Collider)     RovanBodyCollider  ->  RovanBody::onTriggerEnter/Stay/Exit
+  //
+  // What does work: RovanWheel::onCollisionStay (floor kind), GroundDetectingWheel::onCollisionEnter
+  // (ground kind), RovanBody::onCollisionStay/Exit (grounded), and RovanWheelCollider's own grounded flag
+  // on OnCollisionStay. A vehicle class overrides the operation, never the hook: the hooks are final
+  // here and in RovanBody, and an operation redefined without `override` fails the build.
   virtual void onCollisionStay(const Collision& collision);
   virtual void onCollisionEnter(const Collision& collision);
   virtual void onCollisionExit(const Collision& collision);
   virtual void onTriggerStay(Collider& other);
   virtual void onTriggerEnter(Collider& other);
   virtual void onTriggerExit(Collider& other);
+  void OnCollisionEnter(const Collision&) final {}
+  void OnCollisionStay(const Collision&) final {}
+  void OnCollisionExit(const Collision&) final {}
+  void OnTriggerEnter(Collider&) final {}
+  void OnTriggerStay(Collider&) final {}
+  void OnTriggerExit(Collider&) final {}
 
   void OnEnable() override;
   void FixedUpdate() override;
