@@ -1,2 +1,2 @@
 target_sources(ridgeline_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp)
-target_link_libraries(ridgeline_bench PRIVATE ridgeline_platform)
+target_link_libraries(ridgeline_bench PRIVATE ridgeline_platform ridgeline_content)

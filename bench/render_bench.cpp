@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/render/renderer.h"
-#include "platform/render/sample_world.h"
+#include "content/showcase/sample_world.h"
 #include "platform/render/window.h"
 
 namespace ridgeline {

@@ -3,7 +3,7 @@
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
-#include "content/render_test_scene.h"
+#include "content/showcase/render_showcase.h"
 #include "content/screens/intro_screen.h"
 #include "content/screens/menu_screen.h"
 #include "content/style/ui_style.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "content/render_test_scene.h"
+#include "content/showcase/render_showcase.h"
 #include "platform/render/effects.h"
 #include "platform/render/render.h"
 

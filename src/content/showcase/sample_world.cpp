@@ -1,4 +1,4 @@
-#include "platform/render/sample_world.h"
+#include "content/showcase/sample_world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
-// A procedural hill landscape (terrain chunks, a road, forests, rocks, effects) for the renderer's
-// benchmark and the demo scene: a stand-in of world size until the real worlds exist.
+// A procedural hill landscape (terrain chunks, a road, forests, rocks, effects) for the render showcase
+// and the renderer's benchmarks. It is no game world on purpose: a scene that stays the same while the
+// worlds change keeps the renderer's figures comparable.
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "content/render_test_scene.h"
+#include "content/showcase/render_showcase.h"
 
 #include <cmath>
 
+#include "content/showcase/sample_world.h"
 #include "platform/render/effects.h"
 #include "platform/render/render.h"
-#include "platform/render/sample_world.h"
 
 namespace ridgeline::content {
 
