@@ -19,6 +19,7 @@
 #include "vehicle/rovan_player.h"
 #include "vehicle/rovan_wheel.h"
 #include "vehicle/vehicle_assembly.h"
+#include "support/proving_grounds.h"
 
 namespace ridgeline {
 namespace {

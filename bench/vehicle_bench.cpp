@@ -10,6 +10,7 @@
 #include "platform/scene/engine.h"
 #include "vehicle/rovan_player.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "support/proving_grounds.h"
 
 namespace ridgeline {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Vehicle tuning as data (JSON, read in vehicle_file.cpp) and the assembly of a joint-based vehicle from it, plus the proving
-// grounds the vehicle is tried on (flat, a slope, rolling hills).
+// Vehicle tuning as data (JSON, read in vehicle_file.cpp) and the assembly of a joint-based vehicle
+// from it (vehicle_assembly.cpp).
 
 #include <filesystem>
 #include <optional>
@@ -154,15 +154,5 @@ RovanPlayer* AssembleVehicle(Engine& engine, const VehicleTuning& tuning, const 
                              const Quat& rotation = IdentityQuat(), SceneObject* parent = nullptr);
 // The same under an existing root (a template's).
 RovanPlayer* AssembleVehicleInto(SceneObject& root, const VehicleTuning& tuning);
-
-// Grounds, tagged "Ground", with the instanced material "DirtGround (Instance)".
-SceneObject* BuildFlatGround(Engine& engine, float size = 400.0f);
-// A plane rising along +z at `degrees`, starting at the origin, with flat ground before it.
-SceneObject* BuildSlope(Engine& engine, float degrees, float length = 200.0f);
-// Rolling hills along +z (a heightfield), `length` long, 40 m wide, centred on x = 0.
-SceneObject* BuildHills(Engine& engine, float length = 600.0f, float amplitude = 1.0f,
-                        float wavelength = 30.0f);
-// Height of BuildHills' surface at (x, z), for placing things on it.
-float HillsHeight(float x, float z, float amplitude = 1.0f, float wavelength = 30.0f);
 
 }  // namespace ridgeline

@@ -20,6 +20,7 @@
 #include "platform/store/key_value_store.h"
 #include "platform/ui/ui_automation.h"
 #include "platform/ui/ui_system.h"
+#include "support/proving_grounds.h"
 
 namespace ridgeline {
 namespace {

@@ -12,6 +12,7 @@
 #include "vehicle/rovan_player.h"
 #include "vehicle/rovan_wheel.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "support/proving_grounds.h"
 
 using namespace ridgeline;
 

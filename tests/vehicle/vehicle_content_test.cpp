@@ -23,6 +23,7 @@
 #include "content/vehicles/vehicle_initiator.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "game_vehicles.h"
+#include "support/proving_grounds.h"
 
 namespace ridgeline {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/render/window.h"
 #include "platform/scene/engine.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "support/proving_grounds.h"
 
 using namespace ridgeline;
 

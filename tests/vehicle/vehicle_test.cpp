@@ -10,6 +10,7 @@
 
 #include "platform/base/log.h"
 #include "vehicle_fixture.h"
+#include "support/proving_grounds.h"
 
 namespace ridgeline {
 namespace {
