@@ -31,8 +31,10 @@ std::string UsageText() {
        ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) [--force] | delete KEY | clear
        ridgeline sounds render DIR   (write every game sound as a WAV file and check its levels)
        ridgeline drive --world NAME --vehicle N [--autodrive] [--headless] [--data-dir DIR] [--max-seconds S]
-                     [--seed N] [--screenshot FILE]
-                     (one run; prints a JSON line with the distance, score, coins, ghost and timings)
+                     [--seed N] [--screenshot FILE] [--unlocked]
+                     (one run; prints a JSON line with the distance, score, coins, ghost and timings;
+                     a vehicle or world the player has not unlocked is refused with exit 2 unless
+                     --unlocked is given, for tests and tuning)
        ridgeline --help
 
 Options:
@@ -46,7 +48,7 @@ Options:
   --tv                behave as on a TV box (remote control, hand pointer)
   --width W --height H  window size (default 1280x720)
   --script FILE       run an automation script, one command a line:
-                        wait SECONDS | frames N | expect-scene NAME | load-world NAME VEHICLE | menu |
+                        wait SECONDS | frames N | expect-scene NAME | load-world NAME VEHICLE [--unlocked] | menu |
                         accept-terms | save | print-data | quit
                       expect-scene waits up to 30 s of game time for the scene to be active;
                       a failed expectation prints the line and exits 1
@@ -100,6 +102,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         d.vehicle = static_cast<int>(n);
       } else if (a == "--autodrive") {
         d.autodrive = true;
+      } else if (a == "--unlocked") {
+        d.unlocked = true;
       } else if (a == "--headless") {
         o.headless = true;
       } else if (a == "--data-dir") {

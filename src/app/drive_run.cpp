@@ -71,6 +71,17 @@ bool DriveRun::Tick(Engine& engine, InputSystem* input, std::ostream& out) {
   if (!requested_) {
     if (!flow || engine.ActiveSceneName() != "Menu") return false;
     requested_ = true;
+    // Content the player does not own is never played, so a tuning run cannot leave a score or coins
+    // behind for it unless asked for.
+    auto dm = DataManager::instance;
+    std::string locked =
+        dm ? SceneManagement::LockedContent(dm->data, SceneManagement::WorldIndex(options_.world), options_.vehicle)
+           : "";
+    if (!locked.empty() && !options_.unlocked) {
+      refusal_ = locked + ": unlock it in the menu first, or pass --unlocked to drive it anyway";
+      finished_ = true;
+      return true;
+    }
     flow->SetActiveMap(SceneManagement::WorldIndex(options_.world));
     flow->vehicle = options_.vehicle;
     flow->Load(options_.world);

@@ -40,8 +40,10 @@ class DriveRun {
   explicit DriveRun(DriveOptions options) : options_(std::move(options)) {}
   // The seed the game's draws started from, for the report.
   void SetSeed(uint32_t seed) { seed_ = seed; }
-  // Once per frame before the frame. Returns true when the run is over and the report was printed.
+  // Once per frame before the frame. Returns true when the run is over and the report was printed,
+  // or when the run was refused (Refusal() says why; nothing was printed or stored).
   bool Tick(Engine& engine, InputSystem* input, std::ostream& out);
+  const std::string& Refusal() const { return refusal_; }
 
  private:
   void Begin(Engine& engine);
@@ -51,6 +53,7 @@ class DriveRun {
   DriveOptions options_;
   uint32_t seed_ = 0;
   bool requested_ = false, started_ = false, finished_ = false;
+  std::string refusal_;
   double startTime_ = 0.0;
   long startSteps_ = 0;
   int bestBefore_ = 0;

@@ -209,6 +209,11 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       last = now;
     }
     if (drive && drive->Tick(engine, &runtime->Input(), out)) {
+      if (!drive->Refusal().empty()) {
+        err << "ridgeline: " << drive->Refusal() << "\n";
+        exitCode = 2;
+        break;
+      }
       // The screen the run ended on (the results, when the fuel ran out).
       if (!options.screenshot.empty()) {
         runtime->SetDrawing(true);

@@ -135,7 +135,7 @@ void AddCoreCommands(ScriptRunner& r) {
                                   if (c.elapsed < kLoadPatienceSeconds) return StepOutcome::Wait;
                                   return Fail(c, "the scene is \"" + c.engine.ActiveSceneName() + "\"");
                                 }});
-  r.AddCommand("load-world", {2, 2, "load-world NAME VEHICLE", [](CommandContext& c) {
+  r.AddCommand("load-world", {2, 3, "load-world NAME VEHICLE [--unlocked]", [](CommandContext& c) {
                                 auto flow = SceneManagement::instance;
                                 if (!flow) return Fail(c, "no scene controller yet (the menu has not loaded)");
                                 int world = SceneManagement::WorldIndex(c.line.words[1]);
@@ -145,6 +145,13 @@ void AddCoreCommands(ScriptRunner& r) {
                                 int count = dm ? static_cast<int>(dm->data.vehicles.size()) : 1;
                                 if (!ParseNumber(c.line.words[2], v) || v < 0 || v >= count || v != static_cast<int>(v))
                                   return Fail(c, "VEHICLE must be a vehicle number from 0 to " + std::to_string(count - 1));
+                                const bool unlocked = c.line.words.size() > 3;
+                                if (unlocked && c.line.words[3] != "--unlocked")
+                                  return Fail(c, "the third word may only be --unlocked");
+                                std::string locked =
+                                    dm ? SceneManagement::LockedContent(dm->data, world, static_cast<int>(v)) : "";
+                                if (!locked.empty() && !unlocked)
+                                  return Fail(c, locked + ": unlock it in the menu first, or add --unlocked");
                                 flow->SetActiveMap(world);
                                 if (flow->vehicleSelector) flow->vehicleSelector->activeVehicle = static_cast<int>(v);
                                 flow->vehicle = static_cast<int>(v);

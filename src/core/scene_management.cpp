@@ -1,5 +1,6 @@
 #include "core/scene_management.h"
 
+#include "core/data.h"
 #include "core/prefs.h"
 #include "core/stored_keys.h"
 #include "platform/scene/engine.h"
@@ -16,6 +17,20 @@ int SceneManagement::WorldIndex(const std::string& sceneName) {
   for (size_t i = 0; i < kWorldNames.size(); ++i)
     if (sceneName == kWorldNames[i]) return static_cast<int>(i);
   return -1;
+}
+
+std::string SceneManagement::LockedContent(const Data& data, int world, int vehicle) {
+  std::string why;
+  auto add = [&why](const std::string& what) { why += (why.empty() ? "" : " and ") + what; };
+  if (vehicle < 0 || vehicle >= static_cast<int>(data.vehicles.size()) || !data.vehicles[vehicle].unlocked) {
+    const bool known = vehicle >= 0 && vehicle < static_cast<int>(data.vehicles.size());
+    add("vehicle " + std::to_string(vehicle) + (known ? " (" + data.vehicles[vehicle].name + ")" : "") +
+        " is locked");
+  }
+  if (world < 0 || world >= static_cast<int>(data.levels.size()) || !data.levels[world].unlocked)
+    add(std::string("the world ") +
+        (world >= 0 && world < static_cast<int>(kWorldNames.size()) ? kWorldNames[world] : "?") + " is locked");
+  return why;
 }
 
 void SceneManagement::SetShown(const Ref<SceneObject>& object, bool shown) {

@@ -11,6 +11,8 @@
 
 namespace ridgeline {
 
+struct Data;
+
 class SceneManagement : public Component {
  public:
   enum class MapsSceneName : int32_t { Forest = 0, Desert = 1, Mountains = 2, Moon = 3 };
@@ -18,6 +20,9 @@ class SceneManagement : public Component {
   static const char* SceneName(MapsSceneName map);
   // The world number of a scene name, or -1.
   static int WorldIndex(const std::string& sceneName);
+  // Why the player may not play this world with this vehicle ("the world Moon is locked"), or ""
+  // when both are owned. Numbers outside the progress tree read as locked.
+  static std::string LockedContent(const Data& data, int world, int vehicle);
 
   static inline Ref<SceneManagement> instance;
 

@@ -48,7 +48,7 @@ TEST_F(GameRunTest, FirstAndSecondStartFromTheCommandLine) {
 
 TEST_F(GameRunTest, AWorldRoundTripAndAFailedExpectation) {
   ASSERT_EQ(RunScript("accept-terms\nexpect-scene Menu\n").code, 0);
-  auto r = RunScript("expect-scene Menu\nload-world Moon 1\nexpect-scene Moon\nmenu\nexpect-scene Empty\n"
+  auto r = RunScript("expect-scene Menu\nload-world Moon 1 --unlocked\nexpect-scene Moon\nmenu\nexpect-scene Empty\n"
                      "expect-scene Forest\nquit\n");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("line 6: expect-scene Forest"), std::string::npos) << r.err;
@@ -67,7 +67,8 @@ TEST_F(GameRunTest, BadScriptsAreRefusedBeforeTheGameStarts) {
   const Case cases[] = {
       {"frames 1\njump high\n", "line 2: unknown command \"jump\""},
       {"wait\n", "line 1: usage: wait SECONDS"},
-      {"load-world Forest\n", "usage: load-world NAME VEHICLE"},
+      {"load-world Forest\n", "usage: load-world NAME VEHICLE [--unlocked]"},
+      {"load-world Forest 0 --unlocked now\n", "usage: load-world NAME VEHICLE [--unlocked]"},
   };
   for (const auto& c : cases) {
     auto r = RunScript(c.script);
@@ -92,6 +93,30 @@ TEST_F(GameRunTest, BadScriptsAreRefusedBeforeTheGameStarts) {
   auto wrongVehicle = RunScript("accept-terms\nexpect-scene Menu\nload-world Forest 99\n");
   EXPECT_EQ(wrongVehicle.code, 1);
   EXPECT_NE(wrongVehicle.err.find("VEHICLE must be a vehicle number from 0 to 5"), std::string::npos);
+}
+
+// A script plays only what the player owns, unless the line says --unlocked.
+TEST_F(GameRunTest, LoadWorldRefusesLockedContentUnlessUnlocked) {
+  struct Case {
+    const char* line;
+    const char* refusal;  // "" when the world loads
+  } cases[] = {{"load-world Forest 4", "vehicle 4 (Tank) is locked"},
+               {"load-world Moon 0", "the world Moon is locked"},
+               {"load-world Desert 1", "vehicle 1 (Dirt Bike) is locked and the world Desert is locked"},
+               {"load-world Desert 1 --yes", "the third word may only be --unlocked"},
+               {"load-world Moon 4 --unlocked", ""},
+               {"load-world Forest 0", ""}};
+  for (const Case& c : cases) {
+    std::string world = std::string(c.line).substr(11, std::string(c.line).find(' ', 11) - 11);
+    auto r = RunScript(std::string("accept-terms\nexpect-scene Menu\n") + c.line + "\nexpect-scene " + world + "\n");
+    if (*c.refusal) {
+      EXPECT_EQ(r.code, 1) << c.line;
+      EXPECT_NE(r.err.find(c.refusal), std::string::npos) << c.line << ": " << r.err;
+      EXPECT_EQ(Pref(keys::START_LEVEL_ID), -1) << c.line << ": no world was started";
+    } else {
+      EXPECT_EQ(r.code, 0) << c.line << ": " << r.err;
+    }
+  }
 }
 
 // A new player's first two runs, through the screens as a player would use them: the terms, PLAY,
@@ -221,9 +246,38 @@ TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
 }
 
 TEST_F(DriveCommandTest, AGivenSeedIsReported) {
-  auto r = Drive({"--world", "Moon", "--vehicle", "0", "--headless", "--max-seconds", "1", "--seed", "77"}, "s");
+  auto r = Drive({"--world", "Moon", "--vehicle", "0", "--headless", "--max-seconds", "1", "--seed", "77", "--unlocked"},
+                 "s");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"seed\":77"), std::string::npos) << r.out;
+}
+
+// A tuning run must never leave a score, a ghost or coins behind for content the player does not
+// own: without --unlocked it is refused before the world loads, and the save is left as it was.
+TEST_F(DriveCommandTest, LockedContentIsRefusedUnlessUnlocked) {
+  struct Case {
+    const char* world;
+    const char* vehicle;
+    const char* refusal;
+  } cases[] = {{"Forest", "4", "vehicle 4 (Tank) is locked"},
+               {"Moon", "0", "the world Moon is locked"},
+               {"Mountains", "3", "vehicle 3 (Rally Car) is locked and the world Mountains is locked"}};
+  for (const Case& c : cases) {
+    const std::string data = std::string("locked-") + c.world + c.vehicle;
+    auto r = Drive({"--world", c.world, "--vehicle", c.vehicle, "--autodrive", "--headless", "--max-seconds", "5"}, data);
+    EXPECT_EQ(r.code, 2) << c.world << " " << c.vehicle;
+    EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--unlocked"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "no report for a refused run";
+    auto store = KeyValueStore::Open(StoreFile(dir.path() / data));
+    EXPECT_EQ(store->GetString(keys::GhostKey(c.world), ""), "");
+    EXPECT_EQ(store->GetInt(keys::START_LEVEL_ID, -1), -1) << "no world was started";
+    auto allowed =
+        Drive({"--world", c.world, "--vehicle", c.vehicle, "--autodrive", "--headless", "--max-seconds", "5", "--unlocked"},
+              data);
+    EXPECT_EQ(allowed.code, 0) << allowed.err;
+    EXPECT_NE(allowed.out.find("\"distance\":"), std::string::npos) << allowed.out;
+  }
 }
 
 TEST_F(DriveCommandTest, BadArgumentsAreRefused) {
