@@ -30,6 +30,8 @@ std::string UsageText() {
   return R"(usage: ridgeline [options]
        ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) [--force] | delete KEY | clear
        ridgeline sounds render DIR   (write every game sound as a WAV file and check its levels)
+       ridgeline notifications [list | refuse | allow]
+                     (the scheduled reminders; refuse or allow the permission to post them)
        ridgeline drive --world NAME --vehicle N [--autodrive] [--headless] [--data-dir DIR] [--max-seconds S]
                      [--seed N] [--screenshot FILE] [--unlocked]
                      (one run; prints a JSON line with the distance, score, coins, ghost and timings;
@@ -46,6 +48,9 @@ Options:
                       with the long-lived managers created first as the menu creates them
   --frames N          stop after N frames
   --tv                behave as on a TV box (remote control, hand pointer)
+  --ads-offline       the advert service sees no network: adverts fail to load and the internet popup
+                      explains it
+  --ads-fill RATE     share of advert loads that get an advert, 0 to 1 (default 1)
   --width W --height H  window size (default 1280x720)
   --script FILE       run an automation script, one command a line:
                         wait SECONDS | frames N | expect-scene NAME | load-world NAME VEHICLE [--unlocked] | menu |
@@ -68,7 +73,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   };
   size_t i = 0;
   // Subcommands come first; the global --data-dir may appear anywhere.
-  if (!args.empty() && (args[0] == "prefs" || args[0] == "sounds")) {
+  if (!args.empty() && (args[0] == "prefs" || args[0] == "sounds" || args[0] == "notifications")) {
     for (size_t k = 0; k < args.size(); ++k) {
       if (args[k] == "--data-dir") {
         // An empty folder name would fall back to the player's own saves: refuse it.
@@ -141,6 +146,15 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.headless = true;
     } else if (a == "--tv") {
       o.tv = true;
+    } else if (a == "--ads-offline") {
+      o.adsOffline = true;
+    } else if (a == "--ads-fill") {
+      double rate = -1;
+      if (!value(a, v)) return fail("--ads-fill needs a rate from 0 to 1");
+      auto r = std::from_chars(v.data(), v.data() + v.size(), rate);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || rate < 0 || rate > 1)
+        return fail("--ads-fill needs a rate from 0 to 1");
+      o.adsFillRate = static_cast<float>(rate);
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--data-dir") {

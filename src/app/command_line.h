@@ -16,6 +16,9 @@ struct Options {
   std::string scene;
   long frames = -1;  // stop after this many frames; -1 runs until quit
   bool tv = false;
+  // The local advert service: no network at all, and the share of loads that get an advert.
+  bool adsOffline = false;
+  float adsFillRate = 1.0f;
   int width = 1280, height = 720;
   std::string script;
   std::string screenshot;

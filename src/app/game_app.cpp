@@ -6,7 +6,9 @@
 #include <ostream>
 #include <random>
 
+#include "app/advert_commands.h"
 #include "app/drive_run.h"
+#include "app/notifications_command.h"
 #include "app/prefs_command.h"
 #include "app/runtime.h"
 #include "app/script_runner.h"
@@ -17,7 +19,9 @@
 #include "content/vehicles/vehicle_templates.h"
 #include "core/stored_keys.h"
 #include "platform/base/log.h"
+#include "platform/services/adverts.h"
 #include "platform/services/analytics.h"
+#include "platform/services/notifications.h"
 #include "platform/services/device.h"
 #include "platform/services/localization.h"
 #include "platform/services/services.h"
@@ -27,14 +31,28 @@ namespace ridgeline::app {
 
 namespace {
 
-// Answers the localized-text requests of the previous frame.
+// Answers the localized-text requests of the previous frame, delivers the advert service's events and
+// shows reminders that fell due.
 class ServicePump : public EngineSystem {
  public:
-  explicit ServicePump(Localization& l) : localization_(l) {}
-  void BeforeUpdate() override { localization_.Pump(); }
+  ServicePump(Engine& e, Localization& l, AdvertService& a, NotificationService& n)
+      : engine_(e), localization_(l), adverts_(a), notifications_(n) {}
+  void BeforeUpdate() override {
+    localization_.Pump();
+    double now = engine_.GetTime().unscaledTime;
+    adverts_.Pump(now);
+    if (now >= nextReminderCheck_) {
+      nextReminderCheck_ = now + 1.0;
+      notifications_.Pump(LocalDateTime::Now());
+    }
+  }
 
  private:
+  Engine& engine_;
   Localization& localization_;
+  AdvertService& adverts_;
+  NotificationService& notifications_;
+  double nextReminderCheck_ = 0;
 };
 
 // The headless tour ./run takes where there is no display: the first screens, PLAY, ten seconds of
@@ -124,6 +142,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   ScriptRunner script(out);
   AddCoreCommands(script);
   AddInterfaceCommands(script);
+  AddAdvertCommands(script);
   bool scripted = !options.script.empty() || options.demo;
   const bool termsAlreadyAccepted = store->GetInt(keys::ACCEPTED_TOS) == 1;
   if (options.demo) {
@@ -148,6 +167,14 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   services.localization = &localization;
   services.analytics = &analytics;
   services.device = &device;
+  AdvertSettings advertSettings;
+  advertSettings.reachable = !options.adsOffline;
+  advertSettings.fillRate = options.adsFillRate;
+  AdvertService adverts(advertSettings);
+  services.adverts = &adverts;
+  NotificationService notifications(NotificationsFile(services.dataDir));
+  notifications.SetPoster(NotificationService::DesktopPoster());
+  services.notifications = &notifications;
 
   RuntimeOptions ro;
   ro.headless = options.headless;
@@ -169,7 +196,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
                         : repeatable ? GameRandom::kDefaultSeed
                                      : static_cast<uint32_t>(std::random_device{}());
   engine.Random().Seed(seed);
-  ServicePump pump(localization);
+  ServicePump pump(engine, localization, adverts, notifications);
   engine.AddSystem(&pump);
   device.SetVibrator([&runtime](int ms) { runtime->Input().Rumble(ms); });
   runtime->Audio().Listener().SetMasterVolume(store->GetFloat(keys::VOLUME, 1.0f));

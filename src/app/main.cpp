@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "app/notifications_command.h"
 #include "app/prefs_command.h"
 #include "content/sounds/sound_library.h"
 #include "platform/services/services.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   std::filesystem::path dataDir = options->dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options->dataDir);
   if (!options->command.empty() && options->command[0] == "prefs")
     return app::RunPrefsCommand(options->command, dataDir, std::cout, std::cerr);
+  if (!options->command.empty() && options->command[0] == "notifications")
+    return app::RunNotificationsCommand(options->command, dataDir, std::cout, std::cerr);
   if (!options->command.empty() && options->command[0] == "sounds") {
     if (options->command.size() != 3 || options->command[1] != "render") {
       std::cerr << "usage: ridgeline sounds render DIR\n";

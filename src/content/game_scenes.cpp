@@ -1,5 +1,7 @@
 #include "content/game_scenes.h"
 
+#include "content/adverts/house_adverts.h"
+#include "content/screens/advert_screens.h"
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
@@ -15,7 +17,11 @@
 #include "content/sounds/sound_library.h"
 #include "content/sounds/sound_table.h"
 #include "platform/audio/audio.h"
+#include "platform/base/log.h"
 #include "platform/services/video_player.h"
+#include "rewards/admob_ads.h"
+#include "rewards/ads_manager.h"
+#include "rewards/notifications_manager.h"
 
 namespace ridgeline::content {
 
@@ -28,6 +34,24 @@ void BuildIntro(Engine& engine) {
   controller->videoPlayer = screen.videoPlayer;
   controller->popup = screen.popup;
   controller->loadingText = screen.loadingText;
+}
+
+// The advert manager and its service wrapper survive every load; the screens that draw the house
+// adverts and the internet popup with them.
+void BuildAdverts(Engine& engine, kit::UiKit& kit, const GameContent& content) {
+  std::string error;
+  auto house = content::LoadHouseAdverts(content.dir / "adverts" / "house_adverts.json", &error);
+  if (!house) log::Error("house adverts: ", error);
+  if (house && !engine.FindComponent<screens::HouseAdvertScreens>()) screens::BuildAdvertScreens(engine, kit, *house);
+  InternetPopup* popup = engine.FindComponent<InternetPopup>();
+  if (!popup) popup = screens::BuildInternetPopup(engine, kit);
+  auto* adsObject = engine.CreateObject("AdsManager");
+  adsObject->AddComponent<KeepAlive>();
+  engine.HoldWake();
+  auto* manager = adsObject->AddComponent<AdsManager>();
+  manager->internetPopup = popup;
+  adsObject->AddComponent<AdmobAds>();
+  engine.ReleaseWake();
 }
 
 void BuildMenu(Engine& engine, const GameContent& content) {
@@ -58,6 +82,9 @@ void BuildMenu(Engine& engine, const GameContent& content) {
     soundObject->AddComponent<KeepAlive>();
     AddAudioManager(*soundObject, *content.sounds, content.audio->Mixer());
   }
+
+  BuildAdverts(engine, kit, content);
+  engine.CreateObject("Notifications")->AddComponent<NotificationsManager>();
 
   engine.CreateObject("Session")->AddComponent<SessionInitializer>();
 }

@@ -23,16 +23,56 @@ class SoundPlayer : public Component {
   virtual void PlayCoin() = 0;
 };
 
-// The advert manager's side of the scene flow.
+// The advert manager (rewards/ads_manager.h) as the rest of the game reaches it: the scene flow, the
+// run, the upgrade panels, the gadget offers, the daily rewards and the prize wheel. Everything does
+// nothing while adverts are off (`PlayerData.ads` false).
 class AdvertFlow : public Component {
  public:
-  static inline Ref<AdvertFlow> current;
-  // Shows an interstitial advert if its rules allow one now.
-  virtual void TryShowInterstitial() = 0;
+  static inline Ref<AdvertFlow> current;  // the live advert manager
+  // The interstitial, at most once a minute (30 s after a granted rewarded advert); never on a TV.
+  virtual void TryShowVideoAd() = 0;
   virtual void ShowBanner() = 0;
   virtual void HideBanner() = 0;
-  // A rewarded gadget advert is loaded and could be shown now.
-  virtual bool GadgetAdvertReady() const { return false; }
+  // Rewarded adverts. Each shows the internet popup when it cannot be shown now (offline or not loaded
+  // yet); the reward is paid at the end of the frame it was earned in, through the receivers below.
+  virtual void ShowDailyRewardAdvert(int index) = 0;
+  virtual void ShowGadgetRewardAdvert() = 0;
+  virtual void ShowSpinAdvert() = 0;
+  virtual void ShowUpgradeAdvert(int vehicle, int upgrade) = 0;
+  // Whether to offer the button: false with adverts off; true when offline (its press explains why
+  // nothing plays); otherwise whether the placement's advert is loaded.
+  virtual bool IsGadgedAdLoaded() const = 0;
+  virtual bool IsSpinAdLoaded() const = 0;
+  virtual bool IsUpgradeAdLoaded() const = 0;
+};
+
+// The receivers of rewarded adverts' payments. The advert manager looks for the one in the loaded
+// scenes (kept objects included) at the end of the frame the reward was earned in; with none there,
+// nothing is paid. The owner of each reward derives from its receiver.
+class GadgetAdvertReceiver : public Component {
+ public:
+  // The gadgets manager: one more of the gadget last asked for, used at once.
+  virtual void GiveGadgetReward() = 0;
+};
+class SpinAdvertReceiver : public Component {
+ public:
+  // The prize wheel: one daily spin used, the wheel spun, the spins saved.
+  virtual void GiveSpinAdvertReward() = 0;
+};
+class DailyRewardAdvertReceiver : public Component {
+ public:
+  // The daily rewards manager: pays reward `index` (zero-based).
+  virtual void GiveReward(int index) = 0;
+};
+// Every upgrade panel; refreshed after an upgrade advert loads or pays (its advert button may change).
+class UpgradePanelView : public Component {
+ public:
+  virtual void Refresh() = 0;
+};
+// The level's screen: whether its gadget buttons may offer a rewarded advert.
+class LevelScreen : public Component {
+ public:
+  bool gadgetsAdsLoaded = false;
 };
 
 // The TV hand pointer switch; owns the process-wide TV flag.

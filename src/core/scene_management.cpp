@@ -111,7 +111,7 @@ void SceneManagement::MenuArrived() {
   SetShown(menuObject, true);
   SetShown(loadingScreen, false);
   if (AdvertFlow::current) {
-    AdvertFlow::current->TryShowInterstitial();
+    AdvertFlow::current->TryShowVideoAd();
     AdvertFlow::current->ShowBanner();
   }
   if (playButton) playButton->ShowFortuneWheel();
@@ -127,7 +127,7 @@ void SceneManagement::ReloadScene() {
   load->OnCompleted([self] {
     if (!self) return;
     SetShown(self->loadingScreen, false);
-    if (AdvertFlow::current) AdvertFlow::current->TryShowInterstitial();
+    if (AdvertFlow::current) AdvertFlow::current->TryShowVideoAd();
   });
 }
 

@@ -44,7 +44,7 @@ void InGameCanvases::Start() {
   handPointerToggler = e.FindComponent<TvPointerSwitch>();
   if (e.FindComponent<Checkpoint>()) useSimpleCounter = false;
   if (DailyRewardsManager::Instance) DailyRewardsManager::Instance->OnLevelStart();
-  gadgetsAdsLoaded = AdvertFlow::current && AdvertFlow::current->GadgetAdvertReady();
+  gadgetsAdsLoaded = AdvertFlow::current && AdvertFlow::current->IsGadgedAdLoaded();
   if (dataManager && dataManager->firstPlay) {
     // The very first run ends only through the game-over screen's way back to the menu.
     if (pauseHomeButton) pauseHomeButton->interactable = false;
@@ -69,7 +69,7 @@ void InGameCanvases::Update() {
 }
 
 void InGameCanvases::OnFuelEnd() {
-  gadgetsAdsLoaded = AdvertFlow::current && AdvertFlow::current->GadgetAdvertReady();
+  gadgetsAdsLoaded = AdvertFlow::current && AdvertFlow::current->IsGadgedAdLoaded();
   if (endSkills) endSkills->SetActive(true);
   if (TvPointerSwitch::IsAndroidTV && handPointerToggler) handPointerToggler->Enable();
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/partners.h"
 #include "platform/scene/component.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/animator.h"
@@ -18,7 +19,7 @@ class CheckpointDistanceCounter;
 class DataManager;
 class SoundPlayer;
 
-class InGameCanvases : public Component {
+class InGameCanvases : public LevelScreen {
  public:
   InGameCanvases() { ReceiveHooks(kHookUpdate); }
 
@@ -43,7 +44,6 @@ class InGameCanvases : public Component {
   Ref<DataManager> dataManager;
   Ref<SoundPlayer> audioManager;
   bool useSimpleCounter = true;
-  bool gadgetsAdsLoaded = false;
 
   void Start() override;
   void Update() override;

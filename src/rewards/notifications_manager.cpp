@@ -1,0 +1,45 @@
+#include "rewards/notifications_manager.h"
+
+#include "core/prefs.h"
+#include "core/stored_keys.h"
+#include "platform/services/notifications.h"
+
+namespace ridgeline {
+
+NotificationService* NotificationsManager::Service() const {
+  Services* s = GetEngine().GetServices();
+  return s ? s->notifications : nullptr;
+}
+
+LocalDateTime NotificationsManager::ReminderTime(const LocalDateTime& now) {
+  return now.Date().AddMinutes((2 * 24 + 15) * 60);
+}
+
+void NotificationsManager::Awake() {
+  NotificationService* service = Service();
+  if (!service) return;
+  // A refused permission changes nothing here: the channel and the schedule are made all the same.
+  if (!service->HasPermission(kPermission)) service->RequestPermission(kPermission);
+  NotificationChannel channel;
+  channel.id = kChannel;
+  channel.name = "reminder";
+  channel.description = "reminder";
+  channel.importance = 3;
+  channel.lockScreenVisibility = 0;
+  service->RegisterChannel(channel);
+  service->CancelAll();
+  if (Prefs(*this).GetInt(keys::NOTIFICATIONS, 1) != 0) ScheduleReminder(ReminderTime(clock()));
+}
+
+void NotificationsManager::ScheduleReminder(const LocalDateTime& time) {
+  NotificationService* service = Service();
+  if (!service) return;
+  Notification n;
+  n.title = "Earn Your Daily Reward";
+  n.text = "Get coins, gems and spins.";
+  n.showTimestamp = true;
+  n.autoCancel = false;
+  service->Send(n, kChannel, time);
+}
+
+}  // namespace ridgeline
