@@ -34,33 +34,35 @@ void AddAdvertCommands(ScriptRunner& r) {
                                  s->adverts->SetReachable(v == "on");
                                  return StepOutcome::Done;
                                }});
-  r.AddCommand("advert", {1, 3, "advert interstitial|gadget|daily INDEX|spin|upgrade VEHICLE TRACK|close",
-                          [](CommandContext& c) {
-                            auto ads = AdsManager::instance;
-                            if (!ads) return Fail(c, "no advert manager yet (the menu has not loaded)");
-                            const auto& w = c.line.words;
-                            const std::string& kind = w[1];
-                            int a = 0, b = 0;
-                            if (kind == "interstitial" && w.size() == 2) {
-                              // As a menu arrival would, pacing included.
-                              ads->TryShowVideoAd();
-                            } else if (kind == "gadget" && w.size() == 2) {
-                              ads->ShowGadgetRewardAdvert();
-                            } else if (kind == "spin" && w.size() == 2) {
-                              ads->ShowSpinAdvert();
-                            } else if (kind == "daily" && w.size() == 3 && Int(w[2], a)) {
-                              ads->ShowDailyRewardAdvert(a);
-                            } else if (kind == "upgrade" && w.size() == 4 && Int(w[2], a) && Int(w[3], b)) {
-                              ads->ShowUpgradeAdvert(a, b);
-                            } else if (kind == "close" && w.size() == 2) {
-                              auto* screens = c.engine.FindComponent<screens::HouseAdvertScreens>();
-                              if (!screens || !screens->Showing()) return Fail(c, "no advert is on screen");
-                              screens->CloseShowing();
-                            } else {
-                              return Fail(c, "usage: advert interstitial|gadget|daily INDEX|spin|upgrade VEHICLE TRACK|close");
-                            }
-                            return StepOutcome::Done;
-                          }});
+  r.AddCommand("advert",
+               {1, 3, "advert interstitial|gadget|daily INDEX|spin|upgrade VEHICLE TRACK|close",
+                [](CommandContext& c) {
+                  auto ads = AdsManager::instance;
+                  if (!ads) return Fail(c, "no advert manager yet (the menu has not loaded)");
+                  const auto& w = c.line.words;
+                  const std::string& kind = w[1];
+                  int a = 0, b = 0;
+                  if (kind == "interstitial" && w.size() == 2) {
+                    // As a menu arrival would, pacing included.
+                    ads->TryShowVideoAd();
+                  } else if (kind == "gadget" && w.size() == 2) {
+                    ads->ShowGadgetRewardAdvert();
+                  } else if (kind == "spin" && w.size() == 2) {
+                    ads->ShowSpinAdvert();
+                  } else if (kind == "daily" && w.size() == 3 && Int(w[2], a)) {
+                    ads->ShowDailyRewardAdvert(a);
+                  } else if (kind == "upgrade" && w.size() == 4 && Int(w[2], a) && Int(w[3], b)) {
+                    ads->ShowUpgradeAdvert(a, b);
+                  } else if (kind == "close" && w.size() == 2) {
+                    auto* screens = c.engine.FindComponent<screens::HouseAdvertScreens>();
+                    if (!screens || !screens->Showing()) return Fail(c, "no advert is on screen");
+                    screens->CloseShowing();
+                  } else {
+                    return Fail(
+                        c, "usage: advert interstitial|gadget|daily INDEX|spin|upgrade VEHICLE TRACK|close");
+                  }
+                  return StepOutcome::Done;
+                }});
 }
 
 }  // namespace ridgeline::app

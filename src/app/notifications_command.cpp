@@ -31,17 +31,18 @@ int RunNotificationsCommand(const std::vector<std::string>& args, const std::fil
     out << "notifications " << (what == "refuse" ? "refused" : "allowed") << " for this desktop\n";
     return 0;
   }
-  const char* permission = service.GetPermission() == NotificationService::Permission::Granted   ? "granted"
-                           : service.GetPermission() == NotificationService::Permission::Refused ? "refused"
-                                                                                                 : "not asked";
+  const char* permission = service.GetPermission() == NotificationService::Permission::Granted ? "granted"
+                           : service.GetPermission() == NotificationService::Permission::Refused
+                               ? "refused"
+                               : "not asked";
   out << "permission: " << permission << "\n";
   if (service.Scheduled().empty()) {
     out << "nothing scheduled\n";
     return 0;
   }
   for (const auto& s : service.Scheduled())
-    out << s.fireTime << "\t" << s.channel << "\t" << s.title << "\t" << s.text << (s.delivered ? "\t(shown)" : "")
-        << "\n";
+    out << s.fireTime << "\t" << s.channel << "\t" << s.title << "\t" << s.text
+        << (s.delivered ? "\t(shown)" : "") << "\n";
   return 0;
 }
 

@@ -155,25 +155,26 @@ std::shared_ptr<Advert> AdmobAds::MakeRewarded(const char* unitId, void (AdsMana
 
 void AdmobAds::LoadRewardedAdGadget() {
   DestroyAdvert(rewardedGadget);
-  rewardedGadget =
-      MakeRewarded(RewardedGadgetId, &AdsManager::GiveGadgetReward, &AdmobAds::LoadRewardedAdGadget, true, false);
+  rewardedGadget = MakeRewarded(RewardedGadgetId, &AdsManager::GiveGadgetReward,
+                                &AdmobAds::LoadRewardedAdGadget, true, false);
 }
 
 void AdmobAds::LoadRewardedAdDailyReward() {
   DestroyAdvert(rewardedUnlock);
-  rewardedUnlock = MakeRewarded(RewardedUnlockId, &AdsManager::GiveDailyReward, &AdmobAds::LoadRewardedAdDailyReward,
-                                false, false);
+  rewardedUnlock = MakeRewarded(RewardedUnlockId, &AdsManager::GiveDailyReward,
+                                &AdmobAds::LoadRewardedAdDailyReward, false, false);
 }
 
 void AdmobAds::LoadRewardedAdSpin() {
   DestroyAdvert(rewardedSpin);
-  rewardedSpin = MakeRewarded(RewardedSpinId, &AdsManager::GiveSpinReward, &AdmobAds::LoadRewardedAdSpin, false, false);
+  rewardedSpin =
+      MakeRewarded(RewardedSpinId, &AdsManager::GiveSpinReward, &AdmobAds::LoadRewardedAdSpin, false, false);
 }
 
 void AdmobAds::LoadRewardedAdUpgrade() {
   DestroyAdvert(rewardedUpgrade);
-  rewardedUpgrade =
-      MakeRewarded(RewardedUpgradeId, &AdsManager::GiveUpgradeReward, &AdmobAds::LoadRewardedAdUpgrade, false, true);
+  rewardedUpgrade = MakeRewarded(RewardedUpgradeId, &AdsManager::GiveUpgradeReward,
+                                 &AdmobAds::LoadRewardedAdUpgrade, false, true);
 }
 
 void AdmobAds::ReloadAllAds() {

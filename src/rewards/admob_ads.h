@@ -53,8 +53,9 @@ class AdmobAds : public Component {
  private:
   // Runs `action` once after 1 s of game time, while this component lives.
   void Invoke(void (AdmobAds::*action)());
-  std::shared_ptr<Advert> MakeRewarded(const char* unitId, void (AdsManager::*earned)(), void (AdmobAds::*reload)(),
-                                       bool retryClosedOnlyOnline, bool notifyLoaded);
+  std::shared_ptr<Advert> MakeRewarded(const char* unitId, void (AdsManager::*earned)(),
+                                       void (AdmobAds::*reload)(), bool retryClosedOnlyOnline,
+                                       bool notifyLoaded);
 };
 
 }  // namespace ridgeline

@@ -12,7 +12,8 @@ namespace ridgeline::content {
 namespace {
 
 // Every member must be one the file may hold.
-bool OnlyKnown(const json::Node& n, const std::vector<std::string>& known, const std::string& where, std::string* why) {
+bool OnlyKnown(const json::Node& n, const std::vector<std::string>& known, const std::string& where,
+               std::string* why) {
   for (const auto& m : n.MemberNames()) {
     if (m == "//") continue;  // comments
     if (std::find(known.begin(), known.end(), m) == known.end()) {
@@ -37,7 +38,8 @@ bool Seconds(const json::Node& root, const char* name, float& out, std::string* 
   return true;
 }
 
-bool Text(const json::Node& o, const char* name, const std::string& where, std::string& out, std::string* why) {
+bool Text(const json::Node& o, const char* name, const std::string& where, std::string& out,
+          std::string* why) {
   json::Node n = o.Member(name);
   if (!n.IsString() || n.GetString().empty()) {
     *why = where + name + ": must be a non-empty text";

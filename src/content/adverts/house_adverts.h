@@ -10,8 +10,8 @@
 namespace ridgeline::content {
 
 struct HouseAdvert {
-  std::string world;    // a world's scene name: its scenery is the picture
-  std::string vehicle;  // a vehicle's name: drawn on that scenery
+  std::string world;           // a world's scene name: its scenery is the picture
+  std::string vehicle;         // a vehicle's name: drawn on that scenery
   std::string title, tagline;  // text keys
 };
 

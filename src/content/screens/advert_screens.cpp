@@ -29,8 +29,8 @@ ui::Image* Paint(SceneObject* o, Color top, Color bottom, float radius) {
 }
 
 // A world's sky and hills with one of the game's vehicles on them, filling `parent`.
-SceneObject* Picture(kit::UiKit& kit, SceneObject* parent, const std::string& name, const content::HouseAdvert& ad,
-                     Vec2 size, float vehicleScale) {
+SceneObject* Picture(kit::UiKit& kit, SceneObject* parent, const std::string& name,
+                     const content::HouseAdvert& ad, Vec2 size, float vehicleScale) {
   int world = std::max(0, SceneManagement::WorldIndex(ad.world));
   WorldTheme th = ThemeForWorld(world);
   SceneObject* pic = kit.Node(parent, name, {});
@@ -38,24 +38,29 @@ SceneObject* Picture(kit::UiKit& kit, SceneObject* parent, const std::string& na
   Paint(pic, th.skyTop, th.skyBottom, 0);
   float s = size.y / 1080.0f;  // the picture was drawn for a full-height screen
   if (world == 3) {
-    Disc(kit, pic, "Earth", {size.x * 0.78f, size.y * 0.2f}, 170 * s, Color::Hex(0x5CC8FF), Color::Hex(0x2E7DD6));
+    Disc(kit, pic, "Earth", {size.x * 0.78f, size.y * 0.2f}, 170 * s, Color::Hex(0x5CC8FF),
+         Color::Hex(0x2E7DD6));
     for (int i = 0; i < 9; ++i)
-      kit.IconView(pic, "Star" + std::to_string(i), Icon::Star,
-                   {{0, 0}, {size.x * (0.06f + i * 0.1f), size.y * (0.08f + 0.13f * (i % 3))}, {30 * s, 30 * s}},
-                   Color(1, 1, 0.85f, 0.9f));
+      kit.IconView(
+          pic, "Star" + std::to_string(i), Icon::Star,
+          {{0, 0}, {size.x * (0.06f + i * 0.1f), size.y * (0.08f + 0.13f * (i % 3))}, {30 * s, 30 * s}},
+          Color(1, 1, 0.85f, 0.9f));
   } else {
-    auto* sun = Disc(kit, pic, "Sun", {size.x * 0.16f, size.y * 0.22f}, 190 * s, Color::Hex(0xFFF3A6),
+    auto* sun = Disc(kit, pic, "Sun", {size.x * 0.14f, size.y * 0.36f}, 190 * s, Color::Hex(0xFFF3A6),
                      Color::Hex(0xFFC23D));
     sun->shadowBlur = 60 * s;
     sun->shadowOffset = {0, 0};
     sun->shadowColor = Color::Hex(0xFFE07A, 0.6f);
-    Cloud(kit, pic, "Cloud", {size.x * 0.55f, size.y * 0.2f}, 300 * s, 0.85f);
+    Cloud(kit, pic, "Cloud", {size.x * 0.7f, size.y * 0.38f}, 300 * s, 0.85f);
   }
-  SceneObject* far = Hills(kit, pic, "HillsFar", size.y * 0.42f, size.y * 0.05f, {th.far, th.far.Shade(-0.08f)}, 90);
-  SceneObject* near = Hills(kit, pic, "HillsNear", size.y * 0.3f, size.y * 0.03f, {th.near, th.near.Shade(-0.1f)}, -300);
+  SceneObject* far =
+      Hills(kit, pic, "HillsFar", size.y * 0.42f, size.y * 0.05f, {th.far, th.far.Shade(-0.08f)}, 90);
+  SceneObject* near =
+      Hills(kit, pic, "HillsNear", size.y * 0.3f, size.y * 0.03f, {th.near, th.near.Shade(-0.1f)}, -300);
   far->SetLocalScale({1, 1, 1});
   near->SetLocalScale({1, 1, 1});
-  auto art = MakeVehicleArt(kit, pic, "Vehicle", {size.x * 0.5f, size.y * 0.72f}, LookForVehicle(ad.vehicle, 0));
+  auto art =
+      MakeVehicleArt(kit, pic, "Vehicle", {size.x * 0.5f, size.y * 0.72f}, LookForVehicle(ad.vehicle, 0));
   art.root->SetLocalScale({vehicleScale, vehicleScale, 1});
   pic->AddComponent<ui::RectMask>();
   return pic;
@@ -71,7 +76,8 @@ std::string WithNumber(std::string text, int n) {
 void AdBadge(kit::UiKit& kit, SceneObject* parent, const Place& p) {
   SceneObject* b = kit.Node(parent, "AdBadge", p);
   Paint(b, Color::Hex(0xFFC23D), Color::Hex(0xF2A100), p.size.y * 0.3f);
-  auto* t = kit.Label(b, "Text", "Ad", p.size.y * 0.62f, Color::Hex(0x1F2B45), {{0.5f, 0.5f}, {0, 0}, p.size});
+  auto* t =
+      kit.Label(b, "Text", "Ad", p.size.y * 0.62f, Color::Hex(0x1F2B45), {{0.5f, 0.5f}, {0, 0}, p.size});
   t->style.wrap = false;
 }
 
@@ -199,7 +205,8 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
   SceneObject* thumb = kit.Node(banner, "Picture", {{0, 0.5f}, {0, 0}, {210, bannerSize.y}});
   std::vector<Ref<SceneObject>> bannerArt;
   for (size_t i = 0; i < adverts.adverts.size(); ++i)
-    bannerArt.emplace_back(Picture(kit, thumb, "Art" + std::to_string(i), adverts.adverts[i], {210, bannerSize.y}, 0.28f));
+    bannerArt.emplace_back(
+        Picture(kit, thumb, "Art" + std::to_string(i), adverts.adverts[i], {210, bannerSize.y}, 0.28f));
   AdBadge(kit, banner, {{0, 0}, {216, 8}, {50, 30}});
   auto* bannerTitle = kit.Label(banner, "Title", "", 34, st.colors.textDark, {{0, 0.5f}, {274, 0}, {280, 96}},
                                 TextAlign::Left);
@@ -222,7 +229,8 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
   art->GetComponent<ui::RectTransform>()->Stretch();
   std::vector<Ref<SceneObject>> fullArt;
   for (size_t i = 0; i < adverts.adverts.size(); ++i)
-    fullArt.emplace_back(Picture(kit, art, "Art" + std::to_string(i), adverts.adverts[i], {1920, 1080}, 1.25f));
+    fullArt.emplace_back(
+        Picture(kit, art, "Art" + std::to_string(i), adverts.adverts[i], {1920, 1080}, 1.25f));
   // Titles sit on a soft band so they read over any sky.
   SceneObject* band = kit.Node(full, "TitleBand", {});
   band->GetComponent<ui::RectTransform>()->Stretch();
@@ -243,7 +251,8 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
   tagline->style.minSize = 26;
   tagline->shadowColor = st.colors.textShadow;
   AdBadge(kit, full, {{0, 0}, {40, 40}, {90, 50}});
-  auto* close = kit.IconButton(full, "AdvertClose", Icon::Close, Tone::Neutral, {{1, 0}, {-40, 30}, {120, 120}});
+  auto* close =
+      kit.IconButton(full, "AdvertClose", Icon::Close, Tone::Neutral, {{1, 0}, {-40, 30}, {120, 120}});
   SceneObject* footer = kit.Node(full, "Footer", {{0.5f, 1}, {0, -40}, {1100, 120}});
   Paint(footer, Color::Hex(0x1F2B45, 0.75f), Color::Hex(0x1F2B45, 0.75f), 40);
   auto* timer = kit.Label(footer, "Timer", "", 36, st.colors.textLight, {{0.5f, 0}, {0, 8}, {1040, 56}});
@@ -274,11 +283,18 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
 InternetPopup* BuildInternetPopup(Engine& engine, kit::UiKit& kit) {
   SceneObject* canvas = kit.Canvas("InternetPopupCanvas", 310);
   canvas->AddComponent<KeepAlive>();
-  auto popup = kit.MakePopup(canvas, "InternetPopup", Tr(engine, "internetTitle", "No advert right now"),
-                             Tr(engine, "internetMessage",
-                                "There is no advert to show at the moment. Check your internet connection and try "
-                                "again in a moment."),
-                             Tr(engine, "ok", "OK"), "");
+  auto popup =
+      kit.MakePopup(canvas, "InternetPopup", Tr(engine, "internetTitle", "No advert right now"),
+                    Tr(engine, "internetMessage",
+                       "There is no advert to show at the moment. Check your internet connection and try "
+                       "again in a moment."),
+                    Tr(engine, "ok", "OK"), "");
+  // Hidden from the first frame, before its animator has run.
+  if (auto* c = popup.root->GetComponent<ui::Canvas>()) c->SetEnabled(false);
+  if (auto* g = popup.root->GetComponent<ui::CanvasGroup>()) {
+    g->alpha = 0;
+    g->interactable = false;
+  }
   auto* component = canvas->AddComponent<InternetPopup>();
   component->animator = popup.animator;
   Ref<InternetPopup> self(component);

@@ -19,8 +19,8 @@ class HouseAdvertScreens : public Component, public AdvertPresenter {
   HouseAdvertScreens() { ReceiveHooks(kHookUpdate); }
 
   content::HouseAdverts adverts;
-  Ref<SceneObject> bannerRoot;      // "AdvertBanner": the banner's canvas
-  Ref<SceneObject> fullScreenRoot;  // "AdvertScreen": the full-screen advert's canvas
+  Ref<SceneObject> bannerRoot;                       // "AdvertBanner": the banner's canvas
+  Ref<SceneObject> fullScreenRoot;                   // "AdvertScreen": the full-screen advert's canvas
   std::vector<Ref<SceneObject>> bannerArt, fullArt;  // one picture per house advert
   Ref<ui::Text> bannerTitle, title, tagline, timerText;
   Ref<ui::Image> progressFill;

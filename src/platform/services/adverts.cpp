@@ -87,7 +87,8 @@ void AdvertService::Destroy(Advert& advert) {
 }
 
 void AdvertService::Complete(Advert& advert) {
-  if (advert.kind_ != AdvertKind::Rewarded || advert.state_ != Advert::State::Showing || advert.earned_) return;
+  if (advert.kind_ != AdvertKind::Rewarded || advert.state_ != Advert::State::Showing || advert.earned_)
+    return;
   advert.earned_ = true;
   if (auto ad = Shared(advert)) Queue(ad, &Advert::onUserEarnedReward);
 }

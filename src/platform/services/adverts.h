@@ -40,7 +40,9 @@ class Advert {
   // Which house advert the service picked when it loaded (a number the presenter maps to a picture).
   int Creative() const { return creative_; }
   // A banner is on screen, or a full-screen advert is being shown.
-  bool OnScreen() const { return state_ == State::Showing || (kind_ == AdvertKind::Banner && state_ == State::Loaded); }
+  bool OnScreen() const {
+    return state_ == State::Showing || (kind_ == AdvertKind::Banner && state_ == State::Loaded);
+  }
 
   std::function<void()> onLoaded;
   std::function<void()> onFailedToLoad;
@@ -72,10 +74,10 @@ class AdvertPresenter {
 };
 
 struct AdvertSettings {
-  bool reachable = true;      // the device reports a network; off: every load fails
-  float fillRate = 1.0f;      // share of loads that get an advert (0..1), spread evenly, not at random
-  float loadSeconds = 0.5f;   // real seconds from Load to its event
-  int creatives = 8;          // how many house adverts there are to pick from
+  bool reachable = true;     // the device reports a network; off: every load fails
+  float fillRate = 1.0f;     // share of loads that get an advert (0..1), spread evenly, not at random
+  float loadSeconds = 0.5f;  // real seconds from Load to its event
+  int creatives = 8;         // how many house adverts there are to pick from
 };
 
 class AdvertService {
@@ -93,7 +95,8 @@ class AdvertService {
   bool Initialized() const { return initialized_; }
   int InitializeCalls() const { return initializeCalls_; }
 
-  std::shared_ptr<Advert> CreateBanner(const std::string& unitId, int width, int height, AdvertPosition position);
+  std::shared_ptr<Advert> CreateBanner(const std::string& unitId, int width, int height,
+                                       AdvertPosition position);
   std::shared_ptr<Advert> CreateInterstitial(const std::string& unitId);
   std::shared_ptr<Advert> CreateRewarded(const std::string& unitId);
   void Load(Advert& advert);

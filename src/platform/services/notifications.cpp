@@ -88,7 +88,7 @@ NotificationService::NotificationService(std::filesystem::path file) : file_(std
     log::Warning("notifications: ", file_.string(), " is unreadable (", r.error, "); starting afresh");
     return;
   }
-  permission_ = s.permission == "granted" ? Permission::Granted
+  permission_ = s.permission == "granted"   ? Permission::Granted
                 : s.permission == "refused" ? Permission::Refused
                                             : Permission::NotAsked;
   refused_ = s.refused;
@@ -133,8 +133,10 @@ void NotificationService::RequestPermission(const std::string& permission) {
 
 void NotificationService::SetRefused(bool refused) {
   refused_ = refused;
-  if (refused) permission_ = Permission::Refused;
-  else if (permission_ == Permission::Refused) permission_ = Permission::NotAsked;
+  if (refused)
+    permission_ = Permission::Refused;
+  else if (permission_ == Permission::Refused)
+    permission_ = Permission::NotAsked;
   Save();
 }
 
@@ -154,7 +156,8 @@ void NotificationService::CancelAll() {
   Save();
 }
 
-int NotificationService::Send(const Notification& n, const std::string& channelId, const LocalDateTime& fireTime) {
+int NotificationService::Send(const Notification& n, const std::string& channelId,
+                              const LocalDateTime& fireTime) {
   bool known = false;
   for (auto& c : channels_) known = known || c.id == channelId;
   if (!known) {
@@ -215,15 +218,16 @@ NotificationService::Poster NotificationService::DesktopPoster() {
 
 std::string NotificationService::FormatTime(const LocalDateTime& t) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
   return buf;
 }
 
 bool NotificationService::ParseTime(const std::string& text, LocalDateTime& out) {
   LocalDateTime t;
   char tail = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
-                  &tail) != 6)
+  if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                  &t.second, &tail) != 6)
     return false;
   if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
       t.minute > 59 || t.second < 0 || t.second > 59)
