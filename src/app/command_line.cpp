@@ -37,6 +37,9 @@ std::string UsageText() {
                      (one run; prints a JSON line with the distance, score, coins, ghost and timings;
                      a vehicle or world the player has not unlocked is refused with exit 2 unless
                      --unlocked is given, for tests and tuning)
+       ridgeline soak [--minutes N] [--minutes-per-world M] [--vehicle N] [--data-dir DIR]
+                     (headless: world after world with a full tank; a JSON line of memory and lists
+                     each minute of game time, then a summary; exits 1 on a NaN or growing memory)
        ridgeline --help
 
 Options:
@@ -127,6 +130,34 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (!haveWorld) return fail("drive needs --world NAME (Forest, Desert, Mountains or Moon)");
     o.drive = d;
+    o.scene = "Menu";
+    return o;
+  }
+  if (!args.empty() && args[0] == "soak") {
+    SoakOptions so;
+    for (size_t k = 1; k < args.size(); ++k) {
+      const std::string& a = args[k];
+      long n = 0;
+      bool haveValue = k + 1 < args.size() && !args[k + 1].empty();
+      if (a == "--data-dir") {
+        if (!haveValue) return fail("--data-dir needs a folder");
+        o.dataDir = args[++k];
+      } else if (a == "--minutes" || a == "--minutes-per-world") {
+        if (!haveValue || !ParseLong(args[k + 1], n) || n < 1 || n > kMaxDriveSeconds / 60)
+          return fail(a + " needs a whole number of minutes from 1 to " + std::to_string(kMaxDriveSeconds / 60));
+        (a == "--minutes" ? so.minutes : so.minutesPerWorld) = static_cast<double>(n);
+        ++k;
+      } else if (a == "--vehicle") {
+        if (!haveValue || !ParseLong(args[k + 1], n) || n < 0 || n > kMaxVehicleNumber)
+          return fail("--vehicle needs a vehicle number (0 to " + std::to_string(kMaxVehicleNumber) + ")");
+        so.vehicle = static_cast<int>(n);
+        ++k;
+      } else {
+        return fail("unknown argument for soak: " + a);
+      }
+    }
+    o.soak = so;
+    o.headless = true;
     o.scene = "Menu";
     return o;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/drive_run.h"
+#include "app/soak_run.h"
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct Options {
   std::optional<uint32_t> seed;
   // `ridgeline drive ...`: one run, reported as a JSON line.
   std::optional<DriveOptions> drive;
+  // `ridgeline soak ...`: world after world with a full tank, memory and lists sampled each minute.
+  std::optional<SoakOptions> soak;
   // Subcommands: "prefs ..." and others; empty for the game itself.
   std::vector<std::string> command;
 };

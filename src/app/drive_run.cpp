@@ -69,7 +69,9 @@ bool DriveRun::Tick(Engine& engine, InputSystem* input, std::ostream& out) {
   if (finished_) return true;
   auto flow = SceneManagement::instance;
   if (!requested_) {
-    if (!flow || engine.ActiveSceneName() != "Menu") return false;
+    // From the menu, or from the blank scene behind it after an earlier run (the soak's next world).
+    const std::string& scene = engine.ActiveSceneName();
+    if (!flow || engine.LoadInProgress() || (scene != "Menu" && scene != "Empty")) return false;
     requested_ = true;
     // Content the player does not own is never played, so a tuning run cannot leave a score or coins
     // behind for it unless asked for.

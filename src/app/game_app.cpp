@@ -210,6 +210,11 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     drive.emplace(*options.drive);
     drive->SetSeed(seed);
   }
+  std::optional<SoakRun> soak;
+  if (options.soak) {
+    soak.emplace(*options.soak);
+    runtime->SetDrawing(false);
+  }
   // A drive drawn only for its final screenshot runs at headless pace until then; a headless drive
   // shows nothing at all, so it lays out and draws nothing.
   if (drive && (options.headless || !options.screenshot.empty())) runtime->SetDrawing(false);
@@ -218,7 +223,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     engine.LoadSceneNow("Intro");
   } else {
     engine.LoadSceneNow("Menu");
-    continueAfterMenu = !drive;
+    continueAfterMenu = !drive && !soak;
   }
 
   int exitCode = 0;
@@ -234,6 +239,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       auto now = std::chrono::steady_clock::now();
       dt = frame == 0 ? headlessDt : std::chrono::duration<float>(now - last).count();
       last = now;
+    }
+    if (soak && soak->Tick(engine, runtime->Input(), &runtime->Render(), &runtime->Audio(), out)) {
+      exitCode = soak->Passed() ? 0 : 1;
+      break;
     }
     if (drive && drive->Tick(engine, &runtime->Input(), out)) {
       if (!drive->Refusal().empty()) {

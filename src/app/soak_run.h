@@ -1,0 +1,67 @@
+#pragma once
+// `ridgeline soak`: the autopilot drives world after world for a long time with the tank kept full,
+// sampling the process's memory, the world's lists (scene objects, trails, particles, sounds) and the
+// vehicle's numbers once a minute of game time. It fails on a NaN anywhere it looks, and when memory
+// keeps growing after the first round of worlds.
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/drive_run.h"
+
+namespace ridgeline {
+class Engine;
+class InputSystem;
+class RenderSystem;
+class AudioSystem;
+}  // namespace ridgeline
+
+namespace ridgeline::app {
+
+struct SoakOptions {
+  double minutes = 60.0;         // game time in all
+  double minutesPerWorld = 5.0;  // before moving on to the next world
+  int vehicle = 0;
+  // Memory may grow this much (kB) past the first round's peak: the ghost of a longer best run.
+  long allowedGrowthKb = 16 * 1024;
+};
+
+// Resident memory of this process in kB (0 where the system does not say).
+long ResidentKb();
+// Bytes handed out by the allocator and not yet freed, in kB (0 where the allocator does not say).
+long HeapInUseKb();
+
+class SoakRun {
+ public:
+  explicit SoakRun(SoakOptions options) : options_(options) {}
+  // Once per frame before the frame; true when the soak is over and its summary was printed.
+  bool Tick(Engine& engine, InputSystem& input, RenderSystem* render, AudioSystem* audio, std::ostream& out);
+  bool Passed() const { return passed_; }
+
+ private:
+  void Sample(Engine& engine, RenderSystem* render, AudioSystem* audio, std::ostream& out);
+  void Summary(std::ostream& out);
+
+  SoakOptions options_;
+  std::unique_ptr<DriveRun> segment_;
+  int segments_ = 0;
+  double elapsed_ = 0.0;  // game seconds driven in all
+  double nextSample_ = 60.0;
+  double lastProgressAt_ = 0.0;
+  float lastDistance_ = -1.0f;
+  std::string world_;
+  struct Point {
+    int minute;
+    std::string world;
+    long rssKb;
+  };
+  std::vector<Point> samples_;
+  std::vector<std::string> nanFound_;
+  bool passed_ = false, done_ = false;
+};
+
+}  // namespace ridgeline::app
