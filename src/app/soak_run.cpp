@@ -1,15 +1,11 @@
 #include "app/soak_run.h"
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "core/scene_management.h"
 #include "platform/audio/audio.h"
+#include "platform/base/process_memory.h"
 #include "platform/json/json.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -78,22 +74,6 @@ struct SoakSummary {
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
-
-long HeapInUseKb() {
-#if defined(__GLIBC__)
-  struct mallinfo2 m = mallinfo2();
-  return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
-#else
-  return 0;
-#endif
-}
-
-long ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  if (!(statm >> size >> resident)) return 0;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, AudioSystem* audio, std::ostream& out) {
   if (done_) return true;

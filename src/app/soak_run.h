@@ -30,11 +30,6 @@ struct SoakOptions {
   long allowedGrowthKb = 16 * 1024;
 };
 
-// Resident memory of this process in kB (0 where the system does not say).
-long ResidentKb();
-// Bytes handed out by the allocator and not yet freed, in kB (0 where the allocator does not say).
-long HeapInUseKb();
-
 class SoakRun {
  public:
   explicit SoakRun(SoakOptions options) : options_(options) {}
