@@ -89,6 +89,7 @@ bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, Aud
     d.world = world_;
     d.vehicle = options_.vehicle;
     d.autodrive = true;
+    d.unlocked = true;  // every world, as a tuning run: give the soak a data folder of its own
     d.maxSeconds = std::min(options_.minutesPerWorld * 60.0, options_.minutes * 60.0 - elapsed_);
     segment_ = std::make_unique<DriveRun>(d);
     ++segments_;
