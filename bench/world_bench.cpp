@@ -8,6 +8,7 @@
 #include "content/worlds/generated_world.h"
 #include "content/worlds/world_scene.h"
 #include "content/worlds/world_presentation.h"
+#include "content/worlds/world_index.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/scene/engine.h"
@@ -20,7 +21,8 @@ std::filesystem::path ContentDir() { return std::filesystem::path(RIDGELINE_SOUR
 
 void BM_WorldGenerate(benchmark::State& state) {
   std::string error;
-  auto def = content::LoadWorldDefinition(content::WorldFile(ContentDir(), kWorlds[state.range(0)]), &error);
+  auto file = content::WorldFile(ContentDir(), kWorlds[state.range(0)], &error);
+  auto def = file ? content::LoadWorldDefinition(*file, &error) : std::nullopt;
   if (!def) return state.SkipWithError(error.c_str());
   for (auto _ : state) benchmark::DoNotOptimize(content::GenerateWorld(*def).Fingerprint());
   state.SetLabel(kWorlds[state.range(0)]);

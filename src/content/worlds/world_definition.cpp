@@ -140,12 +140,6 @@ std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& 
   return world;
 }
 
-std::filesystem::path WorldFile(const std::filesystem::path& contentDir, const std::string& worldName) {
-  std::string file = worldName;
-  std::transform(file.begin(), file.end(), file.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return contentDir / "worlds" / (file + ".json");
-}
 
 }  // namespace ridgeline::content
 

@@ -379,9 +379,6 @@ std::optional<WorldDefinition> ParseWorldDefinition(std::string_view text, const
                                                     std::string* error);
 std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& file, std::string* error);
 
-// The data file of a world scene name ("Forest" -> <contentDir>/worlds/forest.json).
-std::filesystem::path WorldFile(const std::filesystem::path& contentDir, const std::string& worldName);
-
 }  // namespace ridgeline::content
 
 template <>

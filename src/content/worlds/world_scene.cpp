@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "content/worlds/world_index.h"
 #include "content/worlds/world_physics.h"
 #include "content/worlds/world_presentation.h"
 #include "core/ground.h"
@@ -143,7 +144,9 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
 
 std::shared_ptr<const GeneratedWorld> PrepareWorld(const std::filesystem::path& contentDir,
                                                    const std::string& worldName, std::string* error) {
-  auto def = LoadWorldDefinition(WorldFile(contentDir, worldName), error);
+  auto file = WorldFile(contentDir, worldName, error);
+  if (!file) return nullptr;
+  auto def = LoadWorldDefinition(*file, error);
   if (!def) return nullptr;
   return std::make_shared<const GeneratedWorld>(GenerateWorld(*def));
 }

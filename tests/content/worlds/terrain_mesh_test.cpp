@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/worlds/shipped_worlds.h"
+
 namespace ridgeline::content {
 namespace {
 
@@ -9,7 +11,7 @@ const GeneratedWorld& Desert() {
   static GeneratedWorld world = [] {
     std::string error;
     auto def = LoadWorldDefinition(
-        WorldFile(std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content", "Desert"), &error);
+        ShippedWorldFile("Desert"), &error);
     if (!def) ADD_FAILURE() << error;
     return GenerateWorld(def ? *def : WorldDefinition{});
   }();

@@ -6,11 +6,10 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
+#include "content/worlds/shipped_worlds.h"
 
 namespace ridgeline::content {
 namespace {
-
-std::filesystem::path WorldsDir() { return std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content"; }
 
 std::string ReadText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -22,7 +21,7 @@ std::string ReadText(const std::filesystem::path& p) {
 TEST(WorldDefinition, EveryShippedWorldLoads) {
   for (const char* name : {"Forest", "Desert", "Mountains", "Moon"}) {
     std::string error;
-    auto world = LoadWorldDefinition(WorldFile(WorldsDir(), name), &error);
+    auto world = LoadWorldDefinition(ShippedWorldFile(name), &error);
     ASSERT_TRUE(world) << error;
     EXPECT_EQ(world->name, name);
     EXPECT_GE(world->road.lengthM, 5000.0f);
@@ -31,7 +30,7 @@ TEST(WorldDefinition, EveryShippedWorldLoads) {
 
 TEST(WorldDefinition, ReadsCommentedFieldsWithTheirValues) {
   std::string error;
-  auto world = LoadWorldDefinition(WorldFile(WorldsDir(), "Moon"), &error);
+  auto world = LoadWorldDefinition(ShippedWorldFile("Moon"), &error);
   ASSERT_TRUE(world) << error;
   EXPECT_FLOAT_EQ(world->gravity, -4.0f);
   ASSERT_EQ(world->surfaces.size(), 1u);
@@ -55,7 +54,7 @@ class BrokenWorldFile : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenWorldFile, FailsNamingFileFieldAndReason) {
   const BrokenCase& c = GetParam();
-  std::string text = ReadText(WorldFile(WorldsDir(), "Forest"));
+  std::string text = ReadText(ShippedWorldFile("Forest"));
   size_t at = text.find(c.find);
   ASSERT_NE(at, std::string::npos) << "the case no longer matches forest.json: " << c.find;
   text.replace(at, std::string(c.find).size(), c.replace);
@@ -116,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(WorldDefinition, CommentMarksInsideStringsAreText) {
-  std::string text = ReadText(WorldFile(WorldsDir(), "Forest"));
+  std::string text = ReadText(ShippedWorldFile("Forest"));
   std::string from = "\"name\": \"dirt\"";
   size_t at = text.find(from);
   ASSERT_NE(at, std::string::npos);
@@ -135,10 +134,6 @@ TEST(WorldDefinition, UnreadableFileNamesThePath) {
   auto world = LoadWorldDefinition(dir.path() / "worlds" / "nowhere.json", &error);
   EXPECT_FALSE(world);
   EXPECT_NE(error.find("nowhere.json: cannot be read"), std::string::npos) << error;
-}
-
-TEST(WorldDefinition, WorldFileIsTheLowerCaseSceneName) {
-  EXPECT_EQ(WorldFile("/c", "Mountains"), std::filesystem::path("/c/worlds/mountains.json"));
 }
 
 }  // namespace

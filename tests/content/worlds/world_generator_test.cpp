@@ -6,6 +6,7 @@
 #include <set>
 
 #include "content/worlds/generated_world.h"
+#include "content/worlds/shipped_worlds.h"
 
 namespace ridgeline::content {
 namespace {
@@ -16,7 +17,7 @@ const WorldDefinition& Definition(const std::string& name) {
   if (it == cache.end()) {
     std::string error;
     auto def = LoadWorldDefinition(
-        WorldFile(std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content", name), &error);
+        ShippedWorldFile(name), &error);
     if (!def) ADD_FAILURE() << error;
     it = cache.emplace(name, def ? *def : WorldDefinition{}).first;
   }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "content/worlds/shipped_worlds.h"
 #include "core/ground.h"
 #include "core/keep_alive.h"
 #include "core/scene_management.h"
@@ -122,6 +123,7 @@ TEST_F(WorldScene, HooksAttachComponentsBeforeTheyWake) {
 TEST_F(WorldScene, BrokenWorldFileLogsWhyAndGoesBackToTheMenu) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "worlds");
+  std::filesystem::copy_file(ShippedContentDir() / "worlds" / "index.json", dir.path() / "worlds" / "index.json");
   std::ofstream(dir.path() / "worlds" / "forest.json") << "{ \"name\": \"Forest\" }";
   auto* flow = engine.CreateObject("SceneManagement");
   flow->AddComponent<KeepAlive>();
