@@ -12,10 +12,19 @@
 
 #include "app/command_line.h"
 #include "app/game_app.h"
+#include "content/vehicles/vehicle_index.h"
 #include "content/vehicles/vehicle_templates.h"
 
 namespace ridgeline {
 namespace {
+
+// The vehicle's file as the index names it, for the label.
+std::string VehicleFile(int vehicle) {
+  auto index = LoadVehicleIndex(DefaultVehiclesDir(), nullptr);
+  if (!index || vehicle < 0 || vehicle >= static_cast<int>(index->vehicles.size()))
+    return "vehicle " + std::to_string(vehicle);
+  return index->vehicles[static_cast<size_t>(vehicle)].file;
+}
 
 const std::array<const char*, 4> kRoads = {"Forest", "Desert", "Mountains", "Moon"};
 
@@ -44,7 +53,7 @@ void BM_RoadAirShare(benchmark::State& state) {
   state.counters["in_air_pct"] = 100.0 * static_cast<double>(stats.inAirFrames) / frames;
   state.counters["all_tyres_down_pct"] = 100.0 * static_cast<double>(stats.fullyGroundedFrames) / frames;
   state.counters["frames"] = static_cast<double>(stats.frames);
-  state.SetLabel(std::string(kVehicleFiles[static_cast<size_t>(vehicle)]) + " in " + world);
+  state.SetLabel(VehicleFile(vehicle) + " in " + world);
 }
 BENCHMARK(BM_RoadAirShare)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3}})

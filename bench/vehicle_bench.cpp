@@ -49,7 +49,7 @@ void BM_GameVehicleStep(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.SetLabel(kVehicleFiles[index]);
+  state.SetLabel(Vehicles().files[index]);
   engine.UnloadAll();
   engine.RemoveSystem(&physics);
 }

@@ -522,7 +522,7 @@ TEST_F(AirControl, ThrottleTipsTheNoseOnTheGroundAndFlipsInTheAirAfterTheDelay) 
 // With the best tyres the throttle lifts the nose hard; every vehicle must still drive, not flip over.
 TEST_F(AirControl, TopTyreLevelLiftsTheNoseButNeverFlipsAVehicle) {
   for (int v = 0; v < 6; ++v) {
-    SCOPED_TRACE(kVehicleFiles[static_cast<size_t>(v)]);
+    SCOPED_TRACE(Vehicles().files[static_cast<size_t>(v)]);
     Levels(v, 4, 4, 4, 4);
     store->SetInt(keys::MOTOR_METHOD, 0);
     auto* init = BuildLevel(v, 0, Vec3(30.0f * v, 1.2f, 0));
@@ -535,7 +535,7 @@ TEST_F(AirControl, TopTyreLevelLiftsTheNoseButNeverFlipsAVehicle) {
       worstUp = std::min(worstUp, Up(car->getPhysicsBody()->Rotation()).y);
     }
     std::printf("[ %s ] strengthOnGround %.1f: highest nose %.1f deg, lowest up %.2f, speed %.1f\n",
-                kVehicleFiles[static_cast<size_t>(v)], jump->strengthOnGround, highest, worstUp,
+                Vehicles().files[static_cast<size_t>(v)].c_str(), jump->strengthOnGround, highest, worstUp,
                 car->getForwardVelocity());
     EXPECT_GT(worstUp, 0.5f);
     // Tank-steered wheels run at half their top speed when driving straight.

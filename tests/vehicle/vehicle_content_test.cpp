@@ -20,6 +20,7 @@
 #include "vehicle/rovan_body.h"
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_player.h"
+#include "content/vehicles/vehicle_index.h"
 #include "content/vehicles/vehicle_initiator.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "game_vehicles.h"
@@ -160,7 +161,7 @@ TEST(VehicleContentFile, TheGameHasSixDistinctVehicles) {
   ASSERT_EQ(v.contents.size(), 6u);
   const size_t wheels[] = {4, 2, 4, 4, 6, 6};
   for (size_t i = 0; i < 6; ++i) {
-    SCOPED_TRACE(kVehicleFiles[i]);
+    SCOPED_TRACE(v.files[i]);
     EXPECT_EQ(v.contents[i]->tuning.wheels.size(), wheels[i]);
     EXPECT_FALSE(v.contents[i]->body.empty());
     EXPECT_FALSE(v.contents[i]->wheel.empty());
@@ -173,6 +174,39 @@ TEST(VehicleContentFile, TheGameHasSixDistinctVehicles) {
   EXPECT_EQ(tank.tuning.id, 4);
   EXPECT_TRUE(tank.rocketLaunchPoint.has_value());
   for (const WheelTuning& w : tank.tuning.wheels) EXPECT_NE(w.tankControl, 0.0f) << w.name;
+}
+
+TEST(VehicleIndexFile, ListsTheVehiclesByNumberAndRefusesWhatWouldMisnumberThem) {
+  EXPECT_EQ(Vehicles().files, (std::vector<std::string>{"jeep.json", "dirt_bike.json", "monster_truck.json",
+                                                         "rally_car.json", "tank.json", "moon_buggy.json"}));
+  const std::string good = R"({ "vehicles": [ { "number": 0, "file": "jeep.json" },
+                                              { "number": 1, "file": "tank.json" } ] })";
+  std::string error;
+  ASSERT_TRUE(ParseVehicleIndex(good, "index.json", &error)) << error;
+  struct Case {
+    const char* what;
+    const char* find;
+    const char* replace;
+    const char* message;
+  } cases[] = {
+      {"out of order", R"("number": 1)", R"("number": 2)",
+       "field vehicles[1].number: expected 1: the vehicles are listed by number"},
+      {"one file twice", R"("tank.json")", R"("jeep.json")", "field vehicles[1].file: \"jeep.json\" is listed twice"},
+      {"a file outside the folder", R"("tank.json")", R"("../tank.json")",
+       "field vehicles[1].file: expected a .json file name in the vehicles folder"},
+      {"a misspelt field", R"("file": "tank.json")", R"("flie": "tank.json")", "field vehicles[1].file: missing"},
+      {"an empty list", R"({ "number": 0, "file": "jeep.json" },
+                                              { "number": 1, "file": "tank.json" })",
+       "", "field vehicles: "},
+  };
+  for (const Case& c : cases) {
+    std::string text = good;
+    size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    text.replace(at, std::string(c.find).size(), c.replace);
+    EXPECT_FALSE(ParseVehicleIndex(text, "index.json", &error)) << c.what;
+    EXPECT_EQ(error.rfind(std::string("index.json: ") + c.message, 0), 0u) << c.what << ": " << error;
+  }
 }
 
 TEST_F(VehicleSpawn, TemplatesCarryTheRunPartsAndTheLook) {
@@ -267,11 +301,11 @@ TEST_P(EachVehicle, SteersAtSpeed) {
   EXPECT_GT(Uprightness(), 0.8f);
 }
 
+const char* const kCaseNames[] = {"jeep", "dirt_bike", "monster_truck", "rally_car", "tank", "moon_buggy"};
 INSTANTIATE_TEST_SUITE_P(Vehicles, EachVehicle,
                          ::testing::Values(DriveCase{0, 15.5f, 17}, DriveCase{1, 17.5f, 19}, DriveCase{2, 13.5f, 15},
                                            DriveCase{3, 21.5f, 24}, DriveCase{4, 11.5f, 12}, DriveCase{5, 16.5f, 18}),
-                         [](const auto& info) { return std::string(kVehicleFiles[info.param.index]).substr(
-                                                    0, std::string(kVehicleFiles[info.param.index]).find('.')); });
+                         [](const auto& info) { return std::string(kCaseNames[info.param.index]); });
 
 TEST_F(VehicleSpawn, TankTurnsOnTheSpot) {
   BuildFlatGround(engine, 200.0f);

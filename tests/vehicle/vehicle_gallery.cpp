@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < 6; ++i) {
     const float x = (static_cast<float>(i % 3) - 1.0f) * 4.2f, z = i < 3 ? 4.0f : -1.5f;
     const auto& tmpl = ghost ? vehicles->ghosts[i] : vehicles->previews[i];
-    SceneObject* car = engine.Instantiate(tmpl, kVehicleFiles[i], Vec3(x, 1.1f, z), AngleAxisDegrees(-35, Vec3(0, 1, 0)));
+    SceneObject* car = engine.Instantiate(tmpl, vehicles->files[i], Vec3(x, 1.1f, z), AngleAxisDegrees(-35, Vec3(0, 1, 0)));
     (void)car;
   }
   for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60);

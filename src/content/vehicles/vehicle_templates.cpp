@@ -1,5 +1,6 @@
 #include "content/vehicles/vehicle_templates.h"
 
+#include "content/vehicles/vehicle_index.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 #include "platform/services/services.h"
@@ -69,10 +70,14 @@ void BuildModel(SceneObject& root, const VehicleContent& c, const std::shared_pt
 std::filesystem::path DefaultVehiclesDir() { return DefaultContentDir() / "vehicles"; }
 
 std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, std::string* error) {
+  auto index = LoadVehicleIndex(dir, error);
+  if (!index) return std::nullopt;
   GameVehicles out;
-  for (size_t i = 0; i < kVehicleFiles.size(); ++i) {
-    auto c = LoadVehicleContent(dir / kVehicleFiles[i], error);
+  for (size_t i = 0; i < index->vehicles.size(); ++i) {
+    const std::string& file = index->vehicles[i].file;
+    auto c = LoadVehicleContent(dir / file, error);
     if (!c) return std::nullopt;
+    out.files.push_back(file);
     auto shared = std::make_shared<const VehicleContent>(std::move(*c));
     out.contents.push_back(shared);
     out.vehicles.push_back(MakeVehicleTemplate(shared, static_cast<int>(i)));

@@ -2,7 +2,6 @@
 // The game's six vehicles: their content files, and the templates a world spawns (the driving
 // vehicle), the ghost race replays and the menu shows.
 
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,14 +13,12 @@
 
 namespace ridgeline {
 
-// Vehicle numbers: the index into the saved vehicles and into every list below.
-inline constexpr std::array<const char*, 6> kVehicleFiles = {
-    "jeep.json", "dirt_bike.json", "monster_truck.json", "rally_car.json", "tank.json", "moon_buggy.json"};
-
 // src/content/vehicles (or $RIDGELINE_CONTENT_DIR/vehicles).
 std::filesystem::path DefaultVehiclesDir();
 
+// Every list is by vehicle number (the index into the saved vehicles), in the order of index.json.
 struct GameVehicles {
+  std::vector<std::string> files;  // each vehicle's file, as the index names it
   std::vector<std::shared_ptr<const VehicleContent>> contents;
   std::vector<ObjectTemplate> vehicles;  // for VehicleInitiator::vehicleTemplates
   std::vector<ObjectTemplate> ghosts;    // for GhostSpawner::ghostVehicles
@@ -29,7 +26,8 @@ struct GameVehicles {
   std::vector<VehicleUpgrades> upgrades;  // for VehicleInitiator::upgrades
 };
 
-// Reads all six files; on the first bad one returns nothing with its file/field message.
+// Reads the index and every file it lists; on the first bad one returns nothing with its file/field
+// message.
 std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, std::string* error);
 
 // The driving vehicle: the joint vehicle (RovanPlayer root, RovanBody, GroundDetectingWheels) with its
