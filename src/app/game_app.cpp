@@ -13,6 +13,8 @@
 #include "app/runtime.h"
 #include "app/script_runner.h"
 #include "content/default_progress.h"
+#include "content/economy/customization_tables.h"
+#include "content/economy/shop_tables.h"
 #include "content/game_scenes.h"
 #include "content/sounds/sound_library.h"
 #include "core/scene_management.h"
@@ -116,7 +118,15 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     err << "ridgeline: broken content: " << error << "\n";
     return 3;
   }
+  auto shop = content::LoadShopTables(services.contentDir / "economy", &error);
+  auto customization = shop ? content::LoadCustomizationTables(services.contentDir / "economy", &error) : std::nullopt;
+  if (!shop || !customization) {
+    err << "ridgeline: broken content: " << error << "\n";
+    return 3;
+  }
   auto gameContent = std::make_shared<content::GameContent>();
+  gameContent->shop = std::make_shared<content::ShopTables>(std::move(*shop));
+  gameContent->customization = std::make_shared<content::CustomizationTables>(std::move(*customization));
   gameContent->dir = services.contentDir;
   gameContent->defaultProgress = std::move(*defaults);
   gameContent->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));

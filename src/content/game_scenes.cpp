@@ -1,7 +1,16 @@
 #include "content/game_scenes.h"
 
+#include <algorithm>
+
 #include "content/adverts/house_adverts.h"
 #include "content/screens/advert_screens.h"
+#include "content/economy/customization_tables.h"
+#include "content/economy/shop_tables.h"
+#include "economy/menu_animator.h"
+#include "economy/vehicle_selector.h"
+#include "platform/base/log.h"
+#include "content/vehicles/vehicle_templates.h"
+
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
 #include "core/keep_alive.h"
@@ -52,6 +61,48 @@ void BuildAdverts(Engine& engine, kit::UiKit& kit, const GameContent& content) {
   manager->internetPopup = popup;
   adsObject->AddComponent<AdmobAds>();
   engine.ReleaseWake();
+screens::MenuContent MenuContentFrom(Engine& engine, const GameContent& content) {
+  screens::MenuContent m;
+  std::string error;
+  if (content.shop) {
+    m.shop = *content.shop;
+  } else if (auto shop = LoadShopTables(content.dir / "economy", &error)) {
+    m.shop = *shop;
+  } else {
+    log::Error(error);
+  }
+  if (content.customization) {
+    m.customization = *content.customization;
+  } else if (auto custom = LoadCustomizationTables(content.dir / "economy", &error)) {
+    m.customization = *custom;
+  } else {
+    log::Error(error);
+  }
+  for (size_t i = 0; i < content.defaultProgress.vehicles.size(); ++i) {
+    std::string name = content.defaultProgress.vehicles[i].name;
+    std::string key = "vehicle";
+    for (char c : name)
+      if (c != ' ') key += c;
+    m.vehicleNames.push_back(screens::Tr(engine, key, name));
+  }
+  if (content.vehicles) {
+    for (size_t i = 0; i < content.vehicles->previews.size(); ++i) {
+      // The model stands on its wheels: the root is the point on the ground under it.
+      float lift = 0;
+      if (i < content.vehicles->contents.size())
+        for (const WheelTuning& w : content.vehicles->contents[i]->tuning.wheels) lift = std::max(lift, w.radius - w.position.y);
+      ObjectTemplate base = content.vehicles->previews[i];
+      m.previews.push_back([base, lift](SceneObject& root) {
+        SceneObject* model = root.GetEngine().CreateObject("Model", &root);
+        model->SetLocalPosition({0, lift, 0});
+        base(*model);
+      });
+    }
+    for (const VehicleUpgrades& u : content.vehicles->upgrades)
+      m.upgradeSizes.push_back({static_cast<int32_t>(u.engine.size()), static_cast<int32_t>(u.fuel.size()),
+                                static_cast<int32_t>(u.suspension.size()), static_cast<int32_t>(u.wheels.size())});
+  }
+  return m;
 }
 
 void BuildMenu(Engine& engine, const GameContent& content) {
@@ -62,7 +113,7 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   dataManager->data = content.defaultProgress;
 
   kit::UiKit kit(engine, GameStyle());
-  auto screen = screens::BuildMenuScreen(engine, kit);
+  auto screen = screens::BuildMenuScreen(engine, kit, MenuContentFrom(engine, content));
   SceneObject* menu = screen.root;
   menu->AddComponent<KeepAlive>();
 
@@ -76,6 +127,7 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   flow->loadingScreen = loading;
   flow->vehicleUpgradePlayBtn = &screen.play->Object();
   flow->vehicleSelector = screen.vehicles;
+  flow->playButton = screen.playButton;
 
   if (content.sounds && content.audio) {
     auto* soundObject = engine.CreateObject("AudioManager");

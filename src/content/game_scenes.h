@@ -15,6 +15,9 @@ struct GameVehicles;
 
 namespace ridgeline::content {
 
+struct ShopTables;
+struct CustomizationTables;
+
 struct GameContent {
   std::filesystem::path dir;
   Data defaultProgress;
@@ -23,6 +26,9 @@ struct GameContent {
   AudioSystem* audio = nullptr;
   // The vehicle templates; worlds without them have no vehicle (some tests).
   std::shared_ptr<const GameVehicles> vehicles;
+  // The menu's price lists and customization items; read from dir/economy when not given.
+  std::shared_ptr<const ShopTables> shop;
+  std::shared_ptr<const CustomizationTables> customization;
 };
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);

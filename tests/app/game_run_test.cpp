@@ -126,7 +126,9 @@ TEST_F(GameRunTest, ANewPlayersFirstTwoRunsEndToEnd) {
   auto r = RunScript(R"(frames 2
 accept-terms
 expect-scene Menu
-click VehicleUpgradePlayBtn
+click MainPlayButton
+frames 30
+click WorldForest/SelectButton
 expect-scene Forest
 frames 10
 expect-hidden GameOverPanel
@@ -139,8 +141,10 @@ wait-visible BackToMenuBtn 900
 axis Vertical 0
 click BackToMenuBtn
 expect-scene Empty
-expect-visible VehicleUpgradePlayBtn
+wait-visible VehicleUpgradePlayBtn 5
 click VehicleUpgradePlayBtn
+frames 30
+click WorldForest/SelectButton
 expect-scene Forest
 frames 10
 expect-object Ghost
@@ -179,7 +183,7 @@ TEST_F(GameRunTest, InterfaceCommandsDriveTheControlsByName) {
 
 // The menu read and pressed the way a player sees it: by its labels.
 TEST_F(GameRunTest, PrintUiAndClickTextReachTheMenuByWhatItShows) {
-  auto r = RunScript("accept-terms\nexpect-scene Menu\nframes 3\nprint-ui\nclick-text PLAY\nexpect-scene Forest\n");
+  auto r = RunScript("accept-terms\nexpect-scene Menu\nframes 3\nprint-ui\nclick-text PLAY\nframes 30\nclick-text PLAY\nexpect-scene Forest\n");
   ASSERT_EQ(r.code, 0) << r.err;
   std::istringstream lines(r.out);
   std::string line, play;

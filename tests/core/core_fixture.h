@@ -7,6 +7,7 @@
 
 #include "content/default_progress.h"
 #include "content/game_scenes.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "platform/scene/engine.h"
 #include "platform/services/analytics.h"
 #include "platform/services/localization.h"
@@ -26,7 +27,8 @@ inline Data DefaultTree() {
 
 // One "process": a fresh engine over a store that outlives it (so a second start can be tried).
 struct GameProcess {
-  explicit GameProcess(KeyValueStore& store) {
+  // `withVehicles`: the worlds spawn the vehicles and the menu shows their models and upgrade tracks.
+  explicit GameProcess(KeyValueStore& store, bool withVehicles = false) {
     services.store = &store;
     services.analytics = &analytics;
     services.localization = &localization;
@@ -35,6 +37,12 @@ struct GameProcess {
     auto c = std::make_shared<content::GameContent>();
     c->dir = ContentDir();
     c->defaultProgress = DefaultTree();
+    if (withVehicles) {
+      std::string error;
+      auto vehicles = LoadGameVehicles(ContentDir() / "vehicles", &error);
+      if (!vehicles) throw std::runtime_error(error);
+      c->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));
+    }
     content::RegisterGameScenes(*engine, c);
   }
   void Frames(int n) {

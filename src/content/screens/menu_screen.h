@@ -1,74 +1,59 @@
 #pragma once
-// The first menu: wallet, the vehicle on show, the four worlds and the big PLAY button; and the
-// loading cover shown while a scene loads. Later screens (upgrades, unlocking, store) grow from here.
+// The menu: the main screen with the vehicle on its turntable, and the screens it leads to, each a
+// stage of the menu animator:
+//   0 "MainScreen"      the vehicle on show (browse, unlock), PLAY, GARAGE, STORE, the entry points
+//   1 "WorldScreen"     the four worlds in a swipe carousel (PLAY leads here)
+//   2 "GarageScreen"    the four upgrade tracks of the vehicle on show, CUSTOMIZE, PLAY
+//   3 "StoreScreen"     gadgets for gems, gems for coins
+//   4 (loading)         a world was chosen: the scene flow loads it
+//   5 "CustomizeScreen" paint, wheel type, wheel size and weapon of the vehicle on show
+// The wallet ("TopPanel") and the popups ("Overlays") stay above every screen. After a run the menu
+// comes back on the garage. Entry points for other screens: menu_entry_points.h.
 
+#include <string>
 #include <vector>
 
+#include "content/economy/customization_tables.h"
+#include "content/economy/shop_tables.h"
 #include "content/screens/scenery.h"
 #include "content/ui_kit.h"
-#include "core/data_manager.h"
-#include "core/int_event.h"
-#include "core/partners.h"
+#include "economy/upgrade_panel.h"
+
+namespace ridgeline {
+class ConfirmPopup;
+class InfoPopup;
+class MenuAnimator;
+class PlayButton;
+class VehicleSelector;
+}  // namespace ridgeline
 
 namespace ridgeline::screens {
 
-// Coin and gem counts that follow the wallet while the menu is on screen.
-class WalletDisplay : public Component {
- public:
-  Ref<ui::Text> coinsText, gemsText;
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override { OnDisable(); }
-
- private:
-  Ref<DataManager> source_;
-  IntEvent::Token coinsToken_ = 0, gemsToken_ = 0;
+enum MenuStageNumber : int {
+  kMainStage = 0,
+  kWorldStage = 1,
+  kGarageStage = 2,
+  kStoreStage = 3,
+  kLoadingStage = 4,
+  kCustomizeStage = 5
 };
 
-// Steps through the vehicles. `activeVehicle` (what a run drives) follows the vehicle on show only
-// while that one is owned, so a locked vehicle is never driven.
-class MenuVehicleSelector : public VehicleSelection {
- public:
-  Ref<ui::Text> nameText, counterText;
-  Ref<SceneObject> lockBadge;
-  Ref<ui::Button> previousButton, nextButton, playButton;
-  VehicleArt art;
-
-  int Shown() const { return shown_; }
-  int Count() const;
-  bool Owned(int vehicle) const;
-  // False (and nothing changes) when `vehicle` is not in the list.
-  bool Show(int vehicle);
-  void Next() { Show(shown_ + 1); }
-  void Previous() { Show(shown_ - 1); }
-  // Redraws the vehicle on show and the controls that depend on it.
-  void Refresh();
-  // A run may start: the vehicle on show is owned.
-  bool CanPlay() const { return Owned(shown_); }
-  void OnEnable() override { Refresh(); }
-
- private:
-  int shown_ = 0;
+struct MenuContent {
+  std::vector<ObjectTemplate> previews;   // the turntable's models, in vehicle order
+  std::vector<std::string> vehicleNames;  // shown names, in vehicle order
+  std::vector<UpgradeTableSizes> upgradeSizes;
+  content::ShopTables shop;
+  content::CustomizationTables customization;
 };
 
-// The world cards. Picking an owned world makes it the world of the next run; a locked one refuses.
-class WorldPicker : public Component {
- public:
-  struct Card {
-    Ref<ui::Button> button;
-    Ref<ui::Text> best;
-    Ref<SceneObject> lock, selected;
-  };
-  std::vector<Card> cards;
-
-  int Selected() const { return selected_; }
-  bool Unlocked(int world) const;
-  bool Pick(int world);
-  void Refresh();
-  void OnEnable() override { Refresh(); }
-
- private:
-  int selected_ = 0;
+struct MenuScreen {
+  SceneObject* root = nullptr;  // "Menu": SceneManagement's menuObject
+  MenuAnimator* menu = nullptr;
+  VehicleSelector* vehicles = nullptr;
+  PlayButton* playButton = nullptr;
+  ui::Button* play = nullptr;  // "VehicleUpgradePlayBtn": the garage's way on to the worlds
+  ConfirmPopup* confirm = nullptr;
+  InfoPopup* info = nullptr;
 };
 
 // Turns the loading cover's spinner, on real time.
@@ -83,16 +68,8 @@ class LoadingSpinner : public Component {
   float angle_ = 0;
 };
 
-struct MenuScreen {
-  SceneObject* root = nullptr;  // "Menu": SceneManagement's menuObject
-  WalletDisplay* wallet = nullptr;
-  MenuVehicleSelector* vehicles = nullptr;
-  WorldPicker* worlds = nullptr;
-  ui::Button* play = nullptr;  // "VehicleUpgradePlayBtn": starts the chosen world
-};
-
-// Reads the vehicles and worlds from DataManager::instance; build it after the data manager.
-MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit);
+// Reads the save data from DataManager::instance; build it after the data manager.
+MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& content);
 // "LoadingScreen": inactive full-screen cover over everything.
 SceneObject* BuildLoadingScreen(Engine& engine, kit::UiKit& kit);
 

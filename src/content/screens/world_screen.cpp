@@ -1,0 +1,228 @@
+// The world screen: a swipe carousel of the four worlds, each a WorldPanel card.
+#include <algorithm>
+
+#include "content/screens/menu_build.h"
+#include "content/screens/menu_parts.h"
+#include "core/scene_management.h"
+#include "economy/menu_animator.h"
+#include "economy/menu_navigation.h"
+#include "economy/popups.h"
+#include "economy/world_panel.h"
+
+namespace ridgeline::screens {
+
+using kit::Place;
+using kit::Tone;
+using ui::Color;
+using ui::Icon;
+
+namespace {
+
+constexpr Vec2 kCard{540, 640};
+constexpr float kGap = 70;
+
+ui::Image* Fill(SceneObject* o, Color top, Color bottom, float radius) {
+  auto* img = o->AddComponent<ui::Image>();
+  img->color = top;
+  img->gradient = true;
+  img->gradientEnd = bottom;
+  img->cornerRadius = radius;
+  img->raycastTarget = false;
+  return img;
+}
+
+// A rounded square turned on its corner: a mountain peak.
+void Peak(kit::UiKit& kit, SceneObject* parent, const std::string& name, Vec2 top, float size, Color c0,
+          Color c1) {
+  float half = size * 0.7071f;
+  auto* o = kit.Node(parent, name, {{0, 0}, {top.x, top.y + half}, {size, size}});
+  o->GetComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};
+  o->SetLocalRotation(glm::angleAxis(0.785398f, Vec3(0, 0, 1)));
+  Fill(o, c0, c1, size * 0.08f);
+}
+
+void WorldArt(kit::UiKit& kit, SceneObject* thumb, int world, Vec2 size) {
+  WorldTheme th = ThemeForWorld(world);
+  const Color white(1, 1, 1);
+  switch (world) {
+    case 1:  // dunes under a big sun, a cactus
+      Disc(kit, thumb, "Sun", {size.x * 0.72f, size.y * 0.34f}, 110, Color::Hex(0xFFF4B0),
+           Color::Hex(0xFFC23D));
+      Disc(kit, thumb, "DuneFar", {size.x * 0.2f, size.y + 240}, 700, th.far, th.far.Shade(-0.08f));
+      Disc(kit, thumb, "DuneNear", {size.x * 0.85f, size.y + 300}, 760, th.near, th.near.Shade(-0.1f));
+      Fill(kit.Node(thumb, "Cactus", {{0, 0}, {96, size.y - 150}, {34, 110}}), Color::Hex(0x4FA944),
+           Color::Hex(0x2E7D32), 17);
+      Fill(kit.Node(thumb, "CactusArm", {{0, 0}, {70, size.y - 128}, {28, 54}}), Color::Hex(0x4FA944),
+           Color::Hex(0x2E7D32), 14);
+      break;
+    case 2:  // snowy peaks
+      Peak(kit, thumb, "PeakBack", {size.x * 0.7f, 60}, 240, th.far, th.far.Shade(-0.1f));
+      Peak(kit, thumb, "PeakFront", {size.x * 0.32f, 96}, 270, th.near, th.near.Shade(-0.15f));
+      Peak(kit, thumb, "SnowFront", {size.x * 0.32f, 96}, 70, white, Color::Hex(0xE3EEF8));
+      Peak(kit, thumb, "SnowBack", {size.x * 0.7f, 60}, 64, white, Color::Hex(0xE3EEF8));
+      Disc(kit, thumb, "Ground", {size.x * 0.5f, size.y + 880}, 1900, Color::Hex(0x6CC653),
+           Color::Hex(0x4FA944));
+      break;
+    case 3:  // grey ground, craters, the Earth and stars
+      Disc(kit, thumb, "Earth", {size.x * 0.74f, 80}, 92, Color::Hex(0x5CC8FF), Color::Hex(0x2E7DD6));
+      for (int i = 0; i < 5; ++i)
+        kit.IconView(thumb, "Star" + std::to_string(i), Icon::Star,
+                     {{0, 0}, {36 + i * 70.0f, 26 + (i % 2) * 60.0f}, {30, 30}}, Color(1, 1, 0.85f, 0.9f));
+      Disc(kit, thumb, "Ground", {size.x * 0.5f, size.y + 820}, 1800, th.far, th.near);
+      Disc(kit, thumb, "CraterA", {size.x * 0.3f, size.y - 46}, 74, th.near.Shade(-0.1f), th.near);
+      Disc(kit, thumb, "CraterB", {size.x * 0.7f, size.y - 28}, 48, th.near.Shade(-0.1f), th.near);
+      break;
+    default:  // rolling green hills with round trees
+      Disc(kit, thumb, "HillFar", {size.x * 0.8f, size.y + 240}, 640, th.far, th.far.Shade(-0.08f));
+      for (int i = 0; i < 3; ++i) {
+        float x = 80 + i * 70.0f, y = size.y - 146 + (i == 1 ? -18 : 0);
+        Fill(kit.Node(thumb, "Trunk" + std::to_string(i), {{0, 0}, {x - 8, y + 32}, {16, 54}}),
+             Color::Hex(0x8A5A32), Color::Hex(0x6B4325), 6);
+        Disc(kit, thumb, "Tree" + std::to_string(i), {x, y + 12}, 80, Color::Hex(0x3FA544),
+             Color::Hex(0x2A7F36));
+      }
+      Disc(kit, thumb, "HillNear", {size.x * 0.3f, size.y + 480}, 1150, th.near, th.near.Shade(-0.1f));
+      break;
+  }
+}
+
+// Keeps the carousel's first and last card centrable whatever the screen's width: the content gets
+// half a viewport of room at each end.
+class CarouselLayout : public Component {
+ public:
+  CarouselLayout() { ReceiveHooks(kHookLateUpdate); }
+  Ref<ui::RectTransform> viewport, content;
+  std::vector<Ref<ui::RectTransform>> cards;
+  void LateUpdate() override {
+    if (!viewport || !content || !viewport->LaidOut()) return;
+    float pad = std::max(0.0f, (viewport->Size().x - kCard.x) * 0.5f);
+    float width = pad * 2 + cards.size() * kCard.x + (cards.size() - 1) * kGap;
+    content->sizeDelta = {width, content->sizeDelta.y};
+    for (size_t i = 0; i < cards.size(); ++i)
+      if (cards[i]) cards[i]->anchoredPosition = {pad + i * (kCard.x + kGap), cards[i]->anchoredPosition.y};
+  }
+};
+
+}  // namespace
+
+SceneObject* BuildWorldScreen(MenuBuild& b) {
+  kit::UiKit& kit = b.kit;
+  const UiStyle& st = kit.Style();
+  SceneObject* screen = MenuScreenRoot(kit, b.screens, "WorldScreen", true);
+  ScreenTitle(kit, screen, Tr(b.engine, "chooseWorld", "CHOOSE A WORLD"));
+  Ref<MenuAnimator> menu(b.menu);
+  BackButton(kit, screen, [menu] {
+    if (menu) menu->SetStage(kMainStage);
+  });
+
+  SceneObject* area = kit.Node(screen, "Carousel", {});
+  area->GetComponent<ui::RectTransform>()->Stretch(0, 170, 0, 110);
+  ui::ScrollView* view = kit.ScrollView(area, "Worlds", {}, {4 * kCard.x, kCard.y + 40}, true, false);
+  view->GetRect()->Stretch();
+  view->decelerationRate = 0.05f;
+  SceneObject* list = &view->content->Object();
+  auto* bar = kit.Scrollbar(screen, "WorldScrollbar", true, {{0.5f, 1}, {0, -48}, {520, 26}});
+  view->SetHorizontalScrollbar(bar);
+  auto* layout = screen->AddComponent<CarouselLayout>();
+  layout->viewport = view->GetRect();
+  layout->content = view->content;
+
+  auto* swipe = screen->AddComponent<SwipeMenu>();
+  swipe->scrollbar = bar;
+  swipe->rect = view;
+  swipe->items = list;
+  swipe->speed = 9;
+  swipe->minSize = 0.86f;
+  swipe->maxSize = 1.0f;
+  swipe->lockVelocity = 300;
+  Ref<SwipeMenu> swipeRef(swipe);
+
+  const Vec2 thumb{kCard.x - 40, 300};
+  for (int i = 0; i < 4; ++i) {
+    std::string world = SceneManagement::kWorldNames[i];
+    SceneObject* card = &Card(kit, list, "World" + world, {{0, 0.5f}, {0, 0}, kCard})->Object();
+    card->GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
+    SceneObject* pic = kit.Node(card, "Thumb", {{0.5f, 0}, {0, 20}, thumb});
+    WorldTheme th = ThemeForWorld(i);
+    Fill(pic, th.skyTop, th.skyBottom, 24);
+    pic->AddComponent<ui::RectMask>();
+    WorldArt(kit, pic, i, thumb);
+    SceneObject* rim = kit.Node(card, "ThumbRim", {{0.5f, 0}, {0, 4}, thumb + Vec2(32, 32)});
+    auto* rimImg = rim->AddComponent<ui::Image>();
+    rimImg->color = Color(0, 0, 0, 0);
+    rimImg->outlineWidth = 18;
+    rimImg->outlineColor = st.colors.panel;
+    rimImg->cornerRadius = 40;
+    rimImg->raycastTarget = false;
+    auto* label = kit.Label(card, "Name", Tr(b.engine, "world" + world, world), 54, st.colors.textDark,
+                            {{0.5f, 0}, {0, 336}, {kCard.x - 40, 70}});
+    label->style.wrap = false;
+    auto* bestCaption =
+        kit.Label(card, "BestLabel", Tr(b.engine, "bestMetres", "BEST DISTANCE, M"), st.type.caption,
+                  st.colors.textMuted, {{0.5f, 0}, {0, 398}, {kCard.x - 40, 36}});
+    bestCaption->style.wrap = false;
+    auto* score =
+        kit.Label(card, "Score", "0", 48, st.colors.accentDark, {{0.5f, 0}, {0, 432}, {kCard.x - 40, 56}});
+    score->style.wrap = false;
+
+    auto* select = kit.Button(card, "SelectButton", Tr(b.engine, "play", "PLAY"), Tone::Primary,
+                              {{0.5f, 1}, {0, -34}, {kCard.x - 120, 126}}, Icon::Play);
+    auto* unlock = kit.Button(card, "UnlockButton", "0", Tone::Accent,
+                              {{0.5f, 1}, {0, -34}, {kCard.x - 120, 126}}, Icon::Coin);
+    LockBadge(kit, &unlock->Object(), Tr(b.engine, "lockedLabel", "LOCKED"),
+              {{0.5f, 0.5f}, {0, 170 - (kCard.y - 34 - 63)}, {260, 80}});
+    auto* panel = card->AddComponent<WorldPanel>();
+    panel->level = i;
+    panel->price =
+        i < static_cast<int>(b.content.shop.worldPrices.size()) ? b.content.shop.worldPrices[i] : 0;
+    panel->scoreText = score;
+    panel->priceText = ButtonLabel(unlock);
+    panel->selectButton = &select->Object();
+    panel->unlockButton = unlock;
+    panel->menuAnimator = b.menu;
+    panel->confirmPopup = b.confirm;
+    Ref<WorldPanel> p(panel);
+    select->onClick.AddPersistentListener([p] {
+      if (p) p->OnSelectButton();
+    });
+    unlock->onClick.AddPersistentListener([p] {
+      if (p) p->OnUnlockButton();
+    });
+    // Accepting the question switches the card to its select button at once.
+    if (b.confirm && b.confirm->acceptButton)
+      b.confirm->acceptButton->onClick.AddPersistentListener([p] {
+        if (p) p->CheckUnlock();
+      });
+    layout->cards.push_back(card->GetComponent<ui::RectTransform>());
+  }
+  // Focus follows the carousel: whichever card's button the remote lands on is scrolled to.
+  class FocusScroll : public Component {
+   public:
+    FocusScroll() { ReceiveHooks(kHookUpdate); }
+    Ref<SwipeMenu> swipe;
+    Ref<SceneObject> list;
+    void Update() override {
+      SceneObject* f = GetEngine().FocusedObject();
+      if (!f || !swipe || !list || f == last_.get()) return;
+      last_ = f;
+      for (size_t i = 0; i < list->ChildCount(); ++i)
+        if (f->IsDescendantOf(list->Child(i))) swipe->ScrollTo(static_cast<int>(i));
+    }
+
+   private:
+    Ref<SceneObject> last_;
+  };
+  auto* follow = screen->AddComponent<FocusScroll>();
+  follow->swipe = swipe;
+  follow->list = list;
+  // The world of the last run is the one in the middle when the screen comes up.
+  auto* shown = screen->AddComponent<ShownHook>();
+  shown->onShown = [swipeRef] {
+    if (!swipeRef) return;
+    int world = SceneManagement::instance ? static_cast<int>(SceneManagement::instance->activeMap) : 0;
+    swipeRef->ScrollTo(world);
+  };
+  return screen;
+}
+
+}  // namespace ridgeline::screens
