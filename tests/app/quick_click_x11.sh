@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A quick click from a real X server (press and release sent back to back, as a touchpad's
-# tap-to-click does) must press the terms' Accept button, and a second one the menu's PLAY.
+# tap-to-click does) must press the terms' Accept button, a second one the menu's PLAY, and a third
+# the PLAY of the first world's card.
 # Usage: quick_click_x11.sh RIDGELINE_BINARY
 set -u
 game=$1
@@ -24,6 +25,8 @@ print-ui TermsPopup/Card/Accept
 expect-scene Menu
 wait 2
 print-ui
+wait 2
+print-ui WorldScreen
 expect-scene Forest
 quit
 SCRIPT
@@ -49,6 +52,7 @@ click_row() {
 }
 click_row Accept || { echo "quick_click_x11: no Accept button reported"; cat "$work/err"; exit 1; }
 click_row PLAY || { echo "quick_click_x11: the quick click on Accept did not reach a menu with PLAY"; cat "$work/err"; exit 1; }
+click_row PLAY || { echo "quick_click_x11: the quick click on PLAY did not open the worlds"; cat "$work/err"; exit 1; }
 cat <&4 >>"$work/log" &
 wait "$game_pid"; rc=$?
 [ "$rc" = 0 ] || { echo "quick_click_x11: the quick click on PLAY did not start the run (exit $rc)"; cat "$work/err"; exit 1; }
