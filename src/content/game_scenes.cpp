@@ -61,6 +61,8 @@ void BuildAdverts(Engine& engine, kit::UiKit& kit, const GameContent& content) {
   manager->internetPopup = popup;
   adsObject->AddComponent<AdmobAds>();
   engine.ReleaseWake();
+}
+
 screens::MenuContent MenuContentFrom(Engine& engine, const GameContent& content) {
   screens::MenuContent m;
   std::string error;
