@@ -31,7 +31,12 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeOptions& options, std::str
                          rt->window_ ? rt->window_->Height() : options.height);
   // The interface sees the same frame's input: the input system runs before it.
   ui::UiSystem* uiSystem = rt->ui_.get();
-  rt->input_->onFrame = [uiSystem](const InputSystem& in) { uiSystem->QueueInput(UiInputFrom(in)); };
+  // While the interface is out of the frame (a headless drive) nothing would take the queued input, and
+  // a frame's worth a frame piled up for the whole run.
+  Runtime* self = rt.get();
+  rt->input_->onFrame = [uiSystem, self](const InputSystem& in) {
+    if (self->drawing_) uiSystem->QueueInput(UiInputFrom(in));
+  };
   AudioSystemOptions audioOptions;
   audioOptions.forceNullBackend = options.headless;
   rt->audio_ = std::make_unique<AudioSystem>(&engine.GetTime(), audioOptions);

@@ -56,6 +56,7 @@ struct SoakSummary {
   int64_t rss_first_round_peak_kb = 0;
   int64_t rss_last_kb = 0;
   int64_t rss_peak_kb = 0;
+  int64_t heap_growth_kb = 0;  // the most a later visit held over the first round's
   std::vector<std::string> nan_in;
   std::string reason;
   template <typename V>
@@ -66,6 +67,7 @@ struct SoakSummary {
     v("rss_first_round_peak_kb", rss_first_round_peak_kb);
     v("rss_last_kb", rss_last_kb);
     v("rss_peak_kb", rss_peak_kb);
+    v("heap_growth_kb", heap_growth_kb);
     v("nan_in", nan_in);
     v("reason", reason);
   }
@@ -92,9 +94,9 @@ bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, Aud
     d.unlocked = true;  // every world, as a tuning run: give the soak a data folder of its own
     d.maxSeconds = std::min(options_.minutesPerWorld * 60.0, options_.minutes * 60.0 - elapsed_);
     segment_ = std::make_unique<DriveRun>(d);
+    segmentStart_ = elapsed_;
     ++segments_;
   }
-  const double before = engine.GetTime().time;
   if (segment_->Tick(engine, &input, out)) {
     segment_.reset();
     // Back to the menu between worlds, as a player leaves a run.
@@ -105,7 +107,6 @@ bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, Aud
   // Fuel never runs out: the soak is about time, not the tank.
   if (auto* tank = engine.FindComponent<FuelTank>(); tank && tank->fuel < 0.5f * tank->maxFuel) tank->Refuel();
   elapsed_ += 1.0 / 60.0;
-  (void)before;
   if (elapsed_ + 1e-9 >= nextSample_) {
     nextSample_ += 60.0;
     Sample(engine, render, audio, out);
@@ -148,7 +149,8 @@ void SoakRun::Sample(Engine& engine, RenderSystem* render, AudioSystem* audio, s
     }
   s.nan = !bad.empty();
   for (auto& b : bad) nanFound_.push_back("minute " + std::to_string(s.minute) + " " + world_ + ": " + b);
-  samples_.push_back({s.minute, s.world, static_cast<long>(s.rss_kb)});
+  const int inWorld = static_cast<int>(std::lround((elapsed_ - segmentStart_) / 60.0));
+  samples_.push_back({s.minute, s.world, segments_ - 1, inWorld, static_cast<long>(s.rss_kb), static_cast<long>(s.heap_kb)});
   out << json::Write(s) << std::endl;
 }
 
@@ -158,13 +160,30 @@ void SoakRun::Summary(std::ostream& out) {
   r.minutes = elapsed_ / 60.0;
   r.worlds_driven = segments_;
   r.nan_in = nanFound_;
-  // The first round of worlds sets the level; later rounds repeat the same worlds and must not climb.
-  const double roundMinutes = 4 * options_.minutesPerWorld;
-  for (auto& p : samples_) {
+  // The first round of worlds sets the level; later visits to the same world at the same minute of the
+  // visit must not hold more. Resident size is reported, not judged: the allocator keeps freed pages.
+  const int round = 4;
+  std::string growth;
+  long worst = 0;
+  for (size_t i = 0; i < samples_.size(); ++i) {
+    const Point& p = samples_[i];
     r.rss_peak_kb = std::max<int64_t>(r.rss_peak_kb, p.rssKb);
-    if (p.minute <= roundMinutes) r.rss_first_round_peak_kb = std::max<int64_t>(r.rss_first_round_peak_kb, p.rssKb);
+    if (p.segment < round) {
+      r.rss_first_round_peak_kb = std::max<int64_t>(r.rss_first_round_peak_kb, p.rssKb);
+      continue;
+    }
+    for (const Point& q : samples_) {
+      if (q.segment >= round) break;
+      if (q.world != p.world || q.minuteInWorld != p.minuteInWorld || p.heapKb == 0) continue;
+      if (p.heapKb - q.heapKb > worst) {
+        worst = p.heapKb - q.heapKb;
+        growth = "the heap holds " + std::to_string(worst) + " kB more at minute " + std::to_string(p.minute) +
+                 " than at minute " + std::to_string(q.minute) + " (" + p.world + ", the same point of the visit)";
+      }
+    }
   }
   if (!samples_.empty()) r.rss_last_kb = samples_.back().rssKb;
+  r.heap_growth_kb = worst;
   passed_ = true;
   if (!nanFound_.empty()) {
     passed_ = false;
@@ -172,10 +191,9 @@ void SoakRun::Summary(std::ostream& out) {
   } else if (samples_.empty()) {
     passed_ = false;
     r.reason = "no minute was driven";
-  } else if (r.rss_first_round_peak_kb > 0 && r.rss_peak_kb > r.rss_first_round_peak_kb + options_.allowedGrowthKb) {
+  } else if (worst > options_.allowedGrowthKb) {
     passed_ = false;
-    r.reason = "memory grew " + std::to_string((r.rss_peak_kb - r.rss_first_round_peak_kb) / 1024) +
-               " MB past the first round of worlds";
+    r.reason = growth;
   }
   r.soak = passed_ ? "passed" : "failed";
   out << json::Write(r) << std::endl;

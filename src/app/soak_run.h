@@ -1,8 +1,8 @@
 #pragma once
 // `ridgeline soak`: the autopilot drives world after world for a long time with the tank kept full,
 // sampling the process's memory, the world's lists (scene objects, trails, particles, sounds) and the
-// vehicle's numbers once a minute of game time. It fails on a NaN anywhere it looks, and when memory
-// keeps growing after the first round of worlds.
+// vehicle's numbers once a minute of game time. It fails on a NaN anywhere it looks, and when the heap
+// in a later round of worlds holds more than it did at the same point of the first round.
 
 #include <cstdint>
 #include <iosfwd>
@@ -26,8 +26,9 @@ struct SoakOptions {
   double minutes = 60.0;         // game time in all
   double minutesPerWorld = 5.0;  // before moving on to the next world
   int vehicle = 0;
-  // Memory may grow this much (kB) past the first round's peak: the ghost of a longer best run.
-  long allowedGrowthKb = 16 * 1024;
+  // The heap may hold this much more (kB) than at the same point of the first round: allocator slack,
+  // the stored ghost of a better run.
+  long allowedGrowthKb = 1024;
 };
 
 class SoakRun {
@@ -46,13 +47,14 @@ class SoakRun {
   int segments_ = 0;
   double elapsed_ = 0.0;  // game seconds driven in all
   double nextSample_ = 60.0;
-  double lastProgressAt_ = 0.0;
-  float lastDistance_ = -1.0f;
+  double segmentStart_ = 0.0;
   std::string world_;
   struct Point {
     int minute;
     std::string world;
-    long rssKb;
+    int segment;        // which visit, from 0; the first four are the first round
+    int minuteInWorld;  // 1 for the first minute of a world's visit
+    long rssKb, heapKb;
   };
   std::vector<Point> samples_;
   std::vector<std::string> nanFound_;
