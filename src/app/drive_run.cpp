@@ -93,6 +93,7 @@ bool DriveRun::Tick(Engine& engine, InputSystem* input, std::ostream& out) {
     if (engine.LoadInProgress() || engine.ActiveSceneName() != options_.world) {
       // A world that failed to load sends the player back to the menu: report and stop.
       if (!engine.LoadInProgress() && engine.ActiveSceneName() == "Empty") {
+        worldFailed_ = true;
         Report(engine, out, false);
         return true;
       }

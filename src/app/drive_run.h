@@ -44,6 +44,8 @@ class DriveRun {
   // or when the run was refused (Refusal() says why; nothing was printed or stored).
   bool Tick(Engine& engine, InputSystem* input, std::ostream& out);
   const std::string& Refusal() const { return refusal_; }
+  // The world never started (its file was broken): the run was not driven.
+  bool WorldFailed() const { return worldFailed_; }
 
  private:
   void Begin(Engine& engine);
@@ -52,7 +54,7 @@ class DriveRun {
 
   DriveOptions options_;
   uint32_t seed_ = 0;
-  bool requested_ = false, started_ = false, finished_ = false;
+  bool requested_ = false, started_ = false, finished_ = false, worldFailed_ = false;
   std::string refusal_;
   double startTime_ = 0.0;
   long startSteps_ = 0;

@@ -17,6 +17,7 @@
 #include "content/economy/shop_tables.h"
 #include "content/game_scenes.h"
 #include "content/sounds/sound_library.h"
+#include "content/worlds/world_definition.h"
 #include "core/scene_management.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "core/stored_keys.h"
@@ -136,6 +137,11 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       err << "ridgeline: no world named \"" << options.drive->world << "\" (Forest, Desert, Mountains, Moon)\n";
       return 2;
     }
+    // A broken world file is refused before anything runs, with the file and the field named.
+    if (!content::LoadWorldDefinition(content::WorldFile(services.contentDir, options.drive->world), &error)) {
+      err << "ridgeline: broken content: " << error << "\n";
+      return 3;
+    }
     if (options.drive->vehicle >= static_cast<int>(gameContent->defaultProgress.vehicles.size())) {
       err << "ridgeline: no vehicle " << options.drive->vehicle << " (0 to "
           << gameContent->defaultProgress.vehicles.size() - 1 << ")\n";
@@ -149,6 +155,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   auto store = KeyValueStore::Open(StoreFile(services.dataDir));
+  // A store that cannot save says so where the player (or the caller of a command) sees it.
+  store->SetNoticeHandler([&err](const std::string& notice) { err << "ridgeline: " << notice << "\n"; });
   ScriptRunner script(out);
   AddCoreCommands(script);
   AddInterfaceCommands(script);
@@ -258,6 +266,11 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       if (!drive->Refusal().empty()) {
         err << "ridgeline: " << drive->Refusal() << "\n";
         exitCode = 2;
+        break;
+      }
+      if (drive->WorldFailed()) {
+        err << "ridgeline: the world \"" << options.drive->world << "\" could not be loaded (see the log)\n";
+        exitCode = 1;
         break;
       }
       // The screen the run ended on (the results, when the fuel ran out).

@@ -57,6 +57,15 @@ const char* KindFlag(keys::KeyKind k) {
 
 }  // namespace
 
+namespace {
+// The store, with anything wrong with it told on the error output.
+std::unique_ptr<KeyValueStore> OpenStore(const std::filesystem::path& dataDir, std::ostream& err) {
+  auto store = KeyValueStore::Open(StoreFile(dataDir));
+  if (!store->Notice().empty()) err << "ridgeline: " << store->Notice() << "\n";
+  return store;
+}
+}  // namespace
+
 int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir, std::ostream& out,
                     std::ostream& err) {
   // args[0] is "prefs".
@@ -70,7 +79,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
   const bool haveStore = std::filesystem::exists(StoreFile(dataDir), ec);
   if (verb == "list" && args.size() == 2) {
     if (!haveStore) return 0;
-    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    auto store = OpenStore(dataDir, err);
     for (auto& [key, value] : store->List()) out << key << '\t' << KindName(value.Kind()) << '\t' << ValueText(value) << '\n';
     return 0;
   }
@@ -79,7 +88,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
       err << "no key \"" << args[2] << "\" (no store in " << dataDir.string() << ")\n";
       return 1;
     }
-    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    auto store = OpenStore(dataDir, err);
     auto v = store->Get(args[2]);
     if (!v) {
       err << "no key \"" << args[2] << "\"\n";
@@ -107,7 +116,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
         return 2;
       }
     }
-    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    auto store = OpenStore(dataDir, err);
     bool ok = false;
     if (kind == "--int") {
       int n = 0;
@@ -133,11 +142,11 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
     return ok ? 0 : 1;
   }
   if (verb == "delete" && args.size() == 3) {
-    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    auto store = OpenStore(dataDir, err);
     return store->DeleteKey(args[2]) ? 0 : 1;
   }
   if (verb == "clear" && args.size() == 2) {
-    auto store = KeyValueStore::Open(StoreFile(dataDir));
+    auto store = OpenStore(dataDir, err);
     return store->DeleteAll() ? 0 : 1;
   }
   return usage();

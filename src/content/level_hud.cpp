@@ -2,6 +2,7 @@
 
 #include "content/style/ui_style.h"
 #include "content/ui_kit.h"
+#include "core/counters.h"
 #include "platform/input/input.h"
 #include "platform/services/localization.h"
 #include "platform/services/services.h"
@@ -29,7 +30,7 @@ class HudLive : public Component {
 
   void Update() override {
     if (!canvases) return;
-    int total = canvases->collectedMoney + canvases->stuntsMoney;
+    int total = SaturatingAdd(canvases->collectedMoney, canvases->stuntsMoney);
     if (coins && total != shown) {
       shown = total;
       auto* s = GetEngine().GetServices();

@@ -2,10 +2,12 @@
 // The saved progress tree. Members are listed in declaration order; that order is also the order of the
 // members in the stored JSON text, and the names are the stored names.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/counters.h"
 #include "core/int_event.h"
 
 namespace ridgeline {
@@ -28,6 +30,9 @@ class PlayerData {
     gems = value;
     if (OnGemsChanged.HasSubscribers()) OnGemsChanged.Fire(value);
   }
+  // Earning and spending: the wallet stays within 0 and the largest count instead of wrapping round.
+  void AddMoney(int64_t delta) { Money(std::max(0, SaturatingAdd(money, delta))); }
+  void AddGems(int64_t delta) { Gems(std::max(0, SaturatingAdd(gems, delta))); }
 
   template <typename V>
   void Visit(V& v) {

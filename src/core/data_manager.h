@@ -3,6 +3,7 @@
 // saves it on request.
 
 #include <string>
+#include <vector>
 
 #include "core/data.h"
 #include "platform/scene/component.h"
@@ -24,6 +25,9 @@ class DataManager : public Component {
 
   // Merges a parsed tree into `live` by the load rules (exposed for tests and tools).
   static void Merge(Data& live, Data& loaded);
+  // Brings negative counts (coins, gems, gadgets, scores, levels) to zero and indices into their lists;
+  // returns what it changed ("player.money -12 -> 0").
+  static std::vector<std::string> ClampCounts(Data& data);
 
  private:
   KeyValueStore* Store() const;

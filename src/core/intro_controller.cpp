@@ -1,5 +1,8 @@
 #include "core/intro_controller.h"
 
+#include <algorithm>
+
+#include "core/counters.h"
 #include "core/prefs.h"
 #include "core/stored_keys.h"
 
@@ -28,7 +31,7 @@ void IntroController::OnToSAccepted() { Prefs(*this).SetInt(keys::ACCEPTED_TOS, 
 
 void SessionInitializer::Start() {
   auto& prefs = Prefs(*this);
-  sessionCount = prefs.GetInt(keys::SESSION_COUNT, 0) + 1;
+  sessionCount = std::max(0, SaturatingAdd(prefs.GetInt(keys::SESSION_COUNT, 0), 1));
   prefs.SetInt(keys::SESSION_COUNT, sessionCount);
 }
 

@@ -1,5 +1,7 @@
 #include "run/ghost.h"
 
+#include <cmath>
+
 #include "core/prefs.h"
 #include "core/scene_management.h"
 #include "core/stored_keys.h"
@@ -11,16 +13,32 @@ namespace ridgeline {
 
 std::string WriteGhost(const Ghost& ghost) { return json::Write(ghost); }
 
+namespace {
+// Far beyond any road (the longest is 20 km): a pose past it is damage, not a drive.
+constexpr float kFarthest = 1e6f;
+bool Reasonable(float v) { return std::isfinite(v) && std::fabs(v) <= kFarthest; }
+}  // namespace
+
 bool ReadGhost(const std::string& text, Ghost& out, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
   Ghost g;
-  auto r = json::Read(text, g);
-  if (!r.ok) {
-    if (error) *error = r.error;
-    return false;
-  }
-  if (g.position.size() != g.rotation.size()) {
-    if (error) *error = "position and rotation lists differ in length";
-    return false;
+  json::ParseLimits limits;
+  limits.maxBytes = kMaxGhostBytes;
+  auto r = json::Read(text, g, limits);
+  if (!r.ok) return fail(r.error);
+  if (g.position.size() != g.rotation.size()) return fail("position and rotation lists differ in length");
+  for (size_t i = 0; i < g.position.size(); ++i) {
+    const auto& p = g.position[i];
+    if (!Reasonable(p.x) || !Reasonable(p.y) || !Reasonable(p.z))
+      return fail("position[" + std::to_string(i) + "] is out of range");
+    auto& q = g.rotation[i];
+    if (!Reasonable(q.x) || !Reasonable(q.y) || !Reasonable(q.z) || !Reasonable(q.w))
+      return fail("rotation[" + std::to_string(i) + "] is out of range");
+    // A zero rotation has no direction; it is shown unrotated rather than as a pose of NaNs.
+    if (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w < 1e-12f) q = GhostQuaternion{};
   }
   out = std::move(g);
   return true;

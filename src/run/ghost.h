@@ -43,8 +43,9 @@ struct Ghost {
   }
 };
 
-// Text of a ghost as stored, and back. Reading fails (false) on text that is not a ghost, or on lists
-// whose lengths differ.
+// Text of a ghost as stored, and back. Reading fails (false) on text that is not a ghost, past the
+// reader's limits (nesting, kMaxGhostBytes), on lists whose lengths differ or on poses out of any range.
+inline constexpr size_t kMaxGhostBytes = size_t{64} << 20;  // a run of over two hours
 std::string WriteGhost(const Ghost& ghost);
 bool ReadGhost(const std::string& text, Ghost& out, std::string* error);
 

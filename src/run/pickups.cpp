@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/counters.h"
 #include "core/data_manager.h"
 #include "core/partners.h"
 #include "core/prefs.h"
@@ -71,7 +72,10 @@ int32_t ItemCollector::Payout(int32_t value) const {
   auto* rewards = DailyRewardsManager::Instance.get();
   if (!rewards || !dataManager || !rewards->HasMultiplier()) return value;
   // Nearest whole number, halves to the even neighbour.
-  return static_cast<int32_t>(std::nearbyint(dataManager->data.multiplierData.reward.x * static_cast<float>(value)));
+  double paid = std::nearbyint(static_cast<double>(dataManager->data.multiplierData.reward.x) * value);
+  // A multiplier from a damaged save must not make a coin worth more than a count can hold.
+  if (!std::isfinite(paid)) return value;
+  return static_cast<int32_t>(std::clamp(paid, 0.0, static_cast<double>(INT32_MAX)));
 }
 
 void ItemCollector::OnTriggerEnter(Collider& other) {
@@ -84,8 +88,8 @@ void ItemCollector::OnTriggerEnter(Collider& other) {
     if (audioManager) audioManager->PlayCoin();
     auto* coin = item.GetComponent<Coin>();
     int32_t v = Payout(coin ? coin->value : 10);
-    if (dataManager) dataManager->data.player.Money(dataManager->data.player.Money() + v);
-    if (inGameCanvases) inGameCanvases->collectedMoney += v;
+    if (dataManager) dataManager->data.player.AddMoney(v);
+    if (inGameCanvases) inGameCanvases->collectedMoney = SaturatingAdd(inGameCanvases->collectedMoney, v);
     if (vibration && device) device->Vibrate(50);
   } else if (item.CompareTag("fuel")) {
     if (item.Parent() == &Object()) return;

@@ -297,5 +297,59 @@ TEST_F(DriveCommandTest, BadArgumentsAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "s.png"));
 }
 
+// A copy of the game's content with one file changed, used while it lives.
+class BrokenContent {
+ public:
+  BrokenContent(const std::string& file, const std::string& find, const std::string& replace) {
+    const auto source = std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content";
+    std::filesystem::copy(source, dir_.path(), std::filesystem::copy_options::recursive);
+    std::ifstream in(dir_.path() / file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find(find);
+    found_ = at != std::string::npos;
+    if (found_) text.replace(at, find.size(), replace);
+    std::ofstream(dir_.path() / file) << text;
+    setenv("RIDGELINE_CONTENT_DIR", dir_.path().c_str(), 1);
+  }
+  ~BrokenContent() { unsetenv("RIDGELINE_CONTENT_DIR"); }
+  bool Found() const { return found_; }
+
+ private:
+  test::TempDir dir_;
+  bool found_ = false;
+};
+
+TEST_F(DriveCommandTest, BrokenContentFailsTheDriveNamingTheFileAndField) {
+  struct Case {
+    const char* file;
+    const char* find;
+    std::string replace;
+    int code;
+    const char* says;  // in the error output; "" for none
+  };
+  const Case cases[] = {
+      {"worlds/forest.json", "\"lengthM\": 6000,", "\"lengthM\": 3000,", 3, "forest.json: field road.lengthM: 3000"},
+      {"worlds/forest.json", "\"spawn\": {", "\"spawn\": ", 3, "forest.json: not valid JSON"},
+      {"worlds/forest.json", "{", std::string(100000, '['), 3, "nested deeper than"},
+      {"vehicles/jeep.json", "\"wheels\": [", "\"wheels\": [], \"was\": [", 3, "jeep.json: field wheels: expected 1 to 16"},
+      {"vehicles/jeep.json", "\"wheelDefaults\": {", "\"wheelDefault\": {", 3, "jeep.json: field wheelDefaults: missing"},
+      // Another world's broken file does not stop a drive in this one.
+      {"worlds/moon.json", "\"name\": \"Moon\"", "\"name\": \"Venus\"", 0, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.replace.substr(0, 60));
+    BrokenContent content(c.file, c.find, c.replace);
+    ASSERT_TRUE(content.Found());
+    auto r = Drive({"--world", "Forest", "--vehicle", "0", "--headless", "--max-seconds", "1"},
+                   "broken" + std::to_string(n++));
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    if (c.code != 0) {
+      EXPECT_EQ(r.out.find("\"distance\""), std::string::npos) << r.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ridgeline::app

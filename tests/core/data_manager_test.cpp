@@ -4,6 +4,7 @@
 
 #include "core/stored_keys.h"
 #include "core_fixture.h"
+#include "platform/base/log.h"
 #include "platform/json/json.h"
 
 namespace ridgeline {
@@ -134,6 +135,120 @@ TEST_F(DataManagerTest, AnUnreadableSaveIsKeptWhenTheNextSaveReplacesIt) {
   dm->SaveData();
   EXPECT_EQ(store->GetString(keys::DATA_UNREADABLE_BACKUP), broken);
   EXPECT_EQ(store->GetString(keys::DATA), json::Write(defaults));
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Texts that once crashed the game at start (deep nesting) or that no reader should spend the
+// machine on: each is kept aside like any unreadable save, and the defaults are played.
+TEST_F(DataManagerTest, TextsPastTheReadersLimitsAreKeptAsideAndTheDefaultsPlayed) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;  // in the log
+  };
+  const Case cases[] = {
+      {"200000 brackets", std::string(200000, '['), "nested deeper than"},
+      {"one level past the limit", R"({"player":)" + std::string(64, '[') + std::string(64, ']') + "}",
+       "nested deeper than"},
+      {"a deep object", Repeat(R"({"player":)", 5000), "nested deeper than"},
+      {"megabytes of text", R"({"spins":1,"pad":")" + std::string(9 << 20, 'x') + "\"}", "bytes, more than"},
+      {"a number past its type", R"({"spins":1e400})", "not valid JSON"},
+      {"not a number", R"({"player":{"money":"lots"}})", "player.money"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataManager::instance = nullptr;
+    store->DeleteAll();
+    store->SetString(keys::DATA, c.text);
+    log::ClearRecent();
+    auto* dm = Create();
+    EXPECT_EQ(json::Write(dm->data), json::Write(defaults));
+    EXPECT_EQ(store->GetString(keys::DATA_UNREADABLE_BACKUP), c.text);
+    EXPECT_NE(log::RecentText().find(c.reason), std::string::npos) << log::RecentText().substr(0, 400);
+    engine.Destroy(&dm->Object());
+    engine.Frame(0.02f);
+  }
+}
+
+TEST_F(DataManagerTest, ASaveLackingMembersIsCompletedFromTheDefaultsAndSaysSo) {
+  struct Case {
+    const char* text;
+    const char* logged;  // among the members named as lacking
+  };
+  const Case cases[] = {
+      {"{}", "player"},
+      {R"({"player":{"money":70}})", "player.gems"},
+      {R"({"player":{"money":70},"vehicles":[{"name":"Jeep","unlocked":true}]})", "vehicles[0].upgrades"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DataManager::instance = nullptr;
+    store->SetString(keys::DATA, c.text);
+    log::ClearRecent();
+    auto* dm = Create();
+    EXPECT_EQ(dm->data.player.Gems(), defaults.player.Gems());  // a save without gems keeps the default gems
+    EXPECT_EQ(dm->data.gadgets, defaults.gadgets);
+    EXPECT_EQ(json::Write(dm->data.levels), json::Write(defaults.levels));
+    EXPECT_EQ(json::Write(dm->data.vehicles[0].upgrades), json::Write(defaults.vehicles[0].upgrades));
+    EXPECT_EQ(json::Write(dm->data.vehicles[1]), json::Write(defaults.vehicles[1]));
+    const std::string log = log::RecentText();
+    EXPECT_NE(log.find("completed from the default progress"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_FALSE(store->HasKey(keys::DATA_UNREADABLE_BACKUP));
+    engine.Destroy(&dm->Object());
+    engine.Frame(0.02f);
+  }
+}
+
+TEST_F(DataManagerTest, NegativeCountsAreClampedToZeroAndLogged) {
+  Data bad = defaults;
+  bad.player.Money(-500);
+  bad.player.Gems(-1);
+  bad.spins = -3;
+  bad.gadgets[2] = -7;
+  bad.levels[1].score = -40;
+  bad.levels[1].stage = -2;
+  bad.vehicles[0].upgrades[3].activeLevel = -1;
+  bad.vehicles[0].customization[0].active = 99;
+  bad.multiplierData.reward.x = -2.0f;
+  store->SetString(keys::DATA, json::Write(bad));
+  log::ClearRecent();
+  auto* dm = Create();
+  EXPECT_EQ(dm->data.player.Money(), 0);
+  EXPECT_EQ(dm->data.player.Gems(), 0);
+  EXPECT_EQ(dm->data.spins, 0);
+  EXPECT_EQ(dm->data.gadgets[2], 0);
+  EXPECT_EQ(dm->data.gadgets[1], defaults.gadgets[1]);
+  EXPECT_EQ(dm->data.levels[1].score, 0);
+  EXPECT_EQ(dm->data.levels[1].stage, 0);
+  EXPECT_EQ(dm->data.vehicles[0].upgrades[3].activeLevel, 0);
+  EXPECT_EQ(dm->data.vehicles[0].customization[0].active, 0);
+  EXPECT_EQ(dm->data.multiplierData.reward.x, 0.0f);
+  const std::string log = log::RecentText();
+  for (const char* named : {"player.money -500 -> 0", "gadgets[2] -7 -> 0", "levels[1].score -40 -> 0",
+                            "vehicles[0].customization[0].active 99 -> 0"})
+    EXPECT_NE(log.find(named), std::string::npos) << named << "\n" << log;
+  // Zero and the largest counts are values a player can hold: untouched.
+  Data edge = defaults;
+  edge.player.Money(INT32_MAX);
+  edge.spins = 0;
+  EXPECT_TRUE(DataManager::ClampCounts(edge).empty());
+  EXPECT_EQ(edge.player.Money(), INT32_MAX);
+}
+
+TEST_F(DataManagerTest, HugeStoredListsAreCutToTodaysLength) {
+  Data big = defaults;
+  big.vehicles[0].customization[0].item.assign(100000, true);
+  big.vehicles[0].upgrades.resize(50, defaults.vehicles[0].upgrades[0]);
+  store->SetString(keys::DATA, json::Write(big));
+  auto* dm = Create();
+  EXPECT_EQ(dm->data.vehicles[0].customization[0].item.size(), defaults.vehicles[0].customization[0].item.size());
+  EXPECT_EQ(dm->data.vehicles[0].upgrades.size(), defaults.vehicles[0].upgrades.size());
 }
 
 TEST_F(DataManagerTest, ASecondManagerRemovesItselfAndTheFirstStays) {

@@ -56,6 +56,22 @@ TEST_F(SceneFlowTest, LaterStartsSkipTheTermsAndCountSessions) {
   }
 }
 
+TEST_F(SceneFlowTest, TheSessionCountStopsAtTheLargestCount) {
+  store->SetInt(keys::ACCEPTED_TOS, 1);
+  struct Case {
+    int stored, counted;
+  };
+  for (const Case& c : {Case{INT32_MAX - 1, INT32_MAX}, Case{INT32_MAX, INT32_MAX}, Case{-5, 0}}) {
+    SCOPED_TRACE(c.stored);
+    store->SetInt(keys::SESSION_COUNT, c.stored);
+    GameProcess game(*store);
+    game.engine->LoadSceneNow("Intro");
+    ASSERT_TRUE(game.RunUntil([&] { return game.engine->ActiveSceneName() == "Menu"; }));
+    game.Frames(2);
+    EXPECT_EQ(store->GetInt(keys::SESSION_COUNT), c.counted);
+  }
+}
+
 TEST_F(SceneFlowTest, AWorldAndBackKeepsTheSameMenuAndCountsLevelStarts) {
   GameProcess game(*store);
   game.engine->LoadSceneNow("Menu");

@@ -21,6 +21,9 @@ TEST(GhostTest, StoredTextHasTheMembersInOrder) {
   std::string error;
   EXPECT_FALSE(ReadGhost(R"({"position":[{"x":1}],"rotation":[]})", back, &error));
   EXPECT_FALSE(ReadGhost("{", back, &error));
+  // A zero rotation reads as none; the largest reasonable pose still reads.
+  ASSERT_TRUE(ReadGhost(R"({"position":[{"x":1e6,"y":-1e6}],"rotation":[{"w":0}]})", back, &error)) << error;
+  EXPECT_EQ(back.rotation[0].w, 1.0f);
 }
 
 TEST(GhostTest, ARecordedRunReplaysStepForStepWithItsOwnModel) {
@@ -65,7 +68,17 @@ TEST(GhostTest, NoOrBrokenGhostSpawnsNothing) {
   struct Case {
     const char* stored;  // nullptr: no key
   };
-  const Case cases[] = {{nullptr}, {"not json"}, {R"({"carID":7,"position":[],"rotation":[]})"}};
+  const std::string deep(200000, '[');
+  const std::string deepObject = R"({"position":)" + std::string(100, '[');
+  const std::string huge = R"({"carID":0,"position":[],"rotation":[],"pad":")" + std::string(kMaxGhostBytes, ' ') + "\"}";
+  const Case cases[] = {{nullptr},
+                        {"not json"},
+                        {R"({"carID":7,"position":[],"rotation":[]})"},
+                        {deep.c_str()},
+                        {deepObject.c_str()},
+                        {huge.c_str()},
+                        {R"({"carID":0,"position":[{"x":1e30}],"rotation":[{}]})"},
+                        {R"({"carID":0,"position":[{"x":1}],"rotation":[{"w":1e39}]})"}};
   for (const auto& c : cases) {
     test::RunWorld world;
     if (c.stored) world.store->SetString(keys::GhostKey("Forest"), c.stored);
@@ -73,7 +86,7 @@ TEST(GhostTest, NoOrBrokenGhostSpawnsNothing) {
     auto* spawner = world.engine.CreateObject("GhostSpawner")->AddComponent<GhostSpawner>();
     spawner->ghostVehicles.push_back([](SceneObject&) {});
     world.engine.ReleaseWake();
-    EXPECT_FALSE(spawner->Spawned()) << (c.stored ? c.stored : "(none)");
+    EXPECT_FALSE(spawner->Spawned()) << (c.stored ? std::string(c.stored).substr(0, 80) : "(none)");
   }
 }
 

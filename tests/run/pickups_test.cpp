@@ -70,6 +70,37 @@ TEST_F(PickupTest, CoinsPayAtOnceWithTheMultiplierRoundingHalvesToEven) {
   EXPECT_EQ(world.device.VibrationCount(), 0);  // "VIBRATION" missing: no vibration
 }
 
+TEST_F(PickupTest, AFullWalletAndRunCountStopAtTheLargestCount) {
+  struct Case {
+    float multiplier;  // 0: none running; a damaged save can hold any
+    int32_t wallet, run;
+    int value;
+    int32_t walletAfter, runAfter;
+  };
+  const int32_t top = INT32_MAX;
+  const Case cases[] = {
+      {0, top - 5, 0, 10, top, 10},
+      {0, top, top - 1, 50, top, top},
+      {0, top - 10, 7, 10, top, 17},  // exactly reaching the top
+      {1e30f, 0, 0, 10, top, top},    // a multiplier past any count pays the largest one
+      {1e30f, top, top, 100, top, top},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.multiplier);
+    SCOPED_TRACE(c.wallet);
+    if (c.multiplier > 0) {
+      Multiplier(c.multiplier);
+    } else {
+      world.dataManager->data.multiplierData.endDate.clear();
+    }
+    world.dataManager->data.player.Money(c.wallet);
+    hud->collectedMoney = c.run;
+    Catch(Item("coin", c.value, {0, 2, 3}));
+    EXPECT_EQ(world.dataManager->data.player.Money(), c.walletAfter);
+    EXPECT_EQ(hud->collectedMoney, c.runAfter);
+  }
+}
+
 TEST_F(PickupTest, CaughtItemsFlyInAndVanishLiftedAboveTheCollector) {
   world.store->SetInt(keys::VIBRATION, 1);
   collector->Start();

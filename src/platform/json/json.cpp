@@ -177,14 +177,25 @@ bool Document::Parse(std::string_view text, std::string* error, const ParseLimit
 
 Node Document::Root() const { return Node(&impl_->doc); }
 
-void Reader::Fail(const char* expected) {
-  result_.ok = false;
+std::string Reader::Path() const {
   std::string where;
   for (auto& p : path_) {
     if (!where.empty() && p[0] != '[') where += '.';
     where += p;
   }
+  return where;
+}
+
+void Reader::Fail(const char* expected) {
+  result_.ok = false;
+  std::string where = Path();
   result_.error = (where.empty() ? std::string("the value") : "member " + where) + " is not " + expected;
+}
+
+void Reader::Missing(const char* name) {
+  if (result_.missingCount++ >= ReadResult::kMaxNamed) return;
+  std::string where = Path();
+  result_.missing.push_back(where.empty() ? std::string(name) : where + "." + name);
 }
 
 }  // namespace ridgeline::json

@@ -9,11 +9,15 @@
 //   LevelData back; auto r = json::Read(text, back);  // r.ok, r.error
 //
 // Writing is compact, member names equal field names, floats in the shortest form that reads back to
-// the same value. Reading leaves missing (and null) members at their constructor defaults, ignores
-// unknown members, and fails — with a message naming the member — on text that is not JSON or on a value
-// of the wrong type.
+// the same value. Reading leaves missing (and null) members as the record already holds them (list
+// entries start as the entry already at that place, or the constructor's defaults), names them in
+// ReadResult::missing, ignores unknown members, and fails — with a message naming the member — on text
+// that is not JSON, is past ParseLimits, or holds a value of the wrong type. Reading a stored text into a
+// copy of the default record therefore completes whatever the text lacks from the defaults.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -144,6 +148,10 @@ class Document {
 struct ReadResult {
   bool ok = true;
   std::string error;
+  // Paths of the members the text lacked ("player.money", "vehicles[2].upgrades"), the first kMaxNamed.
+  static constexpr size_t kMaxNamed = 16;
+  std::vector<std::string> missing;
+  size_t missingCount = 0;
 };
 
 class Reader {
@@ -155,7 +163,7 @@ class Reader {
   void operator()(const char* name, T& field) {
     if (!result_.ok) return;
     Node m = node_.Member(name);
-    if (!m.Exists() || m.IsNull()) return;
+    if (!m.Exists() || m.IsNull()) return Missing(name);
     path_.push_back(name);
     Read(m, field);
     path_.pop_back();
@@ -172,7 +180,10 @@ class Reader {
     if (n.IsInteger()) v = n.GetInt(); else Fail("an integer");
   }
   void Read(Node n, float& v) {
-    if (n.IsNumber()) v = static_cast<float>(n.GetDouble()); else Fail("a number");
+    if (n.IsNumber() && std::fabs(n.GetDouble()) <= std::numeric_limits<float>::max())
+      v = static_cast<float>(n.GetDouble());
+    else
+      Fail("a number within the range of a float");
   }
   void Read(Node n, double& v) {
     if (n.IsNumber()) v = n.GetDouble(); else Fail("a number");
@@ -203,7 +214,7 @@ class Reader {
     std::vector<T> out;
     out.reserve(n.Size());
     for (size_t i = 0; i < n.Size() && result_.ok; ++i) {
-      T item{};
+      T item = i < list.size() ? list[i] : T{};
       Node e = n.At(i);
       if (!e.IsNull()) {
         path_.push_back("[" + std::to_string(i) + "]");
@@ -226,6 +237,8 @@ class Reader {
 
  private:
   void Fail(const char* expected);
+  void Missing(const char* name);
+  std::string Path() const;
   Node node_;
   ReadResult result_;
   std::vector<std::string> path_;

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <system_error>
+#include <thread>
 
 #include "platform/base/log.h"
 
@@ -22,51 +25,106 @@ struct KeyValueStore::Db {
 
 namespace {
 
-bool Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
+int Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
   char* msg = nullptr;
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
   if (rc != SQLITE_OK && error) *error = msg ? msg : sqlite3_errstr(rc);
   sqlite3_free(msg);
-  return rc == SQLITE_OK;
+  return rc;
 }
 
-std::unique_ptr<KeyValueStore::Db> TryOpen(const std::string& path, std::map<std::string, StoredValue>& cache,
-                                           std::string& error) {
-  auto db = std::make_unique<KeyValueStore::Db>();
-  int rc = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    error = db->handle ? sqlite3_errmsg(db->handle) : sqlite3_errstr(rc);
-    return nullptr;
+enum class OpenMode { ReadWrite, ReadOnly, Immutable };
+// Corrupt: the file itself is proven unusable. Machine: the disk, a lock or the folder stood in the way;
+// the same file may open fine later.
+enum class Fault { None, Corrupt, Machine };
+
+Fault FaultOf(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Fault::Corrupt : Fault::Machine;
+}
+
+struct Opened {
+  std::unique_ptr<KeyValueStore::Db> db;
+  Fault fault = Fault::None;
+  std::string error;
+};
+
+// A file name as an SQLite URI, for the read-only ways of opening.
+std::string Uri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    } else {
+      uri += static_cast<char>(c);
+    }
   }
-  sqlite3_busy_timeout(db->handle, 2000);
-  // WAL with NORMAL sync: each commit is atomic and survives the process being killed; only a power cut
-  // can lose the latest commits, never tear one.
-  if (!Exec(db->handle, "PRAGMA journal_mode=WAL", &error) || !Exec(db->handle, "PRAGMA synchronous=NORMAL", &error))
-    return nullptr;
-  sqlite3_stmt* check = nullptr;
-  if (sqlite3_prepare_v2(db->handle, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(db->handle);
-    return nullptr;
+  return uri + "?" + query;
+}
+
+Opened TryOpen(const std::string& path, OpenMode mode, std::chrono::milliseconds busyTimeout,
+               std::map<std::string, StoredValue>& cache) {
+  Opened out;
+  auto fail = [&](int rc, const std::string& why) {
+    out.db.reset();
+    out.fault = FaultOf(rc);
+    out.error = why;
+    return std::move(out);
+  };
+  out.db = std::make_unique<KeyValueStore::Db>();
+  sqlite3*& h = out.db->handle;
+  int rc = mode == OpenMode::ReadWrite
+               ? sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+               : sqlite3_open_v2(Uri(path, mode == OpenMode::ReadOnly ? "mode=ro" : "immutable=1").c_str(), &h,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+  sqlite3_extended_result_codes(h, 1);
+  sqlite3_busy_timeout(h, static_cast<int>(busyTimeout.count()));
+  std::string error;
+  if (mode == OpenMode::ReadWrite) {
+    // WAL with NORMAL sync: each commit is atomic and survives the process being killed; only a power cut
+    // can lose the latest commits, never tear one.
+    if ((rc = Exec(h, "PRAGMA journal_mode=WAL", &error)) != SQLITE_OK) return fail(rc, error);
+    if ((rc = Exec(h, "PRAGMA synchronous=NORMAL", &error)) != SQLITE_OK) return fail(rc, error);
+    sqlite3_stmt* check = nullptr;
+    if ((rc = sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK)
+      return fail(rc, sqlite3_errmsg(h));
+    rc = sqlite3_step(check);
+    bool healthy = rc == SQLITE_ROW && sqlite3_column_text(check, 0) &&
+                   std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) error = sqlite3_errmsg(h);
+    sqlite3_finalize(check);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, error);
+    if (!healthy) return fail(SQLITE_CORRUPT, "the integrity check failed");
+    if ((rc = Exec(h, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+                   &error)) != SQLITE_OK)
+      return fail(rc, error);
+  } else {
+    // Read-only: no table yet is an empty store, not an error.
+    sqlite3_stmt* has = nullptr;
+    if ((rc = sqlite3_prepare_v2(h, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                                 &has, nullptr)) != SQLITE_OK)
+      return fail(rc, sqlite3_errmsg(h));
+    rc = sqlite3_step(has);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) error = sqlite3_errmsg(h);
+    sqlite3_finalize(has);
+    if (rc == SQLITE_DONE) {
+      cache.clear();
+      return out;
+    }
+    if (rc != SQLITE_ROW) return fail(rc, error);
   }
-  bool healthy = sqlite3_step(check) == SQLITE_ROW &&
-                 std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  sqlite3_finalize(check);
-  if (!healthy) {
-    error = "the integrity check failed";
-    return nullptr;
-  }
-  if (!Exec(db->handle,
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
-            &error))
-    return nullptr;
   sqlite3_stmt* all = nullptr;
-  if (sqlite3_prepare_v2(db->handle, "SELECT key, kind, value FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(db->handle);
-    return nullptr;
+  if ((rc = sqlite3_prepare_v2(h, "SELECT key, kind, value FROM prefs", -1, &all, nullptr)) != SQLITE_OK) {
+    // The table is there but not of our shape: the file is not a store of this game.
+    return fail((rc & 0xff) == SQLITE_ERROR ? SQLITE_CORRUPT : rc, sqlite3_errmsg(h));
   }
   cache.clear();
   while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)));
+    const unsigned char* k = sqlite3_column_text(all, 0);
+    std::string key(k ? reinterpret_cast<const char*>(k) : "");
     int kind = sqlite3_column_int(all, 1);
     StoredValue v;
     if (kind == 0) {
@@ -79,66 +137,123 @@ std::unique_ptr<KeyValueStore::Db> TryOpen(const std::string& path, std::map<std
     }
     cache.emplace(std::move(key), std::move(v));
   }
+  if (rc != SQLITE_DONE) error = sqlite3_errmsg(h);
   sqlite3_finalize(all);
   if (rc != SQLITE_DONE) {
-    error = sqlite3_errmsg(db->handle);
-    return nullptr;
+    cache.clear();
+    return fail(rc, error);
   }
-  if (sqlite3_prepare_v2(db->handle, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                                     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                         -1, &db->upsert, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db->handle, "DELETE FROM prefs WHERE key = ?1", -1, &db->erase, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(db->handle);
-    return nullptr;
-  }
-  return db;
+  if (mode != OpenMode::ReadWrite) return out;
+  if ((rc = sqlite3_prepare_v2(h, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                               -1, &out.db->upsert, nullptr)) != SQLITE_OK ||
+      (rc = sqlite3_prepare_v2(h, "DELETE FROM prefs WHERE key = ?1", -1, &out.db->erase, nullptr)) != SQLITE_OK)
+    return fail(rc, sqlite3_errmsg(h));
+  return out;
 }
-}  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
-  std::unique_ptr<KeyValueStore> store(new KeyValueStore());
-  store->file_ = file;
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  std::string error;
-  store->db_ = TryOpen(file.string(), store->cache_, error);
-  if (store->db_) return store;
-
-  // Keep the broken file for whoever wants to look at it, and start afresh.
-  store->db_.reset();
+void MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, std::error_code& ec) {
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                    std::chrono::system_clock::now().time_since_epoch()).count();
-  std::filesystem::path aside = file;
+  aside = file;
   aside += ".corrupt-" + std::to_string(stamp);
   std::filesystem::rename(file, aside, ec);
-  if (!ec) {
-    for (const char* suffix : {"-wal", "-shm"}) {
-      std::error_code ignored;
-      std::filesystem::path side = file;
-      side += suffix;
-      std::filesystem::path sideAside = aside;
-      sideAside += suffix;
-      if (std::filesystem::exists(side, ignored)) std::filesystem::rename(side, sideAside, ignored);
-    }
-    store->movedAside_ = aside;
-    log::Error("the saved data store ", file.string(), " could not be used (", error, "); it was moved to ",
-               aside.string(), " and a new store was started");
-    std::string again;
-    store->db_ = TryOpen(file.string(), store->cache_, again);
-    if (store->db_) return store;
-    error = again;
+  if (ec) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ignored;
+    std::filesystem::path side = file;
+    side += suffix;
+    std::filesystem::path sideAside = aside;
+    sideAside += suffix;
+    if (std::filesystem::exists(side, ignored)) std::filesystem::rename(side, sideAside, ignored);
   }
-  log::Error("cannot open the saved data store ", file.string(), " (", error,
-             "); progress will be kept in memory only for this session");
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file, const StoreOpenOptions& options) {
+  std::unique_ptr<KeyValueStore> store(new KeyValueStore());
+  store->file_ = file;
+  store->busyTimeout_ = options.busyTimeout;
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  const std::string path = file.string();
+  Opened opened;
+  for (int attempt = 1; attempt <= std::max(1, options.attempts); ++attempt) {
+    opened = TryOpen(path, OpenMode::ReadWrite, options.busyTimeout, store->cache_);
+    if (opened.db) {
+      store->db_ = std::move(opened.db);
+      return store;
+    }
+    if (opened.fault == Fault::Corrupt) break;
+    log::Warning("the saved data store ", path, " cannot be opened for writing (", opened.error, "), try ", attempt,
+                 " of ", options.attempts);
+    if (attempt < options.attempts) std::this_thread::sleep_for(options.retryPause);
+  }
+
+  if (opened.fault == Fault::Corrupt) {
+    // Keep the broken file for whoever wants to look at it, and start afresh.
+    std::filesystem::path aside;
+    MoveAside(file, aside, ec);
+    if (!ec) {
+      store->movedAside_ = aside;
+      log::Error("the saved data store ", path, " is damaged (", opened.error, "); it was moved to ", aside.string(),
+                 " and a new store was started");
+      opened = TryOpen(path, OpenMode::ReadWrite, options.busyTimeout, store->cache_);
+      if (opened.db) {
+        store->db_ = std::move(opened.db);
+        return store;
+      }
+    } else {
+      opened.error += "; moving it aside failed: " + ec.message();
+    }
+  }
+
+  // The machine is in the way (or the fresh store could not be made): run on what can be read, leave
+  // the file alone. Read-only first (sees the latest commits), then as an unchanging file (needs no
+  // lock or shared-memory file, so it works on a full disk and a read-only folder).
+  const std::string why = opened.error;
+  if (!store->movedAside_) {
+    for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::Immutable}) {
+      Opened ro = TryOpen(path, mode, options.busyTimeout, store->cache_);
+      if (!ro.db) continue;
+      store->db_ = std::move(ro.db);
+      store->health_ = StoreHealth::ReadOnly;
+      log::Error("the saved data store ", path, " can be read but not written (", why,
+                 "); this session's progress will not be saved; the file is kept as it is");
+      store->notice_ = "Your progress was loaded, but it cannot be saved (" + why + ").";
+      return store;
+    }
+  }
   store->cache_.clear();
+  store->health_ = StoreHealth::MemoryOnly;
+  log::Error("cannot read the saved data store ", path, " (", why,
+             "); this session starts from the default progress and is kept in memory only; the file is kept");
+  store->notice_ = "Your saved progress cannot be read right now (" + why + "); this session will not be saved.";
   return store;
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::InMemory() {
   std::unique_ptr<KeyValueStore> store(new KeyValueStore());
-  std::string error;
-  store->db_ = TryOpen(":memory:", store->cache_, error);
+  store->db_ = TryOpen(":memory:", OpenMode::ReadWrite, std::chrono::milliseconds(0), store->cache_).db;
   return store;
+}
+
+void KeyValueStore::SetNoticeHandler(std::function<void(const std::string&)> handler) {
+  noticeHandler_ = std::move(handler);
+  if (noticeHandler_ && !notice_.empty()) noticeHandler_(notice_);
+}
+
+void KeyValueStore::Tell(const std::string& notice) {
+  if (notice == notice_) return;
+  notice_ = notice;
+  if (noticeHandler_) noticeHandler_(notice_);
+}
+
+bool KeyValueStore::WriteFailed(const std::string& what, const std::string& why) {
+  log::Error("could not ", what, " in ", file_.string(), ": ", why, "; the previous value is kept");
+  Tell("Your progress could not be saved (" + why + ").");
+  return false;
 }
 
 KeyValueStore::~KeyValueStore() = default;
@@ -173,7 +288,24 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
   return fallback;
 }
 
+namespace {
+// One statement, tried again once when another process held the lock for the whole busy timeout.
+int StepOnce(sqlite3_stmt* st) {
+  int rc = sqlite3_step(st);
+  if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+    sqlite3_reset(st);
+    rc = sqlite3_step(st);
+  }
+  sqlite3_reset(st);
+  return rc;
+}
+}  // namespace
+
 bool KeyValueStore::Put(const std::string& key, const StoredValue& value) {
+  if (health_ != StoreHealth::Saving) {
+    cache_[key] = value;  // for this session; the notice already says nothing is saved
+    return false;
+  }
   if (db_) {
     sqlite3_stmt* st = db_->upsert;
     sqlite3_reset(st);
@@ -188,13 +320,8 @@ bool KeyValueStore::Put(const std::string& key, const StoredValue& value) {
         break;
       }
     }
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-      log::Error("could not store \"", key, "\" in ", file_.string(), ": ", sqlite3_errstr(rc),
-                 "; the previous value is kept");
-      return false;
-    }
+    int rc = StepOnce(st);
+    if (rc != SQLITE_DONE) return WriteFailed("store \"" + key + "\"", sqlite3_errstr(rc));
   }
   cache_[key] = value;
   return true;
@@ -207,28 +334,29 @@ bool KeyValueStore::SetString(const std::string& key, const std::string& value) 
 }
 
 bool KeyValueStore::DeleteKey(const std::string& key) {
+  if (health_ != StoreHealth::Saving) {
+    cache_.erase(key);
+    return false;
+  }
   if (db_) {
     sqlite3_stmt* st = db_->erase;
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-      log::Error("could not delete \"", key, "\" from ", file_.string(), ": ", sqlite3_errstr(rc));
-      return false;
-    }
+    int rc = StepOnce(st);
+    if (rc != SQLITE_DONE) return WriteFailed("delete \"" + key + "\"", sqlite3_errstr(rc));
   }
   cache_.erase(key);
   return true;
 }
 
 bool KeyValueStore::DeleteAll() {
+  if (health_ != StoreHealth::Saving) {
+    cache_.clear();
+    return false;
+  }
   if (db_) {
     std::string error;
-    if (!Exec(db_->handle, "DELETE FROM prefs", &error)) {
-      log::Error("could not erase the store ", file_.string(), ": ", error);
-      return false;
-    }
+    if (Exec(db_->handle, "DELETE FROM prefs", &error) != SQLITE_OK) return WriteFailed("erase the store", error);
   }
   cache_.clear();
   return true;

@@ -1,10 +1,14 @@
 #pragma once
 // The persistent key-value store: integers, floats and texts under text keys, in an SQLite file.
 // Every write is its own transaction, so a process killed at any instant leaves each key with its old
-// or its new value. A file that cannot be opened or fails its integrity check is moved aside (never
-// deleted) and a new store is started.
+// or its new value. Only a file proven broken (not a database, failing its integrity check, a table of
+// another shape) is moved aside (never deleted) and a new store started. A fault of the machine (a full
+// disk, an I/O error, a lock held by another process, a read-only folder) is retried, then the store
+// runs on what it could read, keeps the file where it is and says so in Notice().
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,11 +25,23 @@ struct StoredValue {
   StoredKind Kind() const { return static_cast<StoredKind>(value.index()); }
 };
 
+// How the store keeps what is written to it.
+enum class StoreHealth {
+  Saving,      // written through to the file
+  ReadOnly,    // the file was read but cannot be written: changes last this session only
+  MemoryOnly,  // the file could not be read (it is kept): the session starts empty and is not saved
+};
+
+struct StoreOpenOptions {
+  int attempts = 3;                                 // tries of a read-write open before falling back
+  std::chrono::milliseconds busyTimeout{2000};      // how long one try waits for another process' lock
+  std::chrono::milliseconds retryPause{250};        // between tries
+};
+
 class KeyValueStore {
  public:
-  // Opens (or creates) the store file. Never fails: a broken file is moved aside and logged, and if the
-  // folder cannot be written at all the store runs in memory and says so.
-  static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
+  // Opens (or creates) the store file. Never fails: see the top of this file for what it does instead.
+  static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, const StoreOpenOptions& options = {});
   // A store that lives only in memory (tests, or when the data folder is unusable).
   static std::unique_ptr<KeyValueStore> InMemory();
   ~KeyValueStore();
@@ -36,7 +52,8 @@ class KeyValueStore {
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
   std::optional<StoredValue> Get(const std::string& key) const;
 
-  // False (and logged) when the write could not be stored, e.g. a full disk; the old value stays.
+  // False (and logged, and told through the notice) when the write could not be stored, e.g. a full disk:
+  // while Saving the old value stays; in a ReadOnly or MemoryOnly store the value is kept for the session.
   bool SetInt(const std::string& key, int value);
   bool SetFloat(const std::string& key, float value);
   bool SetString(const std::string& key, const std::string& value);
@@ -48,14 +65,25 @@ class KeyValueStore {
   const std::filesystem::path& File() const { return file_; }
   // The file a broken store was moved to at open, if that happened.
   const std::optional<std::filesystem::path>& MovedAside() const { return movedAside_; }
-  bool Persistent() const { return db_ != nullptr && !file_.empty(); }
+  bool Persistent() const { return db_ != nullptr && !file_.empty() && health_ == StoreHealth::Saving; }
+  StoreHealth Health() const { return health_; }
+  // What is wrong, in a sentence the game can show the player; "" while everything is saved.
+  const std::string& Notice() const { return notice_; }
+  // Called with the notice now (when there is one) and whenever a new problem appears.
+  void SetNoticeHandler(std::function<void(const std::string&)> handler);
 
   struct Db;
 
  private:
   KeyValueStore() = default;
   bool Put(const std::string& key, const StoredValue& value);
+  bool WriteFailed(const std::string& what, const std::string& why);
+  void Tell(const std::string& notice);
   std::unique_ptr<Db> db_;
+  StoreHealth health_ = StoreHealth::Saving;
+  std::string notice_;
+  std::function<void(const std::string&)> noticeHandler_;
+  std::chrono::milliseconds busyTimeout_{2000};
   std::filesystem::path file_;
   std::optional<std::filesystem::path> movedAside_;
   // Reads are served from memory; the file is written through on every change.

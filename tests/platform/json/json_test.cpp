@@ -83,9 +83,53 @@ TEST(JsonTest, MissingAndNullMembersKeepDefaultsUnknownOnesAreIgnored) {
   EXPECT_TRUE(back.items[0].on);  // the element's own default
 }
 
+TEST(JsonTest, ReadingOverDefaultsCompletesEachEntryAndNamesWhatWasMissing) {
+  Outer defaults;
+  defaults.items = {{"first", false, {true}}, {"second", false, {}}};
+  Outer back = defaults;
+  auto r = json::Read(R"({"items":[{"name":"x"},{"on":true},{}]})", back);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(back.items.size(), 3u);
+  EXPECT_EQ(back.items[0].name, "x");
+  EXPECT_FALSE(back.items[0].on);  // from the entry it replaced
+  EXPECT_EQ(back.items[0].flags, std::vector<bool>{true});
+  EXPECT_EQ(back.items[1].name, "second");
+  EXPECT_TRUE(back.items[2].on);  // no entry there before: the constructor's default
+  EXPECT_EQ(r.missing, (std::vector<std::string>{"count", "ratio", "items[0].on", "items[0].flags", "items[1].name",
+                                                 "items[1].flags", "items[2].name", "items[2].on", "items[2].flags",
+                                                 "numbers", "text"}));
+  EXPECT_EQ(r.missingCount, r.missing.size());
+}
+
+TEST(JsonTest, NestingUpToTheLimitParsesAndOneLevelMoreDoesNot) {
+  struct Case {
+    int depth, limit;
+    bool parses;
+  };
+  for (const Case& c : {Case{64, 64, true}, Case{65, 64, false}, Case{1, 1, true}, Case{2, 1, false},
+                        Case{100000, 64, false}}) {
+    json::Document doc;
+    json::ParseLimits limits;
+    limits.maxDepth = c.limit;
+    std::string error;
+    std::string text = std::string(c.depth, '[') + std::string(c.depth, ']');
+    EXPECT_EQ(doc.Parse(text, &error, limits), c.parses) << c.depth << " " << error;
+    if (!c.parses) {
+      EXPECT_NE(error.find("nested deeper than " + std::to_string(c.limit)), std::string::npos) << error;
+    }
+  }
+  json::ParseLimits small;
+  small.maxBytes = 10;
+  json::Document doc;
+  std::string error;
+  EXPECT_TRUE(doc.Parse("[1,2,3,4]", &error, small)) << error;
+  EXPECT_FALSE(doc.Parse("[1,2,3,4,5]", &error, small));
+  EXPECT_NE(error.find("11 bytes, more than the 10"), std::string::npos) << error;
+}
+
 TEST(JsonTest, BadTextAndWrongTypesFailWithAMessage) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* mentions;
   };
   const Case cases[] = {
@@ -99,6 +143,10 @@ TEST(JsonTest, BadTextAndWrongTypesFailWithAMessage) {
       {R"({"items":{}})", "items"},
       {R"({"items":[{"on":1}]})", "items[0].on"},
       {R"({"numbers":[1,"x"]})", "numbers[1]"},
+      {R"({"ratio":1e39})", "ratio"},
+      {R"({"ratio":-3.5e38})", "ratio"},
+      {std::string(100000, '['), "nested deeper than 64"},
+      {std::string(65, '[') + std::string(65, ']'), "nested deeper than 64"},
   };
   for (const auto& c : cases) {
     Outer back;
