@@ -18,6 +18,7 @@
 #include "content/game_scenes.h"
 #include "content/sounds/sound_library.h"
 #include "content/worlds/world_definition.h"
+#include "content/worlds/world_index.h"
 #include "core/scene_management.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "core/stored_keys.h"
@@ -138,7 +139,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       return 2;
     }
     // A broken world file is refused before anything runs, with the file and the field named.
-    if (!content::LoadWorldDefinition(content::WorldFile(services.contentDir, options.drive->world), &error)) {
+    auto worldFile = content::WorldFile(services.contentDir, options.drive->world, &error);
+    if (!worldFile || !content::LoadWorldDefinition(*worldFile, &error)) {
       err << "ridgeline: broken content: " << error << "\n";
       return 3;
     }
