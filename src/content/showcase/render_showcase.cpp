@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "content/effects/effect_looks.h"
 #include "content/showcase/sample_world.h"
-#include "platform/render/effects.h"
 #include "platform/render/render.h"
 
 namespace ridgeline::content {
@@ -162,6 +162,7 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
   decorate(sw::LeafyTree(leaves), sw::LeafyTreeFar(leaves), scatter.leafy, foliage);
   decorate(sw::Rock(3), sw::RockFar(), scatter.rocks, stone);
 
+  const content::EffectLooks looks = content::LoadGameEffectLooks();
   // Gates with fireworks every 100 m.
   auto gateMesh = std::make_shared<Mesh>(meshes::Torus(5.5f, 0.25f, 32, 8, Color(0.95f, 0.75f, 0.15f)));
   auto gold = std::make_shared<Material>("lit", "gold");
@@ -173,7 +174,7 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
          Heading(z) * AngleAxisDegrees(90, Vec3(1, 0, 0)));
     auto* fw = engine.CreateObject("fireworks");
     fw->SetPosition(RoadPoint(z, 0) + Vec3(0, 9.0f, 0));
-    fireworks.push_back(fw->AddComponent<ParticleEmitter>(effects::Fireworks(), false));
+    fireworks.push_back(fw->AddComponent<ParticleEmitter>(looks.Particles("fireworks"), false));
     fireworkZ.push_back(z);
   }
 
@@ -213,15 +214,15 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
 
   auto* skidPoint = engine.CreateObject("skid", car);
   skidPoint->SetLocalPosition({0.95f, -0.4f, -1.15f});
-  driver->skid = skidPoint->AddComponent<TrailRenderer>(effects::SkidMark());
+  driver->skid = skidPoint->AddComponent<TrailRenderer>(looks.Trail("skidMark"));
   auto* smokePoint = engine.CreateObject("smoke", car);
   smokePoint->SetLocalPosition({0.95f, -0.25f, -1.4f});
   smokePoint->SetLocalRotation(EulerDegrees(-30, 180, 0));
-  driver->smoke = smokePoint->AddComponent<ParticleEmitter>(effects::Smoke(), false);
+  driver->smoke = smokePoint->AddComponent<ParticleEmitter>(looks.Particles("smoke"), false);
   auto* flamePoint = engine.CreateObject("flames", car);
   flamePoint->SetLocalPosition({0.5f, 0.15f, -2.15f});
   flamePoint->SetLocalRotation(EulerDegrees(0, 180, 0));
-  driver->flames = flamePoint->AddComponent<ParticleEmitter>(effects::Flames(), false);
+  driver->flames = flamePoint->AddComponent<ParticleEmitter>(looks.Particles("flames"), false);
   driver->fireworks = fireworks;
   driver->fireworkZ = fireworkZ;
 
@@ -233,7 +234,7 @@ void BuildRenderTestScene(Engine& engine, Scene&) {
   cam->fieldOfView = 60.0f;
   camObj->AddComponent<PostProcessLayer>();
   auto* effect = camObj->AddComponent<ImageEffect>();
-  effect->material = std::make_shared<Material>("speed_lines", "speed lines");
+  effect->material = looks.SpeedLinesMaterial("speed lines");
   driver->speedLines = effect->material.get();
   camObj->AddComponent<DemoChaseCamera>()->target = car;
   auto* volume = engine.CreateObject("Post-processing")->AddComponent<PostProcessVolume>();

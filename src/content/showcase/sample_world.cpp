@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "platform/render/effects.h"
+#include "content/effects/effect_looks.h"
 
 namespace ridgeline::sample_world {
 
@@ -288,8 +288,10 @@ Built Build(RenderWorld& world, const Options& o) {
   }
 
   // Effects along the road.
-  ParticleSettings kinds[] = {effects::Smoke(),  effects::Sand(),      effects::Mud(),
-                              effects::Flames(), effects::Fireworks(), effects::Explosion()};
+  const content::EffectLooks looks = content::LoadGameEffectLooks();
+  ParticleSettings kinds[] = {looks.Particles("smoke"),  looks.Particles("sand"),      looks.Particles("mud"),
+                              looks.Particles("flames"), looks.Particles("fireworks"), looks.Particles("explosion")};
+  const TrailSettings skid = looks.Trail("skidMark"), streak = looks.Trail("streak");
   for (int i = 0; i < o.emitters; ++i) {
     ParticleSettings ps = kinds[i % 6];
     if (!ps.looping) {
@@ -309,7 +311,7 @@ Built Build(RenderWorld& world, const Options& o) {
     b.emitters.push_back(e);
   }
   for (int i = 0; i < o.trails; ++i) {
-    auto t = std::make_shared<TrailRibbon>(i < 3 ? effects::SkidMark() : effects::Streak());
+    auto t = std::make_shared<TrailRibbon>(i < 3 ? skid : streak);
     if (t->settings.time > 0) t->settings.time = 1e9f;  // drawn once, kept for the picture
     float offset = -1.2f + i * 0.8f;
     for (float z = 4.0f + i * 10.0f; z < 40.0f + i * 14.0f; z += 0.5f) {

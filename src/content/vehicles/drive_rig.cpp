@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/effects/effect_looks.h"
 #include "content/sounds/sound_library.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
@@ -31,7 +32,7 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
     cam->AddComponent<Camera>()->farClipPlane = 600.0f;
   }
   auto* lines = cam->AddComponent<ImageEffect>();
-  lines->material = std::make_shared<Material>("speed_lines", "Speed lines");
+  lines->material = content::LoadGameEffectLooks().SpeedLinesMaterial("Speed lines");
   auto* rc = cam->AddComponent<RovanCamera>();
   rc->viewMode = CAMERA_MODE::ThirdPerson;
   // The level's framing; the vehicle's own offsets replace start and end when it starts, and this end

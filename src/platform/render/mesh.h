@@ -164,7 +164,7 @@ enum class BlendMode { Opaque, Alpha, Additive };
 // A shader by name plus named parameters. Built-in shaders: "lit" (sun, ambient, fog, shadows),
 // "unlit" (colour and texture, fogged), "particle", "trail", and the full-screen ones "speed_lines" and
 // "image_copy". Parameters a shader does not use are ignored; unset ones use the shader's default
-// ("_Color" white, textures white).
+// ("_Color" white, textures white; the speed lines' parameters 0: their look is content's).
 class Material {
  public:
   explicit Material(std::string shader = "lit", std::string name = {});

@@ -74,13 +74,12 @@ void GlRenderer::PostAndPresent(const RenderWorld& world, const CameraParams& ca
   glViewport(0, 0, width, height);
   glUseProgram(p->id);
   currentProgram_ = p;
-  // Parameter defaults, so an effect material only needs to set what it changes.
-  glUniform4f(p->Loc("_SpeedLinesColor"), 1, 1, 1, 0.55f);
-  glUniform1f(p->Loc("_SpeedLinesRemap"), 1.0f);
-  glUniform1f(p->Loc("_SpeedLinesRadialScale"), 0.7f);
-  glUniform1f(p->Loc("_SpeedLinesTiling"), 200.0f);
-  glUniform1f(p->Loc("_SpeedLinesAnimation"), 3.0f);
-  glUniform1f(p->Loc("_SpeedLinesPower"), 1.0f);
+  // The look is the material's (content gives every parameter); one it leaves out reads 0, never the
+  // value another material left in the program.
+  glUniform4f(p->Loc("_SpeedLinesColor"), 0, 0, 0, 0);
+  for (const char* name : {"_SpeedLinesRemap", "_SpeedLinesRadialScale", "_SpeedLinesTiling", "_SpeedLinesAnimation",
+                           "_SpeedLinesPower"})
+    glUniform1f(p->Loc(name), 0.0f);
   ApplyMaterial(*p, effect);
   BindScene(*p, scene);
   if (post) {

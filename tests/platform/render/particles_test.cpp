@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/effects.h"
 #include "platform/render/render_world.h"
 
 namespace ridgeline {
@@ -110,17 +109,6 @@ TEST(Particles, ColourAndSizeCurves) {
   EXPECT_FLOAT_EQ(EvaluateCurve(c, 0.25f), 2.0f);
   EXPECT_FLOAT_EQ(EvaluateCurve(c, 0.75f), 1.5f);
   EXPECT_FLOAT_EQ(EvaluateCurve({}, 0.75f), 1.0f);
-}
-
-TEST(Particles, PresetsAreUsable) {
-  for (auto s : {effects::Smoke(), effects::Sand(), effects::Mud(), effects::Flames(), effects::Fireworks(),
-                 effects::Explosion()}) {
-    ParticleSystem p(s);
-    p.Play();
-    Advance(p, 0.5f, 0.02f);
-    EXPECT_GT(p.Count(), 0u);
-    EXPECT_LE(static_cast<int>(p.Count()), s.maxParticles);
-  }
 }
 
 TEST(Trails, PointsFollowExpireAndAreCapped) {

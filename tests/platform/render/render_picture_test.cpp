@@ -245,6 +245,9 @@ TEST_F(RenderPictureTest, SpeedLinesFollowTheirParametersAndQuality) {
   lines->SetColor("_SpeedLinesColor", Color(1, 1, 1, 1));
   lines->SetFloat("_SpeedLinesRemap", 1.0f);
   lines->SetFloat("_SpeedLinesRadialScale", 0.7f);
+  lines->SetFloat("_SpeedLinesTiling", 200.0f);
+  lines->SetFloat("_SpeedLinesAnimation", 3.0f);
+  lines->SetFloat("_SpeedLinesPower", 1.0f);
   world.imageEffect = lines;
   renderer->SetQuality(1);
   Image rest = Draw();

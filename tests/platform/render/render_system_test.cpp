@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "content/effects/effect_looks.h"
 #include "content/showcase/render_showcase.h"
-#include "platform/render/effects.h"
 #include "platform/render/render.h"
 
 namespace ridgeline {
@@ -81,8 +81,8 @@ TEST(RenderComponents, SuspendedSystemKeepsRegistrationsAndDrawsThemWhenResumed)
 TEST(RenderComponents, EmittersPlayOnAwakeAndStopOnRequest) {
   Headless h;
   h.engine.CreateObject("cam")->AddComponent<Camera>();
-  auto* e = h.engine.CreateObject("smoke")->AddComponent<ParticleEmitter>(effects::Smoke());
-  auto* idle = h.engine.CreateObject("burst")->AddComponent<ParticleEmitter>(effects::Explosion(), false);
+  auto* e = h.engine.CreateObject("smoke")->AddComponent<ParticleEmitter>(content::LoadGameEffectLooks().Particles("smoke"));
+  auto* idle = h.engine.CreateObject("burst")->AddComponent<ParticleEmitter>(content::LoadGameEffectLooks().Particles("explosion"), false);
   EXPECT_TRUE(e->IsPlaying());
   EXPECT_FALSE(idle->IsPlaying());
   for (int i = 0; i < 10; ++i) h.engine.Frame(0.05f);
@@ -100,7 +100,7 @@ TEST(RenderComponents, EmittersPlayOnAwakeAndStopOnRequest) {
 TEST(RenderComponents, DetachedTrailStaysWhereItWasDrawn) {
   Headless h;
   auto* obj = h.engine.CreateObject("wheel");
-  auto* trail = obj->AddComponent<TrailRenderer>(effects::SkidMark());
+  auto* trail = obj->AddComponent<TrailRenderer>(content::LoadGameEffectLooks().Trail("skidMark"));
   for (int i = 0; i < 20; ++i) {
     obj->SetPosition({0, 0, i * 0.5f});
     h.engine.Frame(0.02f);
@@ -120,7 +120,7 @@ TEST(RenderComponents, DetachedTrailStaysWhereItWasDrawn) {
 TEST(RenderComponents, DetachedFadingTrailGoesOnceFaded) {
   Headless h;
   auto* obj = h.engine.CreateObject("rocket");
-  auto* trail = obj->AddComponent<TrailRenderer>(effects::Streak());  // points live 0.8 s
+  auto* trail = obj->AddComponent<TrailRenderer>(content::LoadGameEffectLooks().Trail("streak"));  // points live 0.8 s
   for (int i = 0; i < 10; ++i) {
     obj->SetPosition({0, 0, i * 1.0f});
     h.engine.Frame(0.02f);
