@@ -4,6 +4,7 @@
 
 #include "content/adverts/house_adverts.h"
 #include "content/screens/advert_screens.h"
+#include "content/economy/customization_content.h"
 #include "content/economy/customization_tables.h"
 #include "content/economy/shop_tables.h"
 #include "economy/menu_animator.h"
@@ -100,10 +101,12 @@ screens::MenuContent MenuContentFrom(Engine& engine, const GameContent& content)
         base(*model);
       });
     }
+    m.looks = MakeVehicleCustomizations(m.customization, *content.vehicles);
     for (const VehicleUpgrades& u : content.vehicles->upgrades)
       m.upgradeSizes.push_back({static_cast<int32_t>(u.engine.size()), static_cast<int32_t>(u.fuel.size()),
                                 static_cast<int32_t>(u.suspension.size()), static_cast<int32_t>(u.wheels.size())});
   }
+  m.shopLists = MakeShopLists(m.customization);
   return m;
 }
 
@@ -146,6 +149,8 @@ void BuildMenu(Engine& engine, const GameContent& content) {
 }  // namespace
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
+  // Every model of a vehicle, in the menu and in a run, wears the items saved for it.
+  content = WithCustomizedVehicles(content);
   engine.RegisterScene("Intro", {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildIntro(e); }});
   engine.RegisterScene("Menu", {nullptr, [content](Engine& e, Scene&, const std::shared_ptr<void>&) {
                                   BuildMenu(e, *content);

@@ -68,6 +68,8 @@ GarageScreen BuildGarageScreen(MenuBuild& b) {
   if (b.selector) b.selector->texts.push_back(name);
 
   auto* card = Card(kit, screen, "UpgradesCard", {{1, 0.5f}, {-40, -30}, {1000, 720}});
+  card->color = Color::Hex(0x1F2B45, 0.55f);
+  card->gradientEnd = Color::Hex(0x1F2B45, 0.7f);
   SceneObject* cardObj = &card->Object();
   ui::Sprite ticks = TickSprite(b.engine);
   const TrackLook looks[4] = {
@@ -81,7 +83,10 @@ GarageScreen BuildGarageScreen(MenuBuild& b) {
   for (int i = 0; i < 4; ++i) {
     SceneObject* row = kit.Node(cardObj, rowNames[i], {{0.5f, 0}, {0, 22 + i * 172.0f}, {940, 156}});
     auto* rowBg = row->AddComponent<ui::Image>();
-    rowBg->color = st.colors.panelAlt;
+    // Dark rows: the level label draws its slash and maximum in white.
+    rowBg->color = Color::Hex(0x34466B);
+    rowBg->gradient = true;
+    rowBg->gradientEnd = Color::Hex(0x26355A);
     rowBg->cornerRadius = 28;
     rowBg->raycastTarget = false;
     SceneObject* badge = kit.Node(row, "Badge", {{0, 0.5f}, {18, 0}, {110, 110}});
@@ -93,9 +98,9 @@ GarageScreen BuildGarageScreen(MenuBuild& b) {
     badgeImg->raycastTarget = false;
     kit.IconView(badge, "Icon", looks[i].icon, {{0.5f, 0.5f}, {0, 0}, {68, 68}}, Color(1, 1, 1));
     auto* title = kit.Label(row, "Name", Tr(b.engine, looks[i].key, looks[i].fallback), 36,
-                            st.colors.textDark, {{0, 0}, {146, 16}, {360, 48}}, ui::TextAlign::Left);
+                            st.colors.textLight, {{0, 0}, {146, 16}, {360, 48}}, ui::TextAlign::Left);
     title->style.wrap = false;
-    auto* value = kit.Label(row, "Level", "0 / 0", 34, looks[i].color.Shade(-0.25f),
+    auto* value = kit.Label(row, "Level", "0 / 0", 34, looks[i].color.Shade(0.25f),
                             {{0, 0}, {146 + kBarWidth - 170, 16}, {170, 48}}, ui::TextAlign::Right);
     value->style.wrap = false;
     // The level bar: a slider the player reads but does not drag; the buttons move it.
@@ -109,6 +114,11 @@ GarageScreen BuildGarageScreen(MenuBuild& b) {
       if (auto* fill = slider->fillRect->Object().GetComponent<ui::Image>()) {
         fill->color = looks[i].color.Shade(0.1f);
         fill->gradientEnd = looks[i].color.Shade(-0.1f);
+      }
+    if (SceneObject* track = slider->Object().FindChild("Track"))
+      if (auto* img = track->GetComponent<ui::Image>()) {
+        img->color = Color::Hex(0x17223D);
+        img->gradient = false;
       }
     SceneObject* lines = kit.Node(&slider->Object(), "Ticks", {});
     lines->GetComponent<ui::RectTransform>()->Stretch(0, 6, 0, 6);

@@ -28,6 +28,7 @@ namespace {
 struct StageLinks {
   int back = -1;  // -1: none (the main screen)
   Ref<SceneObject> first;
+  Ref<SceneObject> screen;
 };
 
 // After a run the menu comes back on the garage, where the coins of the run are spent.
@@ -255,12 +256,13 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
 
   // --- Where each screen leads back to, and the world load --------------------------------------------
   auto links = std::make_shared<std::array<StageLinks, 6>>();
-  (*links)[kMainStage] = {-1, &play->Object()};
-  (*links)[kWorldStage] = {kMainStage, nullptr};
-  (*links)[kGarageStage] = {kMainStage, &garageScreen.play->Object()};
-  (*links)[kStoreStage] = {kMainStage, nullptr};
-  (*links)[kCustomizeStage] = {kGarageStage, nullptr};
+  (*links)[kMainStage] = {-1, &play->Object(), main};
+  (*links)[kWorldStage] = {kMainStage, nullptr, worlds};
+  (*links)[kGarageStage] = {kMainStage, &garageScreen.play->Object(), garageScreen.root};
+  (*links)[kStoreStage] = {kMainStage, nullptr, storeScreen};
+  (*links)[kCustomizeStage] = {kGarageStage, nullptr, customizeScreen};
   if (SceneObject* w = worlds->FindChild("Carousel")) (*links)[kWorldStage].first = w;
+
   Ref<SceneObject> rootRef(out.root);
   menu->onStage = [links, sel, menuRef, rootRef](int stage) {
     if (stage == kLoadingStage) {
@@ -293,9 +295,16 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
         if (infoRef->okButton) infoRef->okButton->onClick.Invoke();
         return;
       }
+      // The screen's own back button: it knows what leaving means there (the store, a preview).
       int stage = menuRef->Stage();
-      if (stage >= 0 && stage < static_cast<int>(links->size()) && (*links)[stage].back >= 0)
-        menuRef->SetStage((*links)[stage].back);
+      if (stage < 0 || stage >= static_cast<int>(links->size()) || (*links)[stage].back < 0) return;
+      if (SceneObject* screen = (*links)[stage].screen.get())
+        if (SceneObject* back = screen->FindChild("BackButton"))
+          if (auto* button = back->GetComponent<ui::Button>()) {
+            button->onClick.Invoke();
+            return;
+          }
+      menuRef->SetStage((*links)[stage].back);
     });
   }
   out.root->AddComponent<MenuComeback>()->menu = menu;

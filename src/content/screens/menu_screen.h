@@ -17,6 +17,7 @@
 #include "content/economy/shop_tables.h"
 #include "content/screens/scenery.h"
 #include "content/ui_kit.h"
+#include "economy/customization.h"
 #include "economy/upgrade_panel.h"
 
 namespace ridgeline {
@@ -44,6 +45,8 @@ struct MenuContent {
   std::vector<UpgradeTableSizes> upgradeSizes;
   content::ShopTables shop;
   content::CustomizationTables customization;
+  std::vector<VehicleCustomization> looks;        // what each item does, per vehicle
+  std::vector<CustomizationShopList> shopLists;   // the items' pictures and prices, per vehicle
 };
 
 struct MenuScreen {

@@ -31,8 +31,8 @@ void MenuEnvironment(Engine& engine) {
   env.fogColor = Color::Hex(0xBFE6FF);
   env.fogStart = 70;
   env.fogEnd = 260;
-  env.ambientSky = Color(0.62f, 0.68f, 0.80f);
-  env.ambientGround = Color(0.36f, 0.40f, 0.28f);
+  env.ambientSky = Color(0.50f, 0.56f, 0.68f);
+  env.ambientGround = Color(0.30f, 0.32f, 0.24f);
 }
 
 float Aspect(Engine& engine) {
@@ -86,10 +86,10 @@ MenuStage BuildMenuStage(Engine& engine, SceneObject* parent) {
   out.camera = cam;
   SceneObject* sun = engine.CreateObject("Sun", out.root);
   sun->SetRotation(EulerDegrees(50, 35, 0));
-  sun->AddComponent<Light>()->intensity = 1.1f;
+  sun->AddComponent<Light>()->intensity = 0.95f;
 
   auto ground = Lit();
-  Part(engine, out.root, "Meadow", meshes::Plane(600, 600, Color::Hex(0x62B046)), {0, 0, 150}, ground);
+  Part(engine, out.root, "Meadow", meshes::Plane(600, 600, Color::Hex(0x4C9A3A)), {0, 0, 150}, ground);
   // Low hills on the horizon, then rows of trees and bushes behind the stand.
   for (int i = 0; i < 7; ++i) {
     float x = -150.0f + i * 50.0f, z = 150.0f + (i % 2) * 30.0f;

@@ -18,7 +18,7 @@ using ui::Icon;
 
 namespace {
 
-constexpr Vec2 kCard{540, 640};
+constexpr Vec2 kCard{540, 680};
 constexpr float kGap = 70;
 
 ui::Image* Fill(SceneObject* o, Color top, Color bottom, float radius) {
@@ -119,6 +119,8 @@ SceneObject* BuildWorldScreen(MenuBuild& b) {
   area->GetComponent<ui::RectTransform>()->Stretch(0, 170, 0, 110);
   ui::ScrollView* view = kit.ScrollView(area, "Worlds", {}, {4 * kCard.x, kCard.y + 40}, true, false);
   view->GetRect()->Stretch();
+  // The sky shows between the cards; the view's own panel would box them in.
+  if (auto* bg = view->Object().GetComponent<ui::Image>()) bg->color = Color(0, 0, 0, 0);
   view->decelerationRate = 0.05f;
   SceneObject* list = &view->content->Object();
   auto* bar = kit.Scrollbar(screen, "WorldScrollbar", true, {{0.5f, 1}, {0, -48}, {520, 26}});
@@ -155,14 +157,14 @@ SceneObject* BuildWorldScreen(MenuBuild& b) {
     rimImg->cornerRadius = 40;
     rimImg->raycastTarget = false;
     auto* label = kit.Label(card, "Name", Tr(b.engine, "world" + world, world), 54, st.colors.textDark,
-                            {{0.5f, 0}, {0, 336}, {kCard.x - 40, 70}});
+                            {{0.5f, 0}, {0, 340}, {kCard.x - 40, 70}});
     label->style.wrap = false;
     auto* bestCaption =
         kit.Label(card, "BestLabel", Tr(b.engine, "bestMetres", "BEST DISTANCE, M"), st.type.caption,
-                  st.colors.textMuted, {{0.5f, 0}, {0, 398}, {kCard.x - 40, 36}});
+                  st.colors.textMuted, {{0.5f, 0}, {0, 412}, {kCard.x - 40, 36}});
     bestCaption->style.wrap = false;
     auto* score =
-        kit.Label(card, "Score", "0", 48, st.colors.accentDark, {{0.5f, 0}, {0, 432}, {kCard.x - 40, 56}});
+        kit.Label(card, "Score", "0", 48, st.colors.accentDark, {{0.5f, 0}, {0, 448}, {kCard.x - 40, 56}});
     score->style.wrap = false;
 
     auto* select = kit.Button(card, "SelectButton", Tr(b.engine, "play", "PLAY"), Tone::Primary,

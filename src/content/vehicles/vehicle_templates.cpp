@@ -156,6 +156,8 @@ ObjectTemplate MakeGhostTemplate(std::shared_ptr<const VehicleContent> content) 
   };
 }
 
+MeshData VehiclePartMesh(const ModelPart& part) { return PartMesh(part); }
+
 ObjectTemplate MakePreviewTemplate(std::shared_ptr<const VehicleContent> content) {
   return [content](SceneObject& root) { BuildModel(root, *content, BodyMaterial()); };
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/mesh.h"
 #include "platform/scene/engine.h"
 #include "vehicle/vehicle_assembly.h"
 
@@ -39,5 +40,7 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
 ObjectTemplate MakeGhostTemplate(std::shared_ptr<const VehicleContent> content);
 // Model only, wheels in place, no physics.
 ObjectTemplate MakePreviewTemplate(std::shared_ptr<const VehicleContent> content);
+// The mesh of one model part, in its own colour.
+MeshData VehiclePartMesh(const ModelPart& part);
 
 }  // namespace ridgeline
