@@ -14,12 +14,32 @@
 #include "run/fuel_tank.h"
 #include "run/ghost.h"
 #include "run/in_game_canvases.h"
+#include "run/rockets.h"
+#include "run/stages.h"
+#include "run/tricks.h"
 #include "vehicle/rovan_body.h"
 #include "vehicle/rovan_player.h"
 
 namespace ridgeline::app {
 
 namespace {
+
+// Stunts by kind, as the detectors counted them.
+struct TrickCounts {
+  int32_t front_flip = 0;
+  int32_t back_flip = 0;
+  int32_t barrel_roll = 0;
+  int32_t drift = 0;
+  int32_t air_time = 0;
+  template <typename V>
+  void Visit(V& v) {
+    v("front_flip", front_flip);
+    v("back_flip", back_flip);
+    v("barrel_roll", barrel_roll);
+    v("drift", drift);
+    v("air_time", air_time);
+  }
+};
 
 struct DriveReport {
   std::string world;
@@ -36,6 +56,9 @@ struct DriveReport {
   int64_t physics_steps = 0;
   bool ended_by_fuel = false;
   int64_t seed = 0;
+  TrickCounts tricks;
+  int32_t stages_passed = 0;
+  int32_t rockets_fired = 0;
   template <typename V>
   void Visit(V& v) {
     v("world", world);
@@ -52,6 +75,9 @@ struct DriveReport {
     v("physics_steps", physics_steps);
     v("ended_by_fuel", ended_by_fuel);
     v("seed", seed);
+    v("tricks", tricks);
+    v("stages_passed", stages_passed);
+    v("rockets_fired", rockets_fired);
   }
 };
 
@@ -131,6 +157,7 @@ void DriveRun::Begin(Engine& engine) {
   tank_ = engine.FindComponent<FuelTank>(true);
   car_ = engine.FindComponent<RovanPlayer>();
   if (auto* marker = engine.FindComponent<Checkpoint>(true)) checkpoints_ = marker->Object().Parent();
+  fire_ = engine.FindComponent<RocketButton>(true);
   auto* spawner = engine.FindComponent<GhostSpawner>(true);
   ghostSpawned_ = spawner && spawner->Spawned();
 }
@@ -138,7 +165,6 @@ void DriveRun::Begin(Engine& engine) {
 // Full throttle along the road: steer for the next checkpoint, ease off when the nose climbs too far
 // or the vehicle leans over, and hold still in the air.
 void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
-  (void)engine;
   RovanPlayer* car = car_.get();
   if (!car || !car->getCarBody()) return;
   Vec3 pos = car->getPosition();
@@ -168,7 +194,14 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     throttle = std::min(throttle, 0.4f);
     steer = std::clamp(roll > 0 ? -1.0f : 1.0f, -1.0f, 1.0f);  // turn into the lean to catch it
   }
+  const double now = engine.GetTime().time;
   if (car->inAir()) throttle = pitch < -20.0f ? -0.5f : (pitch > 25.0f ? 0.6f : 0.0f);
+  // Fire when the weapon is ready, every few seconds.
+  if (RocketButton* fire = fire_.get(); fire && fire->canShoot && now - lastShot_ >= 3.0 &&
+                                        RocketButton::Armed(fire->weaponID, fire->activeVehicle)) {
+    fire->Shoot();
+    lastShot_ = now;
+  }
   input.InjectAxis("Vertical", throttle);
   input.InjectAxis("Horizontal", steer);
 }
@@ -197,6 +230,16 @@ void DriveRun::Report(Engine& engine, std::ostream& out, bool ended) {
                        w < static_cast<int>(saved.levels.size()) && saved.levels[w].score == best;
     }
   }
+  if (auto* flips = engine.FindComponent<FlipTrick>(true)) {
+    r.tricks.front_flip = flips->frontFlips;
+    r.tricks.back_flip = flips->backFlips;
+  }
+  if (auto* rolls = engine.FindComponent<BarrelRollTrick>(true)) r.tricks.barrel_roll = rolls->rolls;
+  if (auto* drifts = engine.FindComponent<DriftTrick>(true)) r.tricks.drift = drifts->drifts;
+  if (auto* air = engine.FindComponent<InAirTrick>(true)) r.tricks.air_time = air->jumps;
+  if (auto* stages = engine.FindComponent<StageDetector>(true)) r.stages_passed = stages->stagesPassed;
+  if (auto* launcher = engine.FindComponent<RocketSpawner>(true))
+    r.rockets_fired = launcher->rocketsFired + launcher->bombsDropped;
   std::string ghostAfter = Prefs(engine).GetString(keys::GhostKey(options_.world), "");
   r.ghost_stored = !ghostAfter.empty() && ghostAfter != ghostBefore_;
   r.ghost_spawned = ghostSpawned_;

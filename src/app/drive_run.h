@@ -14,6 +14,7 @@ class Engine;
 class InputSystem;
 class FuelTank;
 class RovanPlayer;
+class RocketButton;
 class SceneObject;
 }  // namespace ridgeline
 
@@ -66,6 +67,8 @@ class DriveRun {
   Ref<FuelTank> tank_;
   Ref<RovanPlayer> car_;
   Ref<SceneObject> checkpoints_;
+  Ref<RocketButton> fire_;
+  double lastShot_ = -1e9;
 };
 
 }  // namespace ridgeline::app

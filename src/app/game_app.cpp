@@ -15,6 +15,7 @@
 #include "content/default_progress.h"
 #include "content/economy/customization_tables.h"
 #include "content/economy/shop_tables.h"
+#include "content/run/run_tuning.h"
 #include "content/game_scenes.h"
 #include "content/sounds/sound_library.h"
 #include "content/worlds/world_definition.h"
@@ -120,6 +121,11 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     err << "ridgeline: broken content: " << error << "\n";
     return 3;
   }
+  auto runTuning = content::LoadRunTuning(services.contentDir, &error);
+  if (!runTuning) {
+    err << "ridgeline: broken content: " << error << "\n";
+    return 3;
+  }
   auto shop = content::LoadShopTables(services.contentDir / "economy", &error);
   auto customization = shop ? content::LoadCustomizationTables(services.contentDir / "economy", &error) : std::nullopt;
   if (!shop || !customization) {
@@ -129,6 +135,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   auto gameContent = std::make_shared<content::GameContent>();
   gameContent->shop = std::make_shared<content::ShopTables>(std::move(*shop));
   gameContent->customization = std::make_shared<content::CustomizationTables>(std::move(*customization));
+  gameContent->runTuning = std::make_shared<content::RunTuning>(std::move(*runTuning));
   gameContent->dir = services.contentDir;
   gameContent->defaultProgress = std::move(*defaults);
   gameContent->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));

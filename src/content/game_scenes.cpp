@@ -161,7 +161,7 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
                                           }});
   engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
   // Terrain, road and placements come from each world's data file.
-  RegisterWorldScenes(engine, content->dir, RunHooks(content->vehicles));
+  RegisterWorldScenes(engine, content->dir, RunHooks(content->vehicles, content->runTuning, content->sounds));
 }
 
 bool AcceptTerms(Engine& engine) {

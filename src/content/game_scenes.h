@@ -17,6 +17,7 @@ namespace ridgeline::content {
 
 struct ShopTables;
 struct CustomizationTables;
+struct RunTuning;
 
 struct GameContent {
   std::filesystem::path dir;
@@ -29,6 +30,8 @@ struct GameContent {
   // The menu's price lists and customization items; read from dir/economy when not given.
   std::shared_ptr<const ShopTables> shop;
   std::shared_ptr<const CustomizationTables> customization;
+  // Stunt awards, weapons, nitro, skid thresholds; worlds without it run without those extras.
+  std::shared_ptr<const RunTuning> runTuning;
 };
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);

@@ -1,5 +1,6 @@
 #include "content/level_hud.h"
 
+#include "content/run/run_hud.h"
 #include "content/style/ui_style.h"
 #include "content/ui_kit.h"
 #include "core/counters.h"
@@ -63,7 +64,7 @@ SceneObject* Overlay(kit::UiKit& k, Engine& e, SceneObject* parent, const std::s
 
 }  // namespace
 
-InGameCanvases* BuildLevelHud(Engine& engine) {
+InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   const UiStyle& st = GameStyle();
   kit::UiKit k(engine, st);
   SceneObject* root = k.Canvas("LevelHud", 10);
@@ -159,6 +160,8 @@ InGameCanvases* BuildLevelHud(Engine& engine) {
   canvases->allMoneyText = values[2];
   canvases->restartButton = &restart->Object();
   canvases->backToMenuBtn = &back->Object();
+
+  BuildRunHud(k, hud, *canvases, consumptionNeedleSpeed);
 
   auto* live = root->AddComponent<HudLive>();
   live->canvases = canvases;

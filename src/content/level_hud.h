@@ -11,6 +11,7 @@ class InGameCanvases;
 namespace ridgeline::content {
 
 // Builds the level interface in the active scene and returns its controller.
-InGameCanvases* BuildLevelHud(Engine& engine);
+// `consumptionNeedleSpeed`: the burn gauge needle's turning rate (content).
+InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed = 5.0f);
 
 }  // namespace ridgeline::content

@@ -1,6 +1,8 @@
 #include "content/world_run.h"
 
 #include "content/level_hud.h"
+#include "content/run/run_extras.h"
+#include "content/sounds/sound_library.h"
 #include "content/style/ui_style.h"
 #include "content/vehicles/drive_rig.h"
 #include "content/worlds/world_presentation.h"
@@ -9,12 +11,14 @@
 #include "run/ghost.h"
 #include "run/pickups.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "vehicle/rovan_player.h"
 
 namespace ridgeline::content {
 
-WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles) {
+WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shared_ptr<const RunTuning> tuning,
+                         std::shared_ptr<const SoundLibrary> sounds) {
   WorldSceneHooks hooks;
-  hooks.world = [vehicles](Engine& engine, SceneObject& root, const GeneratedWorld&) {
+  hooks.world = [vehicles, tuning, sounds](Engine& engine, SceneObject& root, const GeneratedWorld&) {
     if (SceneObject* coins = root.FindChild("Coins")) {
       auto* looks = coins->GetComponent<CoinLooks>();
       for (auto* spot : coins->GetComponentsInChildren<CoinSpot>(true)) {
@@ -31,8 +35,15 @@ WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles) {
         if (vehicles) spawner->ghostVehicles = vehicles->ghosts;
       }
     engine.CreateObject("ScoreCounter", &root)->AddComponent<ScoreCounter>();
-    if (vehicles) BuildDriveRig(engine, *vehicles, root.FindChild("SpawnPoint"), GameStyle());
-    BuildLevelHud(engine);
+    DriveRig rig;
+    if (vehicles) rig = BuildDriveRig(engine, *vehicles, root.FindChild("SpawnPoint"), GameStyle());
+    BuildLevelHud(engine, tuning ? tuning->consumptionNeedleSpeed : 5.0f);
+    if (tuning) {
+      AttachRunExtras(engine, root, *tuning, sounds.get());
+      WhenVehicleSpawned(engine, rig.initiator, [tuning](RovanPlayer& car) {
+        AttachVehicleExtras(car.GetEngine(), car, *tuning);
+      });
+    }
   };
   return hooks;
 }

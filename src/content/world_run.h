@@ -8,10 +8,14 @@
 
 namespace ridgeline {
 struct GameVehicles;
-}
+class SoundLibrary;
+}  // namespace ridgeline
 
 namespace ridgeline::content {
 
-WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles);
+struct RunTuning;
+
+WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shared_ptr<const RunTuning> tuning = nullptr,
+                         std::shared_ptr<const SoundLibrary> sounds = nullptr);
 
 }  // namespace ridgeline::content

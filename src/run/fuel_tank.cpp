@@ -119,6 +119,8 @@ void FuelIndicator::Update() {
   if (!tank) return;
   if (pointer) pointer->SetLocalRotation(AngleAxisDegrees(-180.0f * tank->fuelDelta, Vec3(0, 0, 1)));
   ui::Image* image = fuelImage ? fuelImage->GetComponent<ui::Image>() : nullptr;
+  // A bar gauge shows the fill as its length.
+  if (image && image->fillMethod != ui::FillMethod::None) image->fillAmount = tank->fuelDelta;
   if (tank->fuelDelta <= 0.25f) {
     // Ping-pong over 0..1: white to red in one second and back in the next.
     float t = static_cast<float>(std::fmod(GetEngine().GetTime().time, 2.0));

@@ -24,7 +24,6 @@ class FuelTank : public FuelSource {
 
   bool HasFuel() const override { return hasFuel_; }
   bool IsGameOver = false;
-  float fuel = 100.0f;     // fuel units; may fall below 0
   float maxFuel = 100.0f;  // capacity
   float maxBurn = 0.0f;    // set at start
   float fuelDelta = 1.0f;  // fill level 0..1
@@ -57,8 +56,8 @@ class FuelTank : public FuelSource {
   bool hasFuel_ = true;
 };
 
-// The HUD's fill gauge: the needle turns a half turn from empty to full; below a quarter the gauge
-// blinks red and the warning sounds.
+// The HUD's fill gauge: the needle turns a half turn from empty to full (a filled bar image follows the
+// level as its length); below a quarter the gauge blinks red and the warning sounds.
 class FuelIndicator : public Component {
  public:
   FuelIndicator() { ReceiveHooks(kHookUpdate); }

@@ -59,7 +59,8 @@ float InGameCanvases::GetDistance() const {
 }
 
 void InGameCanvases::Update() {
-  SetText(distanceText, WholeNumber(GetDistance()) + " m");
+  // After the game over the live distance keeps the result's value: the counters may still move.
+  if (!gameOverShown_) SetText(distanceText, WholeNumber(GetDistance()) + " m");
   const auto* gadgets = dataManager ? &dataManager->data.gadgets : nullptr;
   for (size_t i = 0; i < gadgetsAdIcons.size(); ++i) {
     if (!gadgetsAdIcons[i]) continue;
@@ -91,6 +92,7 @@ void InGameCanvases::OnGameOver() {
     audioManager->UnmuteAll();
   }
   float distance = GetDistance();
+  SetText(distanceText, WholeNumber(distance) + " m");
   SetText(endDistanceText, WholeNumber(distance));
   SetText(collectedMoneyText, N0(e, collectedMoney));
   SetText(stuntsMoneyText, N0(e, stuntsMoney));

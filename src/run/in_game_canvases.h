@@ -18,13 +18,15 @@ class SimpleDistanceCounter;
 class CheckpointDistanceCounter;
 class DataManager;
 class SoundPlayer;
+class StuntText;
+class RocketButton;
 
 class InGameCanvases : public LevelScreen {
  public:
   InGameCanvases() { ReceiveHooks(kHookUpdate); }
 
   Ref<ui::Canvas> gameOverPanel;
-  Ref<SceneObject> stuntText;
+  Ref<StuntText> stuntText;
   int32_t collectedMoney = 0;
   int32_t stuntsMoney = 0;
   Ref<ui::Text> distanceText;
@@ -36,7 +38,7 @@ class InGameCanvases : public LevelScreen {
   Ref<ui::Button> pauseHomeButton, restartButtonPause;
   Ref<SceneObject> restartButton;
   Ref<SceneObject> backToMenuBtn;
-  Ref<SceneObject> rocketButtons;
+  Ref<RocketButton> rocketButtons;
   Ref<TvPointerSwitch> handPointerToggler;
   Ref<RovanCamera> cameraC;
   Ref<SimpleDistanceCounter> simpleCounter;

@@ -4,6 +4,7 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "vehicle/drifting_smoke.h"
 #include "vehicle/rovan_effects.h"
 
 namespace ridgeline {
@@ -19,12 +20,14 @@ void GroundDetector::Update() {
   const int active = static_cast<int>(wheels[0]->groundType);
   const float step = GetEngine().GetTime().deltaTime * soundTransitionSpeed;
   for (size_t i = 0; i < effects.size(); ++i) {
-    RovanEffects* set = effects[i].get();
+    RovanBasicEffects* set = effects[i].get();
     if (!set) continue;
     const bool match = static_cast<int>(i) == active;
     const float target = match ? 0.5f : 0.0f;
-    for (AudioEmitter* e : {set->engineSound.get(), set->screechSound.get()})
+    for (AudioEmitter* e : {set->audioEngine.get(), set->audioScreeching.get()})
       if (e) e->Source().SetVolume(MoveTowards(e->Source().Volume(), target, step));
+    for (DriftingSmoke* smoke : set->Object().GetComponentsInChildren<DriftingSmoke>(true))
+      smoke->Object().SetActive(match);
     set->SetEnabled(match);
   }
 }

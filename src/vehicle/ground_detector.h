@@ -10,7 +10,7 @@
 
 namespace ridgeline {
 
-class RovanEffects;
+class RovanBasicEffects;
 
 // Every wheel of the game's vehicles is one of these (the spawner finds the wheels by this type).
 class GroundDetectingWheel : public RovanWheel {
@@ -24,7 +24,7 @@ class GroundDetector : public Component {
  public:
   GroundDetector() { ReceiveHooks(kHookUpdate); }
   float soundTransitionSpeed = 1.0f;      // volume change per second
-  std::vector<Ref<RovanEffects>> effects;  // indexed by GroundType
+  std::vector<Ref<RovanBasicEffects>> effects;  // indexed by GroundType
   std::vector<Ref<GroundDetectingWheel>> wheels;  // only the first counts
   void Update() override;
 };

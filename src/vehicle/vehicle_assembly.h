@@ -97,6 +97,7 @@ struct VehicleUpgrades {
 
 struct FuelTankTuning {
   float drivingBurn = 3.0f, passiveBurn = 0.3f, terrainMultiplier = 1.5f, gameOverTime = 3.0f;
+  std::optional<AnimationCurve> speedToBurn;  // burn factor over |forward-velocity ratio|; absent: flat 1
   template <typename V>
   void Visit(V& v);
 };

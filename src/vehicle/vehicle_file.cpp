@@ -190,6 +190,7 @@ void FuelTankTuning::Visit(V& v) {
   v("passiveBurn", passiveBurn, Range{0, 1e3, "per second"});
   v("terrainMultiplier", terrainMultiplier, Range{0.01, 100});
   v("gameOverTime", gameOverTime, Range{0, 60, "s"});
+  v("speedToBurn", speedToBurn);  // absent: 1 at every speed
 }
 
 template <typename V>

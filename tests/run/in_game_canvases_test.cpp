@@ -48,6 +48,16 @@ TEST_F(LevelScreenTest, TheLiveDistanceIsRoundedWhileTheResultsUseTheCulture) {
   EXPECT_EQ(hud->allMoneyText->GetText(), "+1,290");
 }
 
+TEST_F(LevelScreenTest, TheLiveDistanceStopsWithTheResult) {
+  body->SetPosition({556.2f, 0, 0});
+  world.Step(2);
+  hud->OnGameOver();
+  body->SetPosition({557.4f, 0, 0});  // the counters move on after the end
+  world.Step(3);
+  EXPECT_EQ(hud->endDistanceText->GetText(), "556");
+  EXPECT_EQ(hud->distanceText->GetText(), "556 m");
+}
+
 TEST_F(LevelScreenTest, GameOverCountsSendsAndSavesTheWallet) {
   world.dataManager->firstPlay = true;
   world.dataManager->data.player.Money(150);

@@ -601,9 +601,10 @@ TEST_F(World, LandingOnSandSwitchesTheEffectsToSand) {
   auto* detector = car->Object().GetComponent<GroundDetector>();
   ASSERT_EQ(detector->wheels.size(), 4u);
   ASSERT_EQ(detector->effects.size(), 3u);  // Dirt, Asphalt, Sand
-  std::vector<RovanEffects*> sets;
+  std::vector<RovanBasicEffects*> sets;
   for (auto& fx : detector->effects) {
-    fx->engineSound->Source().SetVolume(0.5f);
+    fx->audioEngine = fx->Object().AddComponent<AudioEmitter>();
+    fx->audioEngine->Source().SetVolume(0.5f);
     sets.push_back(fx.get());
   }
   detector->soundTransitionSpeed = 1.0f;
@@ -612,8 +613,8 @@ TEST_F(World, LandingOnSandSwitchesTheEffectsToSand) {
   EXPECT_FALSE(sets[0]->Enabled());
   EXPECT_TRUE(sets[2]->Enabled());
   // Faded by at most frame time x speed: 1 s at 1 per second takes the others from 0.5 to 0.
-  EXPECT_NEAR(sets[0]->engineSound->Source().Volume(), 0.0f, 1e-4f);
-  EXPECT_NEAR(sets[2]->engineSound->Source().Volume(), 0.5f, 1e-4f);
+  EXPECT_NEAR(sets[0]->audioEngine->Source().Volume(), 0.0f, 1e-4f);
+  EXPECT_NEAR(sets[2]->audioEngine->Source().Volume(), 0.5f, 1e-4f);
   // Only the first wheel counts.
   detector->wheels[1]->groundType = GroundType::Asphalt;
   Run(0.1f);

@@ -173,12 +173,12 @@ TEST_F(OnScreenControls, InAWorldTheKeyboardDrivesTheSpawnedVehicle) {
   EXPECT_EQ(engine.FindComponents<Camera>().size(), 1u);
   auto* fx = rig.vehicle->Object().GetComponentInChildren<RovanEffects>();
   ASSERT_NE(fx, nullptr);
-  EXPECT_TRUE(fx->engineSound->Source().Clip() != nullptr);
+  EXPECT_TRUE(fx->audioEngine->Source().Clip() != nullptr);
   Frames(60);
   input.InjectKeyDown(Key::Up);
   for (int i = 0; i < 150; ++i) engine.Frame(0.02f);
   EXPECT_GT(rig.vehicle->getForwardVelocity(), 10.0f);
-  EXPECT_GT(fx->enginePitch, fx->minEnginePitch + 0.5f) << "the engine revs with the wheels";
+  EXPECT_GT(fx->EnginePitch(), fx->minEnginePitch + 0.5f) << "the engine revs with the wheels";
   const Vec3 body = rig.vehicle->getPosition(), cam = rig.camera->Object().Position();
   EXPECT_LT(cam.z, body.z - 3.0f);
   EXPECT_GT(cam.z, body.z - 9.0f) << "keeps up";

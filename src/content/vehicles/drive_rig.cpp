@@ -6,6 +6,7 @@
 #include "content/sounds/sound_library.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
+#include "run/custom_post_processing.h"
 #include "vehicle/jump_controller.h"
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_effects.h"
@@ -13,6 +14,25 @@
 #include "content/vehicles/vehicle_initiator.h"
 
 namespace ridgeline::content {
+
+void AfterVehicleSpawn::Awake() {
+  SceneObject* car = initiator ? initiator->vehicleObject.get() : nullptr;
+  RovanPlayer* player = car ? car->GetComponent<RovanPlayer>() : nullptr;
+  if (player && action) action(*player);
+  GetEngine().Destroy(this);
+}
+
+void WhenVehicleSpawned(Engine& engine, VehicleInitiator* initiator, std::function<void(RovanPlayer&)> action) {
+  if (!initiator) return;
+  if (SceneObject* car = initiator->vehicleObject.get()) {
+    if (auto* player = car->GetComponent<RovanPlayer>(); player && action) action(*player);
+    return;
+  }
+  auto* after = initiator->Object().AddComponent<AfterVehicleSpawn>();
+  after->initiator = initiator;
+  after->action = std::move(action);
+  (void)engine;
+}
 
 DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject* spawnPoint,
                        const UiStyle& style, float strengthInAir) {
@@ -31,7 +51,7 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>()->farClipPlane = 600.0f;
   }
-  auto* lines = cam->AddComponent<ImageEffect>();
+  auto* lines = cam->AddComponent<CustomPostProcessing>();
   lines->material = content::LoadGameEffectLooks().SpeedLinesMaterial("Speed lines");
   auto* rc = cam->AddComponent<RovanCamera>();
   rc->viewMode = CAMERA_MODE::ThirdPerson;
@@ -61,24 +81,22 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
   rig.initiator = init;
   engine.ReleaseWake();  // the spawner creates the vehicle now
 
-  if (SceneObject* car = init->vehicleObject.get()) {
-    rig.vehicle = car->GetComponent<RovanPlayer>();
-    // Sets by ground kind: Dirt, Asphalt, Sand. The detector fades the matching set in.
-    const char* screech[] = {"tyreScreechDirt", "tyreScreech", "tyreScreechSand"};
-    auto sets = car->GetComponentsInChildren<RovanEffects>(true);
-    for (size_t i = 0; i < sets.size(); ++i) {
-      auto loop = [](AudioEmitter* e, const char* name) {
+  WhenVehicleSpawned(engine, init, [](RovanPlayer& car) {
+    // The engine hums at half volume; the screech's full volume is what its effect scales.
+    if (auto* fx = car.Object().GetComponentInChildren<RovanEffects>(true)) {
+      auto loop = [](AudioEmitter* e, const char* name, float volume) {
         if (!e) return;
         AudioSource& s = e->Source();
         s.SetClip(RenderSound(name));
         s.SetLoop(true);
-        s.SetVolume(0.0f);
+        s.SetVolume(volume);
         s.Play();
       };
-      loop(sets[i]->engineSound.get(), "engine");
-      loop(sets[i]->screechSound.get(), screech[std::min<size_t>(i, 2)]);
+      loop(fx->audioEngine.get(), "engine", 0.5f);
+      loop(fx->audioScreeching.get(), "tyreScreech", 1.0f);
     }
-  }
+  });
+  if (SceneObject* car = init->vehicleObject.get()) rig.vehicle = car->GetComponent<RovanPlayer>();
   return rig;
 }
 

@@ -3,6 +3,8 @@
 // slope tilt), the air control, the driving controls and the spawner, which creates the chosen
 // vehicle with its upgrades and gives it its engine sound.
 
+#include <functional>
+
 #include "content/style/ui_style.h"
 #include "content/vehicles/drive_controls.h"
 #include "platform/scene/engine.h"
@@ -26,6 +28,16 @@ struct DriveRig {
   VehicleInitiator* initiator = nullptr;
   RovanPlayer* vehicle = nullptr;  // null when the selected vehicle has no template
 };
+
+// Runs `action` on the spawned vehicle as soon as it exists: at once when the spawner has already run,
+// else right after it, when the held wake-ups of the scene being built are released.
+class AfterVehicleSpawn : public Component {
+ public:
+  Ref<VehicleInitiator> initiator;
+  std::function<void(RovanPlayer&)> action;
+  void Awake() override;
+};
+void WhenVehicleSpawned(Engine& engine, VehicleInitiator* initiator, std::function<void(RovanPlayer&)> action);
 
 // Call while building the world scene; `spawnPoint` places the vehicle. `strengthInAir` is the
 // world's air-control strength (the Moon replaces it).

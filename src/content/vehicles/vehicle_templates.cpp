@@ -1,6 +1,7 @@
 #include "content/vehicles/vehicle_templates.h"
 
 #include "content/vehicles/vehicle_index.h"
+#include "content/run/effect_looks.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 #include "platform/services/services.h"
@@ -109,6 +110,7 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     tank->passiveBurn = c.fuelTank.passiveBurn;
     tank->terrainMultiplier = c.fuelTank.terrainMultiplier;
     tank->gameOverTime = c.fuelTank.gameOverTime;
+    if (c.fuelTank.speedToBurn) tank->speedToBurn = *c.fuelTank.speedToBurn;
     tank->fuel = tank->maxFuel = static_cast<float>(c.upgrades.fuel.front().maxFuel);
     // Recorder and road counter measure the body: the root stays where the vehicle was spawned.
     body->AddComponent<GhostRecorder>()->ID = index;
@@ -134,16 +136,28 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     auto* detector = root.AddComponent<GroundDetector>();
     for (GroundDetectingWheel* w : wheels) detector->wheels.emplace_back(w);
 
-    // One effects set per ground kind (by GroundType value); the detector keeps only the matching one
-    // enabled and fades the sounds between them.
+    // The tyre feedback: one engine and screech, skid marks and sprays by the floor under each tyre.
     SceneObject* effectsRoot = engine.CreateObject("Effects", body);
+    auto* fx = effectsRoot->AddComponent<RovanEffects>();
+    fx->playerObject = root.GetComponent<RovanPlayer>();
+    fx->audioEngine = engine.CreateObject("Engine", effectsRoot)->AddComponent<AudioEmitter>();
+    fx->audioScreeching = engine.CreateObject("Screech", effectsRoot)->AddComponent<AudioEmitter>();
+    fx->skidAsphalt = content::SkidLook(0);
+    fx->skidDirt = content::SkidLook(1);
+    fx->skidSand = content::SkidLook(2);
+    fx->skidSnow = content::SkidLook(3);
+    fx->smokeTemplate = content::TyreSmokeLook();
+    fx->mudTemplate = content::MudSprayLook();
+    fx->sandSmokeTemplate = content::SandSprayLook();
+    // One set per ground kind (by GroundType value) with its drifting dust; the detector keeps only the
+    // matching one on.
+    int kindIndex = 0;
     for (const char* kind : {"Dirt", "Asphalt", "Sand"}) {
       SceneObject* set = engine.CreateObject(kind, effectsRoot);
-      auto* fx = set->AddComponent<RovanEffects>();
-      fx->player = root.GetComponent<RovanPlayer>();
-      fx->engineSound = engine.CreateObject("Engine", set)->AddComponent<AudioEmitter>();
-      fx->screechSound = engine.CreateObject("Screech", set)->AddComponent<AudioEmitter>();
-      detector->effects.emplace_back(fx);
+      auto* basic = set->AddComponent<RovanBasicEffects>();
+      basic->playerObject = root.GetComponent<RovanPlayer>();
+      basic->smokeTemplate = content::DriftDustLook(kindIndex++);
+      detector->effects.emplace_back(basic);
     }
     engine.ReleaseWake();
   };
