@@ -109,10 +109,12 @@ void RovanEffects::Start() {
   Engine& e = GetEngine();
   objectRoot = e.CreateObject("skid marks", &Object());
   skidMarkObjects.assign(wheels.size(), nullptr);
-  auto make = [&](const std::optional<ParticleSettings>& s, std::vector<Ref<ParticleEmitter>>& out, const char* name) {
+  auto make = [&](const std::optional<ParticleSettings>& s, std::vector<Ref<ParticleEmitter>>& out,
+                  const char* name) {
     out.clear();
     if (!s) return;
-    for (size_t i = 0; i < wheels.size(); ++i) out.emplace_back(MakeEmitter(e, objectRoot.get(), name, *s, false));
+    for (size_t i = 0; i < wheels.size(); ++i)
+      out.emplace_back(MakeEmitter(e, objectRoot.get(), name, *s, false));
   };
   make(smokeTemplate, smokeObjects, "Tyre smoke");
   make(sandSmokeTemplate, sandSmokeObjects, "Sand spray");
@@ -136,12 +138,17 @@ void RovanEffects::OnEnable() {
 
 void RovanEffects::UpdateWheel(size_t i, const SkidReading& w, const Vec3& contact, float& screech) {
   Engine& e = GetEngine();
-  auto at = [](std::vector<Ref<ParticleEmitter>>& v, size_t k) { return k < v.size() ? v[k].get() : nullptr; };
+  auto at = [](std::vector<Ref<ParticleEmitter>>& v, size_t k) {
+    return k < v.size() ? v[k].get() : nullptr;
+  };
   ParticleEmitter *smoke = at(smokeObjects, i), *mud = at(mudObjects, i), *sand = at(sandSmokeObjects, i);
   if (i >= skidMarkObjects.size()) skidMarkObjects.resize(i + 1);
   float mine = 0.0f;
   if (Skids(w, thresholds, true)) {
-    const TrailSettings& look = w.floorType == 1 ? skidDirt : w.floorType == 2 ? skidSand : w.floorType == 3 ? skidSnow : skidAsphalt;
+    const TrailSettings& look = w.floorType == 1   ? skidDirt
+                                : w.floorType == 2 ? skidSand
+                                : w.floorType == 3 ? skidSnow
+                                                   : skidAsphalt;
     if (!skidMarkObjects[i]) ++trailsLaid;
     FollowTrail(e, objectRoot.get(), skidMarkObjects[i], look, contact);
     if (w.floorType == 0) Play(smoke);
@@ -166,7 +173,8 @@ void RovanEffects::Update() {
   RovanPlayer* p = getPlayer();
   if (!p || !p->initialized()) return;
   const float dt = GetEngine().GetTime().deltaTime;
-  enginePitch_ = EngineStep(*p, audioEngineDelta_, enginePitchInterpolation, minEnginePitch, maxEnginePitch, dt);
+  enginePitch_ =
+      EngineStep(*p, audioEngineDelta_, enginePitchInterpolation, minEnginePitch, maxEnginePitch, dt);
   if (AudioEmitter* a = audioEngine.get()) a->Source().SetPitch(enginePitch_);
   float screech = 0.0f;
   for (size_t i = 0; i < wheels.size(); ++i) {
@@ -174,8 +182,10 @@ void RovanEffects::Update() {
     if (!w || !w->initialized() || !w->effectsEnabled) continue;
     UpdateWheel(i, ReadWheel(*w), TyreBottom(*w), screech);
   }
-  audioScreechingVolume_ += (screech - audioScreechingVolume_) * std::clamp(dt * screechingVolumeInterpolation, 0.0f, 1.0f);
-  if (AudioEmitter* s = audioScreeching.get()) s->Source().SetVolume(audioScreechingVolume_ * audioScreechingInitialVolume_);
+  audioScreechingVolume_ +=
+      (screech - audioScreechingVolume_) * std::clamp(dt * screechingVolumeInterpolation, 0.0f, 1.0f);
+  if (AudioEmitter* s = audioScreeching.get())
+    s->Source().SetVolume(audioScreechingVolume_ * audioScreechingInitialVolume_);
 }
 
 RovanPlayer* RovanBasicEffects::getPlayer() {
@@ -197,7 +207,8 @@ void RovanBasicEffects::Start() {
   skidMarkObjects.assign(n, nullptr);
   smokeObjects.clear();
   if (smokeTemplate)
-    for (size_t i = 0; i < n; ++i) smokeObjects.emplace_back(MakeEmitter(e, objectRoot.get(), "Drifting smoke", *smokeTemplate, true));
+    for (size_t i = 0; i < n; ++i)
+      smokeObjects.emplace_back(MakeEmitter(e, objectRoot.get(), "Drifting smoke", *smokeTemplate, true));
   if (AudioEmitter* s = audioScreeching.get()) {
     if (!s->Source().IsPlaying()) s->Source().Play();
     audioScreechingInitialVolume_ = s->Source().Volume();
@@ -219,7 +230,8 @@ void RovanBasicEffects::Update() {
   Engine& e = GetEngine();
   const float dt = e.GetTime().deltaTime;
   if (AudioEmitter* a = audioEngine.get())
-    a->Source().SetPitch(EngineStep(*p, audioEngineDelta_, enginePitchInterpolation, minEnginePitch, maxEnginePitch, dt));
+    a->Source().SetPitch(
+        EngineStep(*p, audioEngineDelta_, enginePitchInterpolation, minEnginePitch, maxEnginePitch, dt));
   float screech = 0.0f;
   const auto& list = getWheels();
   if (skidMarkObjects.size() < list.size()) skidMarkObjects.resize(list.size());
@@ -238,8 +250,10 @@ void RovanBasicEffects::Update() {
     }
     if (smoke) smoke->Object().SetPosition(contact);
   }
-  audioScreechingVolume_ += (screech - audioScreechingVolume_) * std::clamp(dt * screechingVolumeInterpolation, 0.0f, 1.0f);
-  if (AudioEmitter* s = audioScreeching.get()) s->Source().SetVolume(audioScreechingVolume_ * audioScreechingInitialVolume_);
+  audioScreechingVolume_ +=
+      (screech - audioScreechingVolume_) * std::clamp(dt * screechingVolumeInterpolation, 0.0f, 1.0f);
+  if (AudioEmitter* s = audioScreeching.get())
+    s->Source().SetVolume(audioScreechingVolume_ * audioScreechingInitialVolume_);
 }
 
 }  // namespace ridgeline
