@@ -37,7 +37,7 @@ std::string UsageText() {
                      (one run; prints a JSON line with the distance, score, coins, ghost and timings;
                      a vehicle or world the player has not unlocked is refused with exit 2 unless
                      --unlocked is given, for tests and tuning)
-       ridgeline soak [--minutes N] [--minutes-per-world M] [--vehicle N] [--data-dir DIR]
+       ridgeline soak [--minutes N] [--minutes-per-world M] [--vehicle N] [--drawn] [--data-dir DIR]
                      (headless: world after world with a full tank; a JSON line of memory and lists
                      each minute of game time, then a summary; exits 1 on a NaN or growing memory)
        ridgeline --help
@@ -152,12 +152,14 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
           return fail("--vehicle needs a vehicle number (0 to " + std::to_string(kMaxVehicleNumber) + ")");
         so.vehicle = static_cast<int>(n);
         ++k;
+      } else if (a == "--drawn") {
+        so.drawn = true;
       } else {
         return fail("unknown argument for soak: " + a);
       }
     }
     o.soak = so;
-    o.headless = true;
+    o.headless = !so.drawn;
     o.scene = "Menu";
     return o;
   }

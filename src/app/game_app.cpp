@@ -240,7 +240,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   std::optional<SoakRun> soak;
   if (options.soak) {
     soak.emplace(*options.soak);
-    runtime->SetDrawing(false);
+    if (!options.soak->drawn) runtime->SetDrawing(false);
   }
   // A drive drawn only for its final screenshot runs at headless pace until then; a headless drive
   // shows nothing at all, so it lays out and draws nothing.
@@ -255,7 +255,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
 
   int exitCode = 0;
   // A drive is reproducible in a window too: the same fixed frame time as headless.
-  const bool fixedStep = options.headless || options.drive.has_value();
+  const bool fixedStep = options.headless || options.drive.has_value() || options.soak.has_value();
   const float headlessDt = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
   long settledFrames = 0;

@@ -26,6 +26,9 @@ struct SoakOptions {
   double minutes = 60.0;         // game time in all
   double minutesPerWorld = 5.0;  // before moving on to the next world
   int vehicle = 0;
+  // Drawn (in a window, or offscreen without a display): skid trails, particles and the interface
+  // live as in play, at the renderer's pace instead of the simulation's.
+  bool drawn = false;
   // The heap may hold this much more (kB) than at the same point of the first round: allocator slack,
   // the stored ghost of a better run.
   long allowedGrowthKb = 1024;
