@@ -1,5 +1,6 @@
 #include "content/level_hud.h"
 
+#include "content/level_gadgets.h"
 #include "content/run/run_hud.h"
 #include "content/style/ui_style.h"
 #include "content/ui_kit.h"
@@ -98,7 +99,7 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   pauseButton->navigation.mode = ui::NavigationMode::None;  // Escape pauses; the arrows drive
 
   // End of fuel: the banner that stays while the grace period runs (gadget offers join it later).
-  SceneObject* endSkills = k.Node(root, "EndSkills", {{0.5f, 0.35f}, {0, 0}, {760, 150}});
+  SceneObject* endSkills = k.Node(root, "EndSkills", {{0.5f, 0.3f}, {0, 0}, {760, 150}});
   auto* banner = endSkills->AddComponent<ui::Image>();
   banner->color = st.colors.danger;
   banner->gradient = true;
@@ -106,8 +107,9 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   banner->cornerRadius = st.shape.radiusLarge;
   k.IconView(endSkills, "EmptyIcon", Icon::FuelCan, {{0, 0.5f}, {40, 0}, {90, 90}}, st.colors.textLight);
   k.Label(endSkills, "OutOfFuel", "Out of fuel!", st.type.title, st.colors.textLight, {{0.5f, 0.5f}, {50, 0}, {560, 110}});
-  endSkills->SetActive(false);
   canvases->endSkills = endSkills;
+  BuildLevelGadgets(engine, k, hud, endSkills, root, canvases);
+  endSkills->SetActive(false);
 
   // Pause.
   SceneObject* pause = Overlay(k, engine, root, "PausePanel");
