@@ -26,7 +26,10 @@ WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shar
         coin->value = spot->value;
         coin->distanceToGround = spot->distanceToGround;
         coin->mesh = spot->Object().GetComponent<MeshRenderer>();
-        if (looks) coin->materials = looks->materials;
+        if (looks) {
+          coin->ladder = looks->values;
+          coin->materials = looks->materials;
+        }
       }
     }
     if (SceneObject* ghostStart = root.FindChild("GhostStart"))

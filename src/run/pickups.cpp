@@ -50,14 +50,11 @@ void Coin::Start() {
 
 void Coin::SetToHigherValue() {
   if (GetEngine().Random().Range(0, 3) != 0) return;
-  int look = -1;
-  switch (value) {
-    case 10: value = 50; look = 1; break;
-    case 50: value = 100; look = 2; break;
-    case 100: value = 500; look = 3; break;
-    default: return;
-  }
-  if (mesh && look < static_cast<int>(materials.size()) && materials[look]) mesh->SetSharedMaterial(materials[look]);
+  auto step = std::find(ladder.begin(), ladder.end(), value);
+  if (step == ladder.end() || step + 1 == ladder.end()) return;
+  size_t look = static_cast<size_t>(step - ladder.begin()) + 1;
+  value = ladder[look];
+  if (mesh && look < materials.size() && materials[look]) mesh->SetSharedMaterial(materials[look]);
 }
 
 void ItemCollector::Start() {

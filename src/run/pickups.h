@@ -23,11 +23,13 @@ class Coin : public Component {
   int32_t value = 10;
   float distanceToGround = 1.0f;
   Ref<MeshRenderer> mesh;
-  std::vector<std::shared_ptr<Material>> materials;  // looks for 10, 50, 100, 500
+  std::vector<int32_t> ladder;                        // the coin values, lowest first (content's)
+  std::vector<std::shared_ptr<Material>> materials;  // the look of each step of the ladder
 
   // Settles the coin at its height above the ground below it.
   void Start() override;
-  // The coin changer: one chance in three to go up one step (10 → 50 → 100 → 500).
+  // The coin changer: one chance in three to go up one step of the ladder (10 → 50 → 100 → 500); a
+  // coin on the top step, or worth no step, stays.
   void SetToHigherValue();
 };
 

@@ -125,18 +125,31 @@ TEST_F(PickupTest, AFuelCanRefillsTheTank) {
 }
 
 TEST_F(PickupTest, TheCoinChangerRaisesAboutAThirdByOneStepAndNever500) {
+  const std::vector<int32_t> kLadder = {10, 50, 100, 500};
   int raised = 0;
   const int n = 600;
   for (int i = 0; i < n; ++i) {
     auto* coin = Item("coin", 10, {float(i), 0, 0})->GetComponent<Coin>();
+    coin->ladder = kLadder;
     coin->SetToHigherValue();
     if (coin->value == 50) ++raised;
     EXPECT_TRUE(coin->value == 10 || coin->value == 50);
   }
   EXPECT_NEAR(raised, n / 3, n / 10);
   auto* top = Item("coin", 500, {0, 0, 0})->GetComponent<Coin>();
+  top->ladder = kLadder;
   for (int i = 0; i < 30; ++i) top->SetToHigherValue();
   EXPECT_EQ(top->value, 500);
+  // A value the ladder does not hold, or a coin without a ladder, stays what it is.
+  auto* odd = Item("coin", 20, {1, 0, 0})->GetComponent<Coin>();
+  odd->ladder = kLadder;
+  auto* bare = Item("coin", 10, {2, 0, 0})->GetComponent<Coin>();
+  for (int i = 0; i < 30; ++i) {
+    odd->SetToHigherValue();
+    bare->SetToHigherValue();
+  }
+  EXPECT_EQ(odd->value, 20);
+  EXPECT_EQ(bare->value, 10);
 }
 
 TEST_F(PickupTest, ACoinWithNoGroundBelowFloatsAboveTheZeroLevel) {

@@ -134,6 +134,7 @@ struct GeneratedWorld {
   std::vector<Crater> craters;
   std::vector<CheckpointPlacement> checkpoints;
   std::vector<CoinPlacement> coins;
+  std::vector<CoinStep> coinLadder;  // lowest first: the looks, and the changer's steps
   std::vector<FuelPlacement> fuelCans;
   std::vector<StageGatePlacement> stageGates;
   std::vector<ObstacleGroupPlacement> obstacleGroups;

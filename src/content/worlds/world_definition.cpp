@@ -137,7 +137,16 @@ std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& 
     if (error) *error = file.string() + ": " + rule;
     return std::nullopt;
   }
+  auto ladder = LoadCoinLadder(file.parent_path() / "coin_values.json", error);
+  if (!ladder) return std::nullopt;
+  world.coinLadder = std::move(*ladder);
   return world;
+}
+
+std::optional<CoinLadder> LoadCoinLadder(const std::filesystem::path& file, std::string* error) {
+  CoinLadder ladder;
+  if (!json::LoadContent(file, ladder, error)) return std::nullopt;
+  return ladder;
 }
 
 

@@ -149,6 +149,31 @@ struct StretchesDef {
   }
 };
 
+// One step of the coin value ladder (coin_values.json beside the world files): what a coin is worth
+// and the colour it glows in.
+struct CoinStep {
+  int32_t value = 10;
+  RgbColor color;
+  template <typename V>
+  void Visit(V& v) {
+    v("value", value, Range{1, 1000000, "coins"});
+    v("color", color);
+  }
+};
+
+// The coin values, lowest first. The worlds' coin groups are worth the first three steps (chance50 and
+// chance100 choose the second and the third); the coin changer moves a coin one step up.
+struct CoinLadder {
+  std::vector<CoinStep> steps;
+  template <typename V>
+  void Visit(V& v) {
+    v("steps", steps, json::Count{3, 8});
+    for (size_t i = 1; i < steps.size(); ++i)
+      v.Rule(steps[i].value > steps[i - 1].value, ("steps[" + std::to_string(i) + "].value").c_str(),
+             "must be above the step before");
+  }
+};
+
 struct CoinsDef {
   Span groupEveryM{35, 70};  // road distance between coin groups
   Span rowCount{5, 9};       // coins in a row or arc
@@ -157,8 +182,8 @@ struct CoinsDef {
   float arcChance = 0.3f;    // share of groups laid as an arc
   float arcHeightM = 1.8f;   // extra height at the top of an arc
   float maxReachM = 3.5f;    // highest a coin may float and still be caught
-  float chance50 = 0.12f;    // share of groups worth 50 per coin
-  float chance100 = 0.04f;   // share worth 100
+  float chance50 = 0.12f;    // share of groups worth the ladder's second step per coin (50)
+  float chance100 = 0.04f;   // share worth its third (100)
 
   template <typename V>
   void Visit(V& v) {
@@ -345,6 +370,8 @@ struct WorldDefinition {
   std::vector<DecorationDef> decorations;
   LookDef look;
   SpawnDef spawn;
+  // Not in the world file: the game's coin ladder, read with it by LoadWorldDefinition.
+  CoinLadder coinLadder;
 
   template <typename V>
   void Visit(V& v) {
@@ -377,7 +404,9 @@ struct WorldDefinition {
 // nothing and sets `error` to "<file>: field <path>: <reason>".
 std::optional<WorldDefinition> ParseWorldDefinition(std::string_view text, const std::string& fileName,
                                                     std::string* error);
+// Reads the world file and the coin ladder (coin_values.json in the same folder).
 std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& file, std::string* error);
+std::optional<CoinLadder> LoadCoinLadder(const std::filesystem::path& file, std::string* error);
 
 }  // namespace ridgeline::content
 

@@ -435,6 +435,8 @@ class Generator {
 
   void PlaceCoins() {
     Rng rng(seed_, kCoins);
+    world_.coinLadder = def_.coinLadder.steps;
+    if (def_.coinLadder.steps.size() < 3) return;  // a definition read without its ladder
     const auto& c = def_.coins;
     const float half = def_.road.widthM * 0.5f;
     float d = def_.road.startFlatM + rng.Range(c.groupEveryM) * 0.5f;
@@ -443,7 +445,8 @@ class Generator {
       float length = (count - 1) * c.spacingM;
       bool arc = rng.Chance(c.arcChance) && count >= 3;
       float roll = rng.Unit();
-      int32_t value = roll < c.chance100 ? 100 : (roll < c.chance100 + c.chance50 ? 50 : 10);
+      const auto& steps = def_.coinLadder.steps;
+      int32_t value = steps[roll < c.chance100 ? 2 : (roll < c.chance100 + c.chance50 ? 1 : 0)].value;
       float lateral = rng.Chance(0.55f) ? 0.0f : rng.Range(-(half - 1.5f), half - 1.5f);
       if (!NearJump(d, d + length) && !NearPickup(d, d + length, 4.0f) && d + length < world_.roadLength) {
         for (int k = 0; k < count; ++k) {

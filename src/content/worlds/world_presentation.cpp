@@ -135,18 +135,21 @@ void AddDecorations(SceneObject& root, const GeneratedWorld& world) {
 
 }  // namespace
 
-CoinLooks::CoinLooks() {
+CoinLooks::CoinLooks(const std::vector<CoinStep>& ladder) {
   // Coins glow in their own colour whatever the light, so they read from afar.
-  const uint32_t colors[4] = {0xf2c230, 0xd8dde6, 0xff7a2e, 0xc04cf0};
-  for (uint32_t c : colors) {
+  for (const CoinStep& step : ladder) {
     auto m = std::make_shared<Material>("unlit", "Coin");
-    m->SetMainColor(Color::Hex(c));
+    m->SetMainColor(Color(step.color.r, step.color.g, step.color.b));
+    values.push_back(step.value);
     materials.push_back(m);
   }
 }
 
 const std::shared_ptr<Material>& CoinLooks::ForValue(int32_t value) const {
-  size_t i = value >= 500 ? 3 : value >= 100 ? 2 : value >= 50 ? 1 : 0;
+  static const std::shared_ptr<Material> kNone;
+  if (materials.empty()) return kNone;
+  size_t i = 0;
+  while (i + 1 < values.size() && values[i + 1] <= value) ++i;
   return materials[i];
 }
 
@@ -156,7 +159,7 @@ void AddProps(SceneObject& root, const GeneratedWorld& world) {
   Engine& engine = root.GetEngine();
   Props props;
   SceneObject* coins = root.FindChild("Coins");
-  auto* looks = coins->AddComponent<CoinLooks>();
+  auto* looks = coins->AddComponent<CoinLooks>(world.coinLadder);
   for (auto* coin : coins->GetComponentsInChildren<CoinSpot>())
     coin->Object().AddComponent<MeshRenderer>(props.coin, looks->ForValue(coin->value));
   for (auto* can : root.FindChild("FuelCans")->GetComponentsInChildren<FuelSpot>()) {

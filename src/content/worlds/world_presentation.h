@@ -60,12 +60,14 @@ class WorldAtmosphere : public Component {
   int appliedQuality_ = -1;
 };
 
-// The coin materials by value (10, 50, 100, 500), on the "Coins" parent: the coin changer switches a
+// The coin materials by step of the value ladder, on the "Coins" parent: the coin changer switches a
 // coin's renderer to the next one.
 class CoinLooks : public Component {
  public:
-  CoinLooks();
+  explicit CoinLooks(const std::vector<CoinStep>& ladder = {});
+  std::vector<int32_t> values;  // the ladder's values, lowest first
   std::vector<std::shared_ptr<Material>> materials;
+  // The look of the highest step not above `value` (the lowest step's below the ladder).
   const std::shared_ptr<Material>& ForValue(int32_t value) const;
 };
 

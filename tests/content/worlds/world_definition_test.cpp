@@ -138,3 +138,47 @@ TEST(WorldDefinition, UnreadableFileNamesThePath) {
 
 }  // namespace
 }  // namespace ridgeline::content
+
+namespace ridgeline::content {
+namespace {
+
+TEST(CoinLadder, TheShippedLadderComesWithEveryWorldAndBrokenOnesNameTheField) {
+  std::string error;
+  auto world = LoadWorldDefinition(ShippedWorldFile("Forest"), &error);
+  ASSERT_TRUE(world) << error;
+  std::vector<int32_t> values;
+  for (const CoinStep& s : world->coinLadder.steps) values.push_back(s.value);
+  EXPECT_EQ(values, (std::vector<int32_t>{10, 50, 100, 500}));
+
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"a step not above the one before",
+       R"({ "steps": [ { "value": 10, "color": "#ffffff" }, { "value": 10, "color": "#ffffff" },
+                       { "value": 50, "color": "#ffffff" } ] })",
+       "field steps[1].value: must be above the step before"},
+      {"too few steps for the worlds' three kinds of group",
+       R"({ "steps": [ { "value": 10, "color": "#ffffff" }, { "value": 50, "color": "#ffffff" } ] })",
+       "field steps: "},
+      {"a coin worth nothing",
+       R"({ "steps": [ { "value": 0, "color": "#ffffff" }, { "value": 5, "color": "#ffffff" },
+                       { "value": 9, "color": "#ffffff" } ] })",
+       "field steps[0].value: 0 is below the minimum 1 coins"},
+      {"not a colour",
+       R"({ "steps": [ { "value": 1, "color": "gold" }, { "value": 5, "color": "#ffffff" },
+                       { "value": 9, "color": "#ffffff" } ] })",
+       "field steps[0].color: expected a colour \"#rrggbb\""},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    std::filesystem::copy_file(ShippedWorldFile("Forest"), dir.path() / "forest.json");
+    std::ofstream(dir.path() / "coin_values.json") << c.text;
+    EXPECT_FALSE(LoadWorldDefinition(dir.path() / "forest.json", &error)) << c.what;
+    EXPECT_NE(error.find("coin_values.json: " + std::string(c.message)), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace ridgeline::content
