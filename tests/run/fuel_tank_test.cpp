@@ -105,3 +105,42 @@ TEST_F(FuelTankTest, NoGracePeriodEndsTheRunInTheFirstDryFrame) {
 
 }  // namespace
 }  // namespace ridgeline
+
+namespace ridgeline {
+namespace {
+
+// The HUD's two gauges read the tank: the bar's length is the fill level, the burn needle turns toward
+// the current share of the highest burn.
+TEST_F(FuelTankTest, TheGaugesFollowTheTank) {
+  auto& e = world.engine;
+  e.HoldWake();
+  SceneObject* bar = e.CreateObject("FuelBar");
+  bar->AddComponent<ui::RectTransform>();
+  auto* fill = bar->AddComponent<ui::Image>();
+  fill->fillMethod = ui::FillMethod::Horizontal;
+  auto* gauge = e.CreateObject("FuelGauge")->AddComponent<FuelIndicator>();
+  gauge->fuelImage = bar;
+  SceneObject* needle = e.CreateObject("BurnNeedle");
+  auto* burn = e.CreateObject("BurnGauge")->AddComponent<FuelConsumptionIndicator>();
+  burn->pointer = needle;
+  burn->speed = 1000.0f;  // snaps to its target each frame
+  e.ReleaseWake();
+  world.Step();
+  struct Case {
+    float fuel, motor;
+  };
+  for (Case c : {Case{10.0f, 0.0f}, Case{6.0f, 1.0f}, Case{2.5f, 0.5f}, Case{0.4f, 1.0f}}) {
+    tank->fuel = c.fuel;
+    input->motor = c.motor;
+    world.Step();
+    EXPECT_NEAR(fill->fillAmount, tank->fuel / tank->maxFuel, 1e-5f) << c.fuel;
+    const float angle = glm::degrees(glm::angle(needle->LocalRotation()));
+    EXPECT_NEAR(angle, 180.0f * tank->consumption / tank->maxBurn, 0.5f) << c.fuel;
+  }
+  tank->fuel = -1.0f;  // below empty the bar stays empty
+  world.Step();
+  EXPECT_EQ(fill->fillAmount, 0.0f);
+}
+
+}  // namespace
+}  // namespace ridgeline
