@@ -1,5 +1,6 @@
 #include "content/run/run_hud.h"
 
+#include "content/text/game_text.h"
 #include "platform/ui/animator.h"
 #include "run/fuel_tank.h"
 #include "run/in_game_canvases.h"
@@ -50,12 +51,12 @@ void BuildRunHud(kit::UiKit& k, SceneObject* hud, InGameCanvases& canvases, floa
   const UiStyle& st = k.Style();
 
   // Burn and speed, under the fuel bar.
-  SceneObject* burnHub = Dial(k, hud, "BurnGauge", {{0, 0}, {30, 190}, {150, 150}}, st.colors.danger, "BURN");
+  SceneObject* burnHub = Dial(k, hud, "BurnGauge", {{0, 0}, {30, 190}, {150, 150}}, st.colors.danger, GameText(e, "hudBurn"));
   auto* burn = hud->AddComponent<FuelConsumptionIndicator>();
   burn->pointer = burnHub;
   burn->speed = consumptionNeedleSpeed;
   SceneObject* speedHub =
-      Dial(k, hud, "SpeedGauge", {{0, 0}, {200, 190}, {150, 150}}, st.colors.secondary, "SPEED");
+      Dial(k, hud, "SpeedGauge", {{0, 0}, {200, 190}, {150, 150}}, st.colors.secondary, GameText(e, "hudSpeed"));
   hud->AddComponent<SpeedIndicator>()->pointer = speedHub;
 
   // The stunt label: pops in big, settles, holds, fades.
@@ -97,7 +98,7 @@ void BuildRunHud(kit::UiKit& k, SceneObject* hud, InGameCanvases& canvases, floa
   face->cornerRadius = st.shape.radiusLarge;
   face->raycastTarget = false;
   banner->AddComponent<ui::CanvasGroup>();
-  auto* stageLabel = k.Label(banner, "StageText", "Stage", st.type.title, st.colors.textLight,
+  auto* stageLabel = k.Label(banner, "StageText", GameText(e, "stage"), st.type.title, st.colors.textLight,
                              {{0.5f, 0}, {0, 14}, {700, 90}});
   stageLabel->shadowColor = st.colors.textShadow;
   stageLabel->shadowOffset = {0, 4};
@@ -121,8 +122,8 @@ void BuildRunHud(kit::UiKit& k, SceneObject* hud, InGameCanvases& canvases, floa
   stages->animator = bannerAnim;
 
   // Fire: one button over each thumb's controls, shown only for an armed vehicle.
-  auto* fireRight = k.Button(hud, "FireButton", "FIRE", Tone::Danger, {{1, 1}, {-60, -340}, {200, 120}});
-  auto* fireLeft = k.Button(hud, "FireButtonLeft", "FIRE", Tone::Danger, {{0, 1}, {60, -340}, {200, 120}});
+  auto* fireRight = k.Button(hud, "FireButton", GameText(e, "hudFire"), Tone::Danger, {{1, 1}, {-60, -340}, {200, 120}});
+  auto* fireLeft = k.Button(hud, "FireButtonLeft", GameText(e, "hudFire"), Tone::Danger, {{0, 1}, {60, -340}, {200, 120}});
   for (auto* b : {fireRight, fireLeft}) b->navigation.mode = ui::NavigationMode::None;  // the arrows drive
   auto* rockets = hud->AddComponent<RocketButton>();
   rockets->button1 = &fireRight->Object();
