@@ -4,9 +4,11 @@
 #include "economy/gadgets.h"
 #include "economy/popups.h"
 #include "platform/physics/physics.h"
+#include "run/fuel_radar.h"
 #include "run/fuel_tank.h"
 #include "run/in_game_canvases.h"
 #include "run/pickups.h"
+#include "vehicle/nitro.h"
 
 namespace ridgeline::content {
 
@@ -60,7 +62,8 @@ ui::Button* Gadget(kit::UiKit& k, SceneObject* parent, int kind, const Place& p,
 GadgetsManager* BuildLevelGadgets(Engine& engine, kit::UiKit& k, SceneObject* hud, SceneObject* endSkills,
                                   SceneObject* overlays, InGameCanvases* canvases) {
   const UiStyle& st = k.Style();
-  SceneObject* column = k.Node(hud, "Gadgets", {{0, 0}, {40, 200}, {140, 480}});
+  // Down the right side, under the pause button: the left holds the gauges and the stick.
+  SceneObject* column = k.Node(hud, "Gadgets", {{1, 0}, {-40, 180}, {140, 480}});
   auto* manager = column->AddComponent<GadgetsManager>();
   std::vector<SceneObject*> adIcons(5, nullptr);
   std::vector<ui::Button*> buttons;
@@ -119,18 +122,12 @@ GadgetsManager* BuildLevelGadgets(Engine& engine, kit::UiKit& k, SceneObject* hu
   manager->effects.coinsChanger = [e] {
     for (Coin* coin : e->FindComponents<Coin>()) coin->SetToHigherValue();
   };
-  // The fuel radar and the nitro boost are the objects "FuelRadar" and "Nitro" of the world; using the
-  // gadget switches them on.
-  auto switchOn = [e](const char* name) {
-    for (SceneObject* o : e->FindObjectsByName(name)) {
-      o->SetActive(true);
-      for (auto& c : o->Components()) c->SetEnabled(true);
-    }
+  manager->effects.radar = [e] {
+    if (auto* radar = e->FindComponent<FuelRadar>(true)) radar->SetEnabled(true);
   };
-  manager->effects.radar = [switchOn] { switchOn("FuelRadar"); };
-  manager->effects.nitro = [e, switchOn] {
+  manager->effects.nitro = [e] {
     if (auto* tank = e->FindComponent<FuelTank>()) tank->fuel = 3.0f;
-    switchOn("Nitro");
+    if (auto* nitro = e->FindComponent<Nitro>(true)) nitro->SetEnabled(true);
   };
   manager->effects.restOfFuel = [e] {
     if (auto* tank = e->FindComponent<FuelTank>()) tank->AddRestOfFuel();

@@ -7,6 +7,7 @@
 
 #include "content/default_progress.h"
 #include "content/game_scenes.h"
+#include "content/run/run_tuning.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "platform/scene/engine.h"
 #include "platform/services/analytics.h"
@@ -42,6 +43,9 @@ struct GameProcess {
       auto vehicles = LoadGameVehicles(ContentDir() / "vehicles", &error);
       if (!vehicles) throw std::runtime_error(error);
       c->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));
+      auto tuning = content::LoadRunTuning(ContentDir(), &error);
+      if (!tuning) throw std::runtime_error(error);
+      c->runTuning = std::make_shared<content::RunTuning>(std::move(*tuning));
     }
     content::RegisterGameScenes(*engine, c);
   }

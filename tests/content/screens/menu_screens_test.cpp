@@ -13,6 +13,9 @@
 #include "economy/upgrade_panel.h"
 #include "economy/vehicle_selector.h"
 #include "platform/base/log.h"
+#include "platform/physics/physics.h"
+#include "run/fuel_radar.h"
+#include "run/pickups.h"
 #include "platform/json/json.h"
 #include "platform/services/localization.h"
 #include "platform/ui/ui_automation.h"
@@ -292,6 +295,30 @@ TEST_F(MenuTest, TheStoreSellsGadgetsForGemsAndExchangesGemsForCoins) {
   Click("StoreScreen/BackButton");
   Settle();
   EXPECT_EQ(Stage(), screens::kMainStage);
+}
+
+TEST_F(MenuTest, TheRunsGadgetButtonsSwitchOnTheirParts) {
+  Live().gadgets = {1, 1, 1, 1, 1};
+  SceneManagement::instance->SetActiveMap(0);
+  SceneManagement::instance->Load();
+  ASSERT_TRUE(LoadsFinish());
+  game.Frames(3);
+  auto* radar = game.engine->FindComponent<FuelRadar>(true);
+  auto* magnet = game.engine->FindComponent<Magnet>(true);
+  ASSERT_NE(radar, nullptr);
+  ASSERT_NE(magnet, nullptr);
+  auto* box = magnet->Object().GetComponent<BoxCollider>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_FALSE(radar->Enabled());
+  ASSERT_FALSE(box->Enabled());
+  Click("RadarButton");
+  Click("MagnetButton");
+  EXPECT_TRUE(radar->Enabled());
+  EXPECT_TRUE(box->Enabled());
+  EXPECT_EQ(Live().gadgets[2], 0);
+  EXPECT_TRUE(bot.ExpectHidden("RadarButton"));
+  EXPECT_TRUE(bot.ExpectVisible("RadarButtonActive"));
+  EXPECT_TRUE(bot.ExpectText("RadarButton/Badge/Count", "0"));
 }
 
 TEST_F(MenuTest, EveryScreenIsReachedAndLeftWithTheKeyboard) {
