@@ -20,13 +20,13 @@ float RovanWheel::TankMix(float t, float value, float steeringValue) {
   return value * (t * steeringValue * 0.5f + 0.5f);
 }
 
-int RovanWheel::FloorTypeOf(const std::string& name) {
-  if (name == "AsphaltGround (Instance)") return 0;
-  if (name == "DirtGround (Instance)") return 1;
-  if (name == "SandGround (Instance)") return 2;
-  if (name == "SnowGround (Instance)") return 3;
+int FloorKinds::Of(const std::string& materialName) const {
+  for (const auto& [name, kind] : byMaterial)
+    if (name == materialName) return kind;
   return -1;
 }
+
+int RovanWheel::FloorTypeOf(const std::string& name) const { return floorKinds ? floorKinds->Of(name) : -1; }
 
 void RovanWheel::setMotor(float value, float steeringValue) {
   inputMotor = TankMix(tankControl, value, steeringValue);

@@ -5,7 +5,10 @@
 // it re-applies its tuning, sets the tyre's spin toward the motor's target and the hinge's target
 // angle; each frame the visible wheel object is placed on the axle.
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/curve.h"
 #include "platform/base/math.h"
@@ -16,6 +19,14 @@ namespace ridgeline {
 
 class RovanPlayer;
 class RovanWheelCollider;
+
+// The tyre's floor kind of each ground material, by the exact name of the touched material (the game's
+// table is content: vehicles/floor_kinds.json). Kinds pick the tyre's skid marks, smoke and sprays.
+struct FloorKinds {
+  std::vector<std::pair<std::string, int>> byMaterial;
+  // -1 for a material the table does not list.
+  int Of(const std::string& materialName) const;
+};
 
 class RovanWheel : public Component {
  public:
@@ -91,6 +102,7 @@ class RovanWheel : public Component {
 
  public:
   int floorType = 0;  // material class of the latest staying contact (see onCollisionStay)
+  std::shared_ptr<const FloorKinds> floorKinds;  // none: every material is of no kind (-1)
   float MOTOR = 0.0f;
 
   void initialize(RovanPlayer* parent);
@@ -124,7 +136,7 @@ class RovanWheel : public Component {
   // The tank rule: the motor value a wheel with tankControl t gets for these inputs.
   static float TankMix(float t, float value, float steeringValue);
   // floorType of a touched material name.
-  static int FloorTypeOf(const std::string& materialName);
+  int FloorTypeOf(const std::string& materialName) const;
 
   // Contact operations. The engine calls its hooks (UpperCamel) on the components of the object whose
   // collider touched; the tyre's and the body's colliders sit on other objects than their RovanWheel and

@@ -62,6 +62,7 @@ RovanPlayer* AssembleVehicleInto(SceneObject& rootObject, const VehicleTuning& t
     w->brakingForce = wt.brakingForce;
     w->minBrakingSpeed = wt.minBrakingSpeed;
     w->handbrakeEnabled = wt.handbrake;
+    w->floorKinds = t.floorKinds;
     if (wt.steeringOverSpeed) w->steeringOverSpeed = *wt.steeringOverSpeed;
     if (wt.steeringOverSpeedDrift) w->steeringOverSpeedDrift = *wt.steeringOverSpeedDrift;
     if (wt.motorAccelerationOverSpeed) w->motorAccelerationOverSpeed = *wt.motorAccelerationOverSpeed;

@@ -3,6 +3,7 @@
 // from it (vehicle_assembly.cpp).
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace ridgeline {
 
 class Engine;
 class RovanPlayer;
+struct FloorKinds;
 
 struct WheelTuning {
   std::string name;
@@ -53,6 +55,8 @@ struct VehicleTuning {
   CounterTuning roll{CounterMode::Always, 0, 1, 5, std::nullopt};
   CounterTuning pitch{CounterMode::InAir, 0, 1, 5, std::nullopt};
   std::vector<WheelTuning> wheels;
+  // Not in the vehicle file: the game's floor kinds, given to every wheel (see FloorKinds).
+  std::shared_ptr<const FloorKinds> floorKinds;
   template <typename V>
   void Visit(V& v);
 };

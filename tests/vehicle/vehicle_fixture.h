@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "content/vehicles/floor_kinds.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
@@ -17,6 +20,14 @@
 
 namespace ridgeline {
 
+// The game's floor kinds, as the spawned vehicles get them.
+inline std::shared_ptr<const FloorKinds> GameFloorKinds() {
+  std::string error;
+  auto kinds = LoadFloorKinds(std::filesystem::path(RIDGELINE_VEHICLES_DIR) / "floor_kinds.json", &error);
+  if (!kinds) ADD_FAILURE() << error;
+  return std::make_shared<const FloorKinds>(kinds.value_or(FloorKinds{}));
+}
+
 inline VehicleTuning TestVehicleTuning() {
   std::string error;
   auto t = LoadVehicleTuning(RIDGELINE_TEST_VEHICLE_JSON, &error);
@@ -24,6 +35,7 @@ inline VehicleTuning TestVehicleTuning() {
     ADD_FAILURE() << error;
     std::abort();  // every test here needs the vehicle
   }
+  t->floorKinds = GameFloorKinds();
   return *t;
 }
 

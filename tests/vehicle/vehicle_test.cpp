@@ -45,6 +45,9 @@ TEST(RovanWheelRules, FloorTypeByExactMaterialName) {
     const char* name;
     int floor;
   };
+  RovanWheel wheel;
+  EXPECT_EQ(wheel.FloorTypeOf("DirtGround (Instance)"), -1) << "without a table nothing has a kind";
+  wheel.floorKinds = GameFloorKinds();
   for (Case c : {Case{"AsphaltGround (Instance)", 0},
                  {"DirtGround (Instance)", 1},
                  {"SandGround (Instance)", 2},
@@ -52,7 +55,28 @@ TEST(RovanWheelRules, FloorTypeByExactMaterialName) {
                  {"Asphalt", -1},
                  {"SnowGround", -1},
                  {"", -1}})
-    EXPECT_EQ(RovanWheel::FloorTypeOf(c.name), c.floor) << c.name;
+    EXPECT_EQ(wheel.FloorTypeOf(c.name), c.floor) << c.name;
+}
+
+TEST(RovanWheelRules, ABrokenFloorKindsFileNamesTheField) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"a kind the effects do not know", R"({ "floors": [ { "material": "Ice", "kind": 4 } ] })",
+       "field floors[0].kind: 4 is above the maximum 3"},
+      {"one material twice",
+       R"({ "floors": [ { "material": "Ice", "kind": 0 }, { "material": "Ice", "kind": 1 } ] })",
+       "field floors[1].material: \"Ice\" is listed twice"},
+      {"an empty name", R"({ "floors": [ { "material": "", "kind": 0 } ] })", "field floors[0].material: must not be empty"},
+      {"a misspelt field", R"({ "floors": [ { "material": "Ice", "knid": 0 } ] })", "field floors[0].kind: missing"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseFloorKinds(c.text, "floor_kinds.json", &error)) << c.what;
+    EXPECT_EQ(error.rfind(std::string("floor_kinds.json: ") + c.message, 0), 0u) << c.what << ": " << error;
+  }
 }
 
 TEST(RovanBodyRules, WrapAndAngleBetween) {

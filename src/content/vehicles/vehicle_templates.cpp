@@ -1,5 +1,6 @@
 #include "content/vehicles/vehicle_templates.h"
 
+#include "content/vehicles/floor_kinds.h"
 #include "content/vehicles/vehicle_index.h"
 #include "content/run/effect_looks.h"
 #include "platform/audio/audio.h"
@@ -73,11 +74,15 @@ std::filesystem::path DefaultVehiclesDir() { return DefaultContentDir() / "vehic
 std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, std::string* error) {
   auto index = LoadVehicleIndex(dir, error);
   if (!index) return std::nullopt;
+  auto floors = LoadFloorKinds(dir / "floor_kinds.json", error);
+  if (!floors) return std::nullopt;
+  auto floorKinds = std::make_shared<const FloorKinds>(std::move(*floors));
   GameVehicles out;
   for (size_t i = 0; i < index->vehicles.size(); ++i) {
     const std::string& file = index->vehicles[i].file;
     auto c = LoadVehicleContent(dir / file, error);
     if (!c) return std::nullopt;
+    c->tuning.floorKinds = floorKinds;
     out.files.push_back(file);
     auto shared = std::make_shared<const VehicleContent>(std::move(*c));
     out.contents.push_back(shared);
