@@ -132,11 +132,17 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     err << "ridgeline: broken content: " << error << "\n";
     return 3;
   }
+  auto rewardTables = LoadRewardTables(services.contentDir, &error);
+  if (!rewardTables) {
+    err << "ridgeline: broken content: " << error << "\n";
+    return 3;
+  }
   auto gameContent = std::make_shared<content::GameContent>();
   gameContent->shop = std::make_shared<content::ShopTables>(std::move(*shop));
   gameContent->customization = std::make_shared<content::CustomizationTables>(std::move(*customization));
   gameContent->runTuning = std::make_shared<content::RunTuning>(std::move(*runTuning));
   gameContent->dir = services.contentDir;
+  gameContent->rewards = std::move(*rewardTables);
   gameContent->defaultProgress = std::move(*defaults);
   gameContent->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));
 

@@ -18,6 +18,7 @@
 #include "content/showcase/render_showcase.h"
 #include "content/screens/intro_screen.h"
 #include "content/screens/menu_screen.h"
+#include "content/screens/rewards_menu.h"
 #include "content/style/ui_style.h"
 #include "content/ui_gallery.h"
 #include "content/ui_kit.h"
@@ -117,10 +118,13 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   auto* dataManager = dataObject->AddComponent<DataManager>();
   dataManager->data = content.defaultProgress;
 
+  screens::CreateDailyRewardsManager(engine, content.rewards);
+
   kit::UiKit kit(engine, GameStyle());
   auto screen = screens::BuildMenuScreen(engine, kit, MenuContentFrom(engine, content));
   SceneObject* menu = screen.root;
   menu->AddComponent<KeepAlive>();
+  if (screen.playButton) screens::AttachFirstPlayWheel(engine, *screen.playButton);
 
   SceneObject* loading = screens::BuildLoadingScreen(engine, kit);
   loading->AddComponent<KeepAlive>();
@@ -151,6 +155,7 @@ void BuildMenu(Engine& engine, const GameContent& content) {
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
   // Every model of a vehicle, in the menu and in a run, wears the items saved for it.
   content = WithCustomizedVehicles(content);
+  screens::RegisterRewardScreens(content->rewards);
   engine.RegisterScene("Intro", {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildIntro(e); }});
   engine.RegisterScene("Menu", {nullptr, [content](Engine& e, Scene&, const std::shared_ptr<void>&) {
                                   BuildMenu(e, *content);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/data.h"
+#include "rewards/reward_tables.h"
 #include "platform/scene/engine.h"
 
 namespace ridgeline {
@@ -22,6 +23,8 @@ struct RunTuning;
 struct GameContent {
   std::filesystem::path dir;
   Data defaultProgress;
+  // The daily rewards and the prize wheel; empty tables leave both without rewards (some tests).
+  RewardTables rewards;
   // The sound player is made only when both are given (headless tests may run without sound).
   std::shared_ptr<const SoundLibrary> sounds;
   AudioSystem* audio = nullptr;

@@ -2,6 +2,7 @@
 
 #include "content/level_gadgets.h"
 #include "content/run/run_hud.h"
+#include "content/screens/daily_rewards_screen.h"
 #include "content/style/ui_style.h"
 #include "content/text/game_text.h"
 #include "content/ui_kit.h"
@@ -9,6 +10,8 @@
 #include "platform/input/input.h"
 #include "platform/services/localization.h"
 #include "platform/services/services.h"
+#include "rewards/daily_rewards_manager.h"
+#include "rewards/daily_rewards_screens.h"
 #include "run/fuel_tank.h"
 #include "run/in_game_canvases.h"
 
@@ -155,6 +158,10 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
                            Icon::Restart);
   auto* back = k.Button(c, "BackToMenuBtn", GameText(engine, "toMenu"), Tone::Primary, {{0.5f, 1}, {220, -50}, {380, st.shape.buttonHeight}},
                         Icon::Home);
+  // The day's gifts: the strip slides up by the run's distance; the popup shows what a collection paid.
+  int gifts = DailyRewardsManager::Instance ? static_cast<int>(DailyRewardsManager::Instance->rewards.size()) : 0;
+  canvases->reminder = &screens::BuildRewardReminder(engine, k, c, {{0.5f, 0}, {0, 496}, {800, 78}}, gifts)->Object();
+  screens::BuildRewardCollector(engine, k, over, gifts, &back->Object());
   overCanvas->SetEnabled(false);
   canvases->gameOverPanel = overCanvas;
   canvases->endDistanceText = endDistance;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,7 @@ struct LevelData {
   }
 };
 
+// One of the day's distance rewards (content).
 struct DailyReward {
   // A timed coin multiplier.
   struct Multiplier {
@@ -111,6 +113,27 @@ struct DailyReward {
       v("duration", duration);
     }
   };
+  int32_t cost = 0;  // progress (metres driven today) that reaches it
+  int32_t gems = 0;
+  int32_t coins = 0;
+  int32_t spins = 0;  // added to Data::spins
+  Multiplier multiplier;
+};
+
+// What one prize-wheel sector pays: coins, gems and spins, or one gadget of kind `gadget` when all three
+// are 0.
+struct FortuneWheelReward {
+  int32_t coins = 0;
+  int32_t gems = 0;
+  int32_t spins = 0;
+  int32_t gadget = 0;  // Magnet 0, CoinsChanger 1, Radar 2, Nitro 3, RestOfFuel 4
+  template <typename V>
+  void Visit(V& v) {
+    v("coins", coins);
+    v("gems", gems);
+    v("spins", spins);
+    v("gadget", gadget);
+  }
 };
 
 struct MultiplierData {
@@ -130,6 +153,9 @@ struct Data {
   std::vector<int32_t> gadgets;   // Magnet, CoinsChanger, Radar, Nitro, RestOfFuel
   int32_t spins = 0;
   MultiplierData multiplierData;
+  // The payout of a prize-wheel spin that was paid for and has not stopped yet. It is decided when the
+  // spin starts and saved with the payment, so a process that ends mid-spin pays it at the next start.
+  std::optional<FortuneWheelReward> pendingSpin;
 
   template <typename V>
   void Visit(V& v) {
@@ -139,6 +165,7 @@ struct Data {
     v("gadgets", gadgets);
     v("spins", spins);
     v("multiplierData", multiplierData);
+    v("pendingSpin", pendingSpin);
   }
 };
 

@@ -52,6 +52,7 @@ void DataManager::Merge(Data& live, Data& loaded) {
   live.player.Gems(loaded.player.Gems());
   live.spins = loaded.spins;
   live.multiplierData = loaded.multiplierData;
+  live.pendingSpin = loaded.pendingSpin;
   // Entries beyond the default lists have no place in this build and are left out.
   for (size_t i = 0; i < loaded.vehicles.size() && i < live.vehicles.size(); ++i) {
     VehicleData& v = loaded.vehicles[i];

@@ -12,6 +12,7 @@
 #include "platform/services/localization.h"
 #include "platform/services/services.h"
 #include "rewards/daily_rewards_manager.h"
+#include "rewards/daily_rewards_screens.h"
 #include "run/distance.h"
 #include "vehicle/rovan_camera.h"
 
@@ -99,6 +100,7 @@ void InGameCanvases::OnGameOver() {
   SetText(allMoneyText, "+" + N0(e, static_cast<long long>(collectedMoney) + stuntsMoney));
   if (dataManager && dataManager->firstPlay && dataManager->data.player.Money() < 600) dataManager->data.player.Money(600);
   if (DailyRewardsManager::Instance) DailyRewardsManager::Instance->OnLevelEnd(distance);
+  if (auto* strip = reminder ? reminder->GetComponent<DailyRewardsReminder>() : nullptr) strip->Refresh();
   auto& prefs = Prefs(*this);
   int n = prefs.GetInt(keys::GAME_OVER_ID, 0);
   prefs.SetInt(keys::GAME_OVER_ID, n + 1);

@@ -142,6 +142,10 @@ axis Vertical 0
 click BackToMenuBtn
 expect-scene Empty
 wait-visible VehicleUpgradePlayBtn 5
+# Until a new player's first spin, the menu opens on the prize wheel.
+wait-visible FortuneWheelPanel/Sheet/Card/CloseButton 2
+click FortuneWheelPanel/Sheet/Card/CloseButton
+wait 1
 click VehicleUpgradePlayBtn
 frames 30
 click WorldForest/SelectButton

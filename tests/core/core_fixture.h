@@ -47,6 +47,12 @@ struct GameProcess {
       if (!tuning) throw std::runtime_error(error);
       c->runTuning = std::make_shared<content::RunTuning>(std::move(*tuning));
     }
+    {
+      std::string error;
+      auto tables = LoadRewardTables(ContentDir(), &error);
+      if (!tables) throw std::runtime_error(error);
+      c->rewards = std::move(*tables);
+    }
     content::RegisterGameScenes(*engine, c);
   }
   void Frames(int n) {

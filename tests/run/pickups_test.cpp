@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/stored_keys.h"
+#include "platform/services/clock.h"
 #include "platform/physics/physics.h"
 #include "rewards/daily_rewards_manager.h"
 #include "run/fuel_tank.h"
@@ -38,7 +39,7 @@ class PickupTest : public ::testing::Test {
   void Multiplier(float x) {
     world.dataManager->data.multiplierData.reward.x = x;
     world.dataManager->data.multiplierData.endDate =
-        world.localization.FormatDateTime(LocalDateTime::Now().AddMinutes(30));
+        DateTimeText(LocalDateTime::Now().AddMinutes(30));
   }
 
   test::RunWorld world;

@@ -57,8 +57,8 @@ LocalDateTime LocalDateTime::Now() {
 
 long LocalDateTime::DayNumber() const { return DaysFromCivil(year, month, day); }
 
-LocalDateTime LocalDateTime::AddMinutes(long minutes) const {
-  long long total = static_cast<long long>(DayNumber()) * 86400 + hour * 3600 + minute * 60 + second + minutes * 60LL;
+LocalDateTime LocalDateTime::AddSeconds(long long seconds) const {
+  long long total = static_cast<long long>(DayNumber()) * 86400 + hour * 3600 + minute * 60 + second + seconds;
   if (total < 0) total = 0;
   return FromDayNumber(static_cast<long>(total / 86400), static_cast<long>(total % 86400));
 }

@@ -18,7 +18,8 @@ struct LocalDateTime {
   static LocalDateTime Now();
   // Days since 0001-01-01 (for day comparisons and arithmetic).
   long DayNumber() const;
-  LocalDateTime AddMinutes(long minutes) const;
+  LocalDateTime AddMinutes(long minutes) const { return AddSeconds(minutes * 60LL); }
+  LocalDateTime AddSeconds(long long seconds) const;
   LocalDateTime Date() const { return {year, month, day, 0, 0, 0}; }
   // Seconds from this to `other` (negative when `other` is earlier).
   long long SecondsUntil(const LocalDateTime& other) const;

@@ -2,7 +2,14 @@
 
 #include <cstdlib>
 
+#include "platform/services/clock.h"
+
 namespace ridgeline {
+
+const Clock& ClockOf(const Services* services) {
+  static const Clock device;
+  return services && services->clock ? *services->clock : device;
+}
 
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "ridgeline";

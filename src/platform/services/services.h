@@ -12,6 +12,7 @@ class Analytics;
 class Device;
 class AdvertService;
 class NotificationService;
+class Clock;
 
 struct Services {
   std::filesystem::path dataDir;     // per-user data folder (store, log, analytics, caches)
@@ -22,7 +23,11 @@ struct Services {
   Device* device = nullptr;
   AdvertService* adverts = nullptr;
   NotificationService* notifications = nullptr;
+  Clock* clock = nullptr;  // none: the device's clock
 };
+
+// The clock of `services`, or the device's clock when there is none.
+const Clock& ClockOf(const Services* services);
 
 // The per-user data folder: $XDG_DATA_HOME/ridgeline, else ~/.local/share/ridgeline.
 std::filesystem::path DefaultDataDir();

@@ -227,6 +227,10 @@ TEST_F(MenuTest, ABoughtWorldIsStoredAndPlayedWithTheVehicleOnShow) {
   Settle();
   EXPECT_EQ(Stage(), screens::kGarageStage);
   EXPECT_EQ(game.engine->FocusedObject()->Name(), "VehicleUpgradePlayBtn");
+  // A new player who has not spun yet comes back to the prize wheel, opened over the menu.
+  EXPECT_TRUE(bot.ExpectVisible("FortuneWheelPanel/Sheet/Card/SpinButton"));
+  Click("FortuneWheelPanel/Sheet/Card/CloseButton");
+  Settle();
   Click("VehicleUpgradePlayBtn");
   Settle();
   EXPECT_TRUE(bot.ExpectText("WorldDesert/Score", "1234"));
@@ -371,15 +375,16 @@ TEST_F(MenuTest, EntryPointsWithoutTheirScreenSaySoAndRegisteredOnesGetTheirButt
 TEST(MenuEntryTest, ARegisteredScreenGetsItsButtonAndTheOverlay) {
   SceneObject* given = nullptr;
   SceneObject* overlay = nullptr;
-  screens::RegisterMenuEntry(screens::MenuEntry::DailyRewards, [&](const screens::MenuEntryContext& c) {
-    given = &c.button->Object();
-    overlay = c.overlay;
-    c.button->onClick.AddPersistentListener([&] { overlay = nullptr; });
-  });
   auto store = KeyValueStore::InMemory();
   store->SetInt(keys::ACCEPTED_TOS, 1);
   {
     Session s(*store);
+    // Registered after the game's own screens, so it replaces the daily rewards' one.
+    screens::RegisterMenuEntry(screens::MenuEntry::DailyRewards, [&](const screens::MenuEntryContext& c) {
+      given = &c.button->Object();
+      overlay = c.overlay;
+      c.button->onClick.AddPersistentListener([&] { overlay = nullptr; });
+    });
     s.game.engine->LoadSceneNow("Menu");
     s.game.Frames(3);
     ASSERT_NE(given, nullptr);
