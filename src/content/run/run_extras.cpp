@@ -1,6 +1,6 @@
 #include "content/run/run_extras.h"
 
-#include "content/run/effect_looks.h"
+#include "content/run/weapon_models.h"
 #include "content/sounds/sound_library.h"
 #include "content/worlds/world_scene.h"
 #include "platform/audio/audio.h"
@@ -33,8 +33,9 @@ void StageGates(Engine& e, SceneObject& root, const SoundLibrary* sounds) {
   SceneObject* parent = root.FindChild("Stages");
   if (!parent) return;
   AudioClipPtr fanfare = sounds ? sounds->Clip("fanfare") : nullptr;
-  const Color colors[] = {Color::Hex(0xff4f6a), Color::Hex(0x4fd2ff), Color::Hex(0xffd23a),
-                          Color::Hex(0x7cff5a)};
+  const EffectLooks looks = LoadGameEffectLooks();
+  const ParticleSettings fireworks[] = {looks.Particles("gateFireworksRed"),
+                                        looks.Particles("gateFireworksBlue")};
   for (auto* spot : parent->GetComponentsInChildren<StageGateSpot>()) {
     SceneObject& gate = spot->Object();
     auto* c = gate.AddComponent<StageController>();
@@ -46,8 +47,7 @@ void StageGates(Engine& e, SceneObject& root, const SoundLibrary* sounds) {
       SceneObject* o = e.CreateObject("Fireworks", &gate);
       o->SetLocalPosition(Vec3(side * half, 5.4f, 0.0f));
       o->SetLocalRotation(AngleAxisDegrees(-90, Vec3(1, 0, 0)));
-      c->particles.emplace_back(
-          o->AddComponent<ParticleEmitter>(FireworksLook(colors[(spot->id + k++) % 4]), false));
+      c->particles.emplace_back(o->AddComponent<ParticleEmitter>(fireworks[k++ % 2], false));
     }
     auto* sound = e.CreateObject("Fanfare", &gate)->AddComponent<AudioEmitter>();
     if (fanfare) sound->Source().SetClip(fanfare);
@@ -109,9 +109,10 @@ void AttachVehicleExtras(Engine& e, RovanPlayer& vehicle, const RunTuning& t) {
   }
   auto* spawner = root.AddComponent<RocketSpawner>();
   spawner->spawnPoint = launch;
-  spawner->rocketObject = RocketTemplate(t.weapons.rocket);
-  spawner->bombObject = BombTemplate(t.weapons.bomb);
-  spawner->shootParticles = MuzzleFlashTemplate();
+  const EffectLooks looks = LoadGameEffectLooks();
+  spawner->rocketObject = RocketTemplate(t.weapons.rocket, looks);
+  spawner->bombObject = BombTemplate(t.weapons.bomb, looks);
+  spawner->shootParticles = MuzzleFlashTemplate(looks);
 
   // The radar's arrow floats over the roof, hidden until the gadget switches the radar on.
   SceneObject* arrow = e.CreateObject("FuelRadarArrow", bodyObject);
@@ -131,7 +132,8 @@ void AttachVehicleExtras(Engine& e, RovanPlayer& vehicle, const RunTuning& t) {
     SceneObject* f = e.CreateObject("NitroFlame", bodyObject);
     f->SetLocalPosition(Vec3(side, 0.1f, -1.7f));
     f->SetLocalRotation(AngleAxisDegrees(180, Vec3(0, 1, 0)));
-    nitro->nitroParticles.emplace_back(f->AddComponent<ParticleEmitter>(NitroFlameLook(), false));
+    nitro->nitroParticles.emplace_back(
+        f->AddComponent<ParticleEmitter>(looks.Particles("nitroFlame"), false));
   }
   nitro->SetEnabled(false);
 

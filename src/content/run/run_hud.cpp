@@ -20,7 +20,9 @@ using ui::TextAlign;
 
 namespace {
 
-// A round dial with a needle that turns about the dial's centre. At rotation 0 the needle points left.
+// A round dial with a needle that turns about the dial's centre: at rotation 0 it points left, and
+// negative angles turn it clockwise, as the gauges count (the interface turns the other way, so the
+// needle's hub sits in a mirrored frame).
 SceneObject* Dial(kit::UiKit& k, SceneObject* parent, const std::string& name, const Place& p, Color needle,
                   const std::string& caption) {
   const UiStyle& st = k.Style();
@@ -29,10 +31,12 @@ SceneObject* Dial(kit::UiKit& k, SceneObject* parent, const std::string& name, c
   SceneObject* f = &face->Object();
   k.Label(f, name + "Caption", caption, st.type.caption * 0.8f, st.colors.textMuted,
           {{0.5f, 1}, {0, -14}, {p.size.x, 30}});
-  SceneObject* hub = k.Node(f, name + "Hub", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
+  SceneObject* mirror = k.Node(f, name + "Face", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
+  mirror->SetLocalScale(Vec3(-1, 1, 1));
+  SceneObject* hub = k.Node(mirror, name + "Hub", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
   SceneObject* n = k.Node(hub, name + "Needle", {{0.5f, 0.5f}, {0, 0}, {p.size.x * 0.42f, 10}});
   auto* rt = n->GetComponent<ui::RectTransform>();
-  rt->pivot = {1.0f, 0.5f};
+  rt->pivot = {0.0f, 0.5f};
   auto* img = n->AddComponent<ui::Image>();
   img->color = needle;
   img->cornerRadius = 5;

@@ -2,7 +2,7 @@
 
 #include "content/vehicles/floor_kinds.h"
 #include "content/vehicles/vehicle_index.h"
-#include "content/run/effect_looks.h"
+#include "content/effects/effect_looks.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 #include "platform/services/services.h"
@@ -147,21 +147,21 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     fx->playerObject = root.GetComponent<RovanPlayer>();
     fx->audioEngine = engine.CreateObject("Engine", effectsRoot)->AddComponent<AudioEmitter>();
     fx->audioScreeching = engine.CreateObject("Screech", effectsRoot)->AddComponent<AudioEmitter>();
-    fx->skidAsphalt = content::SkidLook(0);
-    fx->skidDirt = content::SkidLook(1);
-    fx->skidSand = content::SkidLook(2);
-    fx->skidSnow = content::SkidLook(3);
-    fx->smokeTemplate = content::TyreSmokeLook();
-    fx->mudTemplate = content::MudSprayLook();
-    fx->sandSmokeTemplate = content::SandSprayLook();
+    const content::EffectLooks looks = content::LoadGameEffectLooks();
+    fx->skidAsphalt = looks.Trail("skidAsphalt");
+    fx->skidDirt = looks.Trail("skidDirt");
+    fx->skidSand = looks.Trail("skidSand");
+    fx->skidSnow = looks.Trail("skidSnow");
+    fx->smokeTemplate = looks.Particles("tyreSmoke");
+    fx->mudTemplate = looks.Particles("mudSpray");
+    fx->sandSmokeTemplate = looks.Particles("sandSpray");
     // One set per ground kind (by GroundType value) with its drifting dust; the detector keeps only the
     // matching one on.
-    int kindIndex = 0;
     for (const char* kind : {"Dirt", "Asphalt", "Sand"}) {
       SceneObject* set = engine.CreateObject(kind, effectsRoot);
       auto* basic = set->AddComponent<RovanBasicEffects>();
       basic->playerObject = root.GetComponent<RovanPlayer>();
-      basic->smokeTemplate = content::DriftDustLook(kindIndex++);
+      basic->smokeTemplate = looks.Particles(std::string("driftDust") + kind);
       detector->effects.emplace_back(basic);
     }
     engine.ReleaseWake();
