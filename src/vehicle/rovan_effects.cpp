@@ -74,8 +74,13 @@ void DropTrail(Engine& e, Ref<TrailRenderer>& trail) {
   trail = nullptr;
 }
 
+// The drawn road lies a few centimetres above the ground the tyres touch; a mark at the tyre's foot
+// would sink under it.
+constexpr float kMarkLift = 0.05f;
+
 TrailRenderer* FollowTrail(Engine& e, SceneObject* root, Ref<TrailRenderer>& trail, const TrailSettings& s,
-                           const Vec3& at) {
+                           const Vec3& foot) {
+  const Vec3 at = foot + Vec3(0, kMarkLift, 0);
   TrailRenderer* t = trail.get();
   if (!t) {
     SceneObject* o = e.CreateObject("Skid mark", root);

@@ -64,7 +64,7 @@ void BuildRunHud(kit::UiKit& k, SceneObject* hud, InGameCanvases& canvases, floa
   hud->AddComponent<SpeedIndicator>()->pointer = speedHub;
 
   // The stunt label: pops in big, settles, holds, fades.
-  SceneObject* stuntHolder = k.Node(hud, "StuntHolder", {{0.5f, 0}, {0, 190}, {900, 200}});
+  SceneObject* stuntHolder = k.Node(hud, "StuntHolder", {{0.5f, 0}, {0, 345}, {900, 200}});
   SceneObject* stunt = k.Node(stuntHolder, "StuntText", {{0.5f, 0.5f}, {0, 0}, {900, 200}});
   stunt->AddComponent<ui::CanvasGroup>();
   auto* title =
@@ -126,8 +126,8 @@ void BuildRunHud(kit::UiKit& k, SceneObject* hud, InGameCanvases& canvases, floa
   stages->animator = bannerAnim;
 
   // Fire: one button over each thumb's controls, shown only for an armed vehicle.
-  auto* fireRight = k.Button(hud, "FireButton", GameText(e, "hudFire"), Tone::Danger, {{1, 1}, {-60, -340}, {200, 120}});
-  auto* fireLeft = k.Button(hud, "FireButtonLeft", GameText(e, "hudFire"), Tone::Danger, {{0, 1}, {60, -340}, {200, 120}});
+  auto* fireRight = k.Button(hud, "FireButton", GameText(e, "hudFire"), Tone::Danger, {{1, 1}, {-60, -400}, {200, 120}});
+  auto* fireLeft = k.Button(hud, "FireButtonLeft", GameText(e, "hudFire"), Tone::Danger, {{0, 1}, {230, -400}, {200, 120}});
   for (auto* b : {fireRight, fireLeft}) b->navigation.mode = ui::NavigationMode::None;  // the arrows drive
   auto* rockets = hud->AddComponent<RocketButton>();
   rockets->button1 = &fireRight->Object();
