@@ -195,7 +195,23 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     steer = std::clamp(roll > 0 ? -1.0f : 1.0f, -1.0f, 1.0f);  // turn into the lean to catch it
   }
   const double now = engine.GetTime().time;
-  if (car->inAir()) throttle = pitch < -20.0f ? -0.5f : (pitch > 25.0f ? 0.6f : 0.0f);
+  if (car->inAir()) {
+    if (airSince_ < 0) {
+      airSince_ = now;
+      flipTurned_ = 0.0f;
+      flipping_ = false;
+    }
+    flipTurned_ += std::fabs(pitch - lastPitch_);
+    // Still rising after most of a second: there is time for a full turn before the landing.
+    if (!flipping_ && now - airSince_ > 0.8 && car->getVerticalVelocity() > 2.5f && flipTurned_ < 30.0f)
+      flipping_ = true;
+    if (flipping_ && flipTurned_ > 320.0f) flipping_ = false;
+    throttle = flipping_ ? -1.0f : pitch < -20.0f ? -0.5f : (pitch > 25.0f ? 0.6f : 0.0f);
+  } else {
+    airSince_ = -1.0;
+    flipping_ = false;
+  }
+  lastPitch_ = pitch;
   // Fire when the weapon is ready, every few seconds.
   if (RocketButton* fire = fire_.get(); fire && fire->canShoot && now - lastShot_ >= 3.0 &&
                                         RocketButton::Armed(fire->weaponID, fire->activeVehicle)) {

@@ -69,6 +69,10 @@ class DriveRun {
   Ref<SceneObject> checkpoints_;
   Ref<RocketButton> fire_;
   double lastShot_ = -1e9;
+  // A long jump invites a back flip: the time the vehicle left the ground, and the pitch turned since.
+  double airSince_ = -1.0;
+  float flipTurned_ = 0.0f, lastPitch_ = 0.0f;
+  bool flipping_ = false;
 };
 
 }  // namespace ridgeline::app

@@ -126,7 +126,7 @@ void BuildRunHud(kit::UiKit& k, SceneObject* hud, InGameCanvases& canvases, floa
   stages->animator = bannerAnim;
 
   // Fire: one button over each thumb's controls, shown only for an armed vehicle.
-  auto* fireRight = k.Button(hud, "FireButton", GameText(e, "hudFire"), Tone::Danger, {{1, 1}, {-60, -400}, {200, 120}});
+  auto* fireRight = k.Button(hud, "FireButton", GameText(e, "hudFire"), Tone::Danger, {{1, 1}, {-330, -400}, {200, 120}});
   auto* fireLeft = k.Button(hud, "FireButtonLeft", GameText(e, "hudFire"), Tone::Danger, {{0, 1}, {230, -400}, {200, 120}});
   for (auto* b : {fireRight, fireLeft}) b->navigation.mode = ui::NavigationMode::None;  // the arrows drive
   auto* rockets = hud->AddComponent<RocketButton>();
