@@ -131,9 +131,9 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
   name->style.wrap = false;
   name->style.bestFit = true;
   auto* prev = kit.IconButton(main, "PreviousVehicle", Icon::ArrowLeft, Tone::Secondary,
-                              {{0.5f, 0.5f}, {-370, 60}, {130, 130}});
+                              {{0.5f, 0.5f}, {-420, 60}, {130, 130}});
   auto* next = kit.IconButton(main, "NextVehicle", Icon::ArrowRight, Tone::Secondary,
-                              {{0.5f, 0.5f}, {370, 60}, {130, 130}});
+                              {{0.5f, 0.5f}, {420, 60}, {130, 130}});
   SceneObject* lock =
       LockBadge(kit, main, Tr(engine, "lockedLabel", "LOCKED"), {{0.5f, 0.5f}, {0, -110}, {300, 84}});
 
@@ -141,16 +141,16 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
   SceneObject* owned = kit.Node(main, "Owned", {});
   owned->GetComponent<ui::RectTransform>()->Stretch();
   auto* play = kit.Button(owned, "MainPlayButton", Tr(engine, "play", "PLAY"), Tone::Primary,
-                          {{1, 1}, {-50, -40}, {460, 200}}, Icon::Play);
+                          {{1, 1}, {-50, -40}, {410, 200}}, Icon::Play);
   if (auto* l = ButtonLabel(play)) l->style.fontSize = 76;
   auto* garage = kit.Button(owned, "GarageButton", Tr(engine, "garage", "GARAGE"), Tone::Secondary,
-                            {{1, 1}, {-50, -270}, {460, 116}}, Icon::Gear);
+                            {{1, 1}, {-50, -270}, {410, 116}}, Icon::Gear);
   SceneObject* customizeSlot = kit.Node(main, "CustomizeSlot", {});
   customizeSlot->GetComponent<ui::RectTransform>()->Stretch();
   auto* customize = kit.Button(customizeSlot, "CustomizeButton", Tr(engine, "customize", "CUSTOMIZE"),
                                Tone::Neutral, {{0.5f, 1}, {0, -50}, {420, 116}}, Icon::Star);
   auto* store = kit.Button(main, "MainStoreButton", Tr(engine, "store", "STORE"), Tone::Accent,
-                           {{1, 1}, {-50, -406}, {460, 116}}, Icon::Gem);
+                           {{1, 1}, {-50, -406}, {410, 116}}, Icon::Gem);
   auto* unlock = kit.Button(main, "UnlockVehicleButton", "0", Tone::Accent, {{0.5f, 1}, {0, -50}, {520, 130}},
                             Icon::Coin);
   if (auto* l = ButtonLabel(unlock)) l->style.fontSize = 52;
@@ -322,7 +322,8 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
     BuildMenuEntry(entry, {engine, kit, out.root, overlays, button, nullptr});
   }
   BuildMenuEntry(MenuEntry::Banner, {engine, kit, out.root, overlays, nullptr, banner});
-  // Popups stay the last children: whatever the entry points added sits under them.
+  // The popups above everything, the wallet included; whatever the entry points added sits under them.
+  overlays->SetParent(out.root, false);
   confirmParts.root->SetParent(overlays, false);
   infoParts.root->SetParent(overlays, false);
   return out;

@@ -52,7 +52,7 @@ SceneObject* BuildStoreScreen(MenuBuild& b, ui::Button** coinsEntry, ui::Button*
       kit.Tab(tabs, "GadgetsTab", Tr(engine, "gadgets", "GADGETS"), group, {{0, 0.5f}, {0, 0}, {370, 96}});
   auto* coinsTab = kit.Tab(tabs, "CoinsTab", Tr(engine, "exchange", "GEMS TO COINS"), group,
                            {{1, 0.5f}, {0, 0}, {370, 96}});
-  gadgetsTab->SetIsOnWithoutNotify(true);
+  gadgetsTab->SetIsOn(true);
 
   // Gadgets: five cards, each with what it does, how many are owned and a buy button.
   SceneObject* gadgetPage = kit.Node(screen, "GadgetsPage", {{0.5f, 0}, {0, 300}, {1800, 620}});
@@ -77,9 +77,9 @@ SceneObject* BuildStoreScreen(MenuBuild& b, ui::Button** coinsEntry, ui::Button*
     kit.Label(c, "Info", Tr(engine, g.infoKey, g.fallbackInfo), st.type.caption, st.colors.textMuted,
               {{0.5f, 0}, {0, 268}, {290, 110}}, ui::TextAlign::Center, false);
     auto* owned = kit.Label(c, "Owned", Tr(engine, "owned", "OWNED"), st.type.caption, st.colors.textMuted,
-                            {{0.5f, 0}, {-40, 386}, {160, 40}}, ui::TextAlign::Right);
+                            {{0.5f, 0}, {-85, 386}, {160, 40}}, ui::TextAlign::Right);
     owned->style.wrap = false;
-    auto* count = kit.Label(c, "Count", "0", 40, st.colors.textDark, {{0.5f, 0}, {60, 380}, {100, 50}},
+    auto* count = kit.Label(c, "Count", "0", 40, st.colors.textDark, {{0.5f, 0}, {55, 380}, {100, 50}},
                             ui::TextAlign::Left);
     count->style.wrap = false;
     gadgetStore->gadgetsCount.push_back(count);
