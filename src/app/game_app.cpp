@@ -64,7 +64,9 @@ class ServicePump : public EngineSystem {
 // driving with the throttle held, and back to the menu.
 std::string DemoScript(bool termsAccepted) {
   return std::string("frames 2\n") + (termsAccepted ? "" : "accept-terms\n") + R"(expect-scene Menu
-click VehicleUpgradePlayBtn
+click MainPlayButton
+frames 30
+click WorldForest/SelectButton
 expect-scene Forest
 axis Vertical 1
 wait 10

@@ -114,5 +114,18 @@ TEST_F(MenuPath, FirstRunThenAnUpgradeStepsAWorldBoughtAndPlayed) {
   EXPECT_EQ(d.vehicles[0].upgrades[0].activeLevel, 1);
 }
 
+// ./run's headless tour goes through the same menu: it must still find its way into a run.
+TEST_F(MenuPath, TheHeadlessDemoReachesARunAndComesBack) {
+  Options o;
+  o.headless = true;
+  o.demo = true;
+  o.dataDir = (dir.path() / "data").string();
+  std::ostringstream out, err;
+  ASSERT_EQ(RunGame(o, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("distance: "), std::string::npos) << out.str();
+  auto store = KeyValueStore::Open(StoreFile(dir.path() / "data"));
+  EXPECT_EQ(store->GetInt(keys::START_LEVEL_ID, 0), 1);
+}
+
 }  // namespace
 }  // namespace ridgeline::app
