@@ -77,8 +77,8 @@ void GlRenderer::PostAndPresent(const RenderWorld& world, const CameraParams& ca
   // The look is the material's (content gives every parameter); one it leaves out reads 0, never the
   // value another material left in the program.
   glUniform4f(p->Loc("_SpeedLinesColor"), 0, 0, 0, 0);
-  for (const char* name : {"_SpeedLinesRemap", "_SpeedLinesRadialScale", "_SpeedLinesTiling", "_SpeedLinesAnimation",
-                           "_SpeedLinesPower"})
+  for (const char* name : {"_SpeedLinesRemap", "_SpeedLinesRadialScale", "_SpeedLinesTiling",
+                           "_SpeedLinesAnimation", "_SpeedLinesPower"})
     glUniform1f(p->Loc(name), 0.0f);
   ApplyMaterial(*p, effect);
   BindScene(*p, scene);
