@@ -9,6 +9,7 @@
 #include "core/data_manager.h"
 #include "core/scene_management.h"
 #include "economy/menu_animator.h"
+#include "economy/menu_navigation.h"
 #include "economy/popups.h"
 #include "economy/top_panel.h"
 #include "economy/vehicle_selector.h"
@@ -70,8 +71,8 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
   b.menu = menu;
   b.stage.rig->menu = menu;
   // The vehicle in the middle of the main screen, left of the garage's card, above the item list.
-  b.stage.rig->framing = {{{0.5f, 11.0f, 1.5f},
-                           {0.5f, 11.0f, 1.5f},
+  b.stage.rig->framing = {{{0.5f, 12.5f, 1.7f},
+                           {0.5f, 12.5f, 1.7f},
                            {0.27f, 12.0f, 1.6f},
                            {0.5f, 11.0f, 1.5f},
                            {0.27f, 12.0f, 1.6f},
@@ -240,6 +241,11 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
   auto* settings =
       kit.IconButton(top, "SettingsButton", Icon::Gear, Tone::Secondary, {{1, 0}, {-40, 32}, {100, 100}});
   auto* wallet = top->AddComponent<TopPanel>();
+  // Leaving the store gives the focus back where it was entered: STORE on the main screen, or the coins.
+  if (auto* storeButtons = storeScreen->GetComponent<StoreButtons>()) {
+    storeButtons->mainMenuBtn = store;
+    storeButtons->topPanel = top->GetComponent<ui::CanvasGroup>();
+  }
   wallet->coinsText = coins;
   wallet->gemsText = gems;
   // Tapping a count opens the store on its tab.
@@ -248,6 +254,8 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
     if (!pillObject || !entry) continue;
     auto* tap = pillObject->AddComponent<ui::Button>();
     tap->targetGraphic = pillObject->GetComponent<ui::Image>();
+    if (pill == coins)
+      if (auto* storeButtons = storeScreen->GetComponent<StoreButtons>()) storeButtons->topPanelBtn = tap;
     Ref<ui::Button> target(entry);
     tap->onClick.AddPersistentListener([target] {
       if (target) target->onClick.Invoke();
