@@ -2,6 +2,7 @@
 
 #include "core/prefs.h"
 #include "core/stored_keys.h"
+#include "platform/services/clock.h"
 #include "platform/services/notifications.h"
 
 namespace ridgeline {
@@ -28,7 +29,7 @@ void NotificationsManager::Awake() {
   channel.lockScreenVisibility = 0;
   service->RegisterChannel(channel);
   service->CancelAll();
-  if (Prefs(*this).GetInt(keys::NOTIFICATIONS, 1) != 0) ScheduleReminder(ReminderTime(clock()));
+  if (Prefs(*this).GetInt(keys::NOTIFICATIONS, 1) != 0) ScheduleReminder(ReminderTime(ClockOf(GetEngine().GetServices()).Now()));
 }
 
 void NotificationsManager::ScheduleReminder(const LocalDateTime& time) {

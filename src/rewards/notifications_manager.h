@@ -20,8 +20,6 @@ class NotificationsManager : public Component {
 
   // Today at local midnight + 2 days + 15 hours.
   static LocalDateTime ReminderTime(const LocalDateTime& now);
-  // The clock the manager reads (tests set it).
-  static inline LocalDateTime (*clock)() = &LocalDateTime::Now;
 
  private:
   NotificationService* Service() const;

@@ -1,156 +1,16 @@
 #include "rewards/reward_tables.h"
 
-#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <type_traits>
 
-#include "platform/json/json.h"
+#include "platform/base/text_file.h"
+#include "platform/json/content_reader.h"
 
 namespace ridgeline {
 
 namespace {
 
-struct Range {
-  double lo, hi;
-  const char* unit = "";
-};
-
-std::string Number(double v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-
-// Blanks out // comments (outside strings) so the files can explain their fields; line breaks stay, so
-// parse errors still point at the right line.
-std::string StripComments(std::string_view text) {
-  std::string out(text);
-  bool inString = false;
-  for (size_t i = 0; i < out.size(); ++i) {
-    char c = out[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
-      while (i < out.size() && out[i] != '\n') out[i++] = ' ';
-    }
-  }
-  return out;
-}
-
-template <typename T>
-struct IsVector : std::false_type {};
-template <typename T>
-struct IsVector<std::vector<T>> : std::true_type {};
-
-// Every member a record lists must be present, of its type and within its range; any other member is
-// refused, so a misspelt name cannot silently read as missing.
-class StrictReader {
- public:
-  bool Failed() const { return !error_.empty(); }
-  const std::string& Error() const { return error_; }
-
-  template <typename T>
-  void operator()(const char* name, T& field) {
-    Member(name, field, nullptr);
-  }
-  template <typename T>
-  void operator()(const char* name, T& field, Range range) {
-    Member(name, field, &range);
-  }
-
-  template <typename T>
-  void ReadRecord(json::Node n, T& record) {
-    if (!n.IsObject()) return Fail("expected an object");
-    json::Node saved = node_;
-    std::vector<std::string> savedSeen = std::move(seen_);
-    node_ = n;
-    seen_.clear();
-    record.Visit(*this);
-    if (!Failed())
-      for (const auto& member : n.MemberNames())
-        if (std::find(seen_.begin(), seen_.end(), member) == seen_.end()) {
-          path_.push_back(member);
-          Fail("unknown field");
-          path_.pop_back();
-          break;
-        }
-    node_ = saved;
-    seen_ = std::move(savedSeen);
-  }
-
-  void Fail(const std::string& why) {
-    if (Failed()) return;
-    std::string where;
-    for (const auto& p : path_) {
-      if (!where.empty() && p[0] != '[') where += '.';
-      where += p;
-    }
-    error_ = "field " + (where.empty() ? std::string("(root)") : where) + ": " + why;
-  }
-
- private:
-  template <typename T>
-  void Member(const char* name, T& field, const Range* range) {
-    if (Failed()) return;
-    seen_.push_back(name);
-    path_.push_back(name);
-    json::Node m = node_.Member(name);
-    if (!m.Exists() || m.IsNull())
-      Fail("missing");
-    else
-      Read(m, field, range);
-    path_.pop_back();
-  }
-
-  void Check(double v, const Range* range) {
-    if (!range) return;
-    std::string unit = *range->unit ? std::string(" ") + range->unit : std::string();
-    if (v < range->lo)
-      Fail(Number(v) + " is below the minimum " + Number(range->lo) + unit);
-    else if (v > range->hi)
-      Fail(Number(v) + " is above the maximum " + Number(range->hi) + unit);
-  }
-
-  template <typename T>
-  void Read(json::Node n, T& field, const Range* range) {
-    if constexpr (std::is_integral_v<T>) {
-      if (!n.IsInteger()) return Fail("expected a whole number");
-      int64_t v = n.GetInt();
-      Check(static_cast<double>(v), range);
-      if (!Failed() && (v < INT32_MIN || v > INT32_MAX)) return Fail("out of range");
-      field = static_cast<T>(v);
-    } else if constexpr (std::is_floating_point_v<T>) {
-      if (!n.IsNumber() || !std::isfinite(n.GetDouble())) return Fail("expected a number");
-      Check(n.GetDouble(), range);
-      field = static_cast<T>(n.GetDouble());
-    } else if constexpr (IsVector<T>::value) {
-      if (!n.IsArray()) return Fail("expected an array");
-      field.assign(n.Size(), typename T::value_type{});
-      for (size_t i = 0; i < n.Size() && !Failed(); ++i) {
-        path_.push_back("[" + std::to_string(i) + "]");
-        if (n.At(i).IsNull())
-          Fail("missing");
-        else
-          Read(n.At(i), field[i], range);
-        path_.pop_back();
-      }
-    } else {
-      ReadRecord(n, field);
-    }
-  }
-
-  json::Node node_;
-  std::vector<std::string> path_;
-  std::vector<std::string> seen_;
-  std::string error_;
-};
+using json::Count;
+using json::Range;
 
 struct MultiplierEntry {
   float x = 0;
@@ -179,7 +39,8 @@ struct DailyRewardsFile {
   std::vector<DailyRewardEntry> rewards;
   template <typename V>
   void Visit(V& v) {
-    v("rewards", rewards);
+    // The third reward's cost is the day's cap.
+    v("rewards", rewards, Count{3, 16});
   }
 };
 
@@ -212,45 +73,18 @@ struct FortuneWheelFile {
     v("time", time, Range{0.5, 30, "s"});
     v("minAngle", minAngle, Range{0, 36000, "degrees"});
     v("maxAngle", maxAngle, Range{0, 36000, "degrees"});
-    v("speed", speed);
-    v("sectors", sectors);
+    v("speed", speed, Count{1, 32});
+    // The wheel stops 2 to 10 degrees into a sector: a sector narrower than that could be overshot.
+    v("sectors", sectors, Count{2, 36});
   }
 };
-
-template <typename T>
-bool ReadStrict(std::string_view text, const std::string& fileName, T& out, std::string* error) {
-  json::Document doc;
-  std::string parseError;
-  if (!doc.Parse(StripComments(text), &parseError)) {
-    if (error) *error = fileName + ": not JSON: " + parseError;
-    return false;
-  }
-  StrictReader reader;
-  reader.ReadRecord(doc.Root(), out);
-  if (reader.Failed()) {
-    if (error) *error = fileName + ": " + reader.Error();
-    return false;
-  }
-  return true;
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 
 std::optional<std::vector<DailyReward>> ParseDailyRewards(std::string_view text, const std::string& fileName,
                                                           std::string* error) {
   DailyRewardsFile file;
-  if (!ReadStrict(text, fileName, file, error)) return std::nullopt;
+  if (!json::ReadContent(text, fileName, file, error)) return std::nullopt;
   auto fail = [&](const std::string& field,
                   const std::string& why) -> std::optional<std::vector<DailyReward>> {
     if (error) *error = fileName + ": field " + field + ": " + why;
@@ -282,15 +116,12 @@ std::optional<std::vector<DailyReward>> ParseDailyRewards(std::string_view text,
 std::optional<FortuneWheelSettings> ParseFortuneWheel(std::string_view text, const std::string& fileName,
                                                       std::string* error) {
   FortuneWheelFile file;
-  if (!ReadStrict(text, fileName, file, error)) return std::nullopt;
+  if (!json::ReadContent(text, fileName, file, error)) return std::nullopt;
   auto fail = [&](const std::string& field, const std::string& why) -> std::optional<FortuneWheelSettings> {
     if (error) *error = fileName + ": field " + field + ": " + why;
     return std::nullopt;
   };
   if (file.maxAngle < file.minAngle) return fail("maxAngle", "must not be below minAngle");
-  // The wheel stops 2 to 10 degrees into a sector: a sector narrower than that could be overshot.
-  if (file.sectors.size() < 2 || file.sectors.size() > 36) return fail("sectors", "needs 2 to 36 sectors");
-  if (file.speed.empty()) return fail("speed", "needs at least one key");
   for (size_t i = 1; i < file.speed.size(); ++i)
     if (file.speed[i].at <= file.speed[i - 1].at)
       return fail("speed[" + std::to_string(i) + "].at", "must be after the key before it");
@@ -321,13 +152,12 @@ std::optional<RewardTables> LoadRewardTables(const std::filesystem::path& conten
   RewardTables tables;
   auto dailyFile = contentDir / "rewards" / "daily_rewards.json";
   auto wheelFile = contentDir / "rewards" / "fortune_wheel.json";
-  auto dailyText = ReadFile(dailyFile, error);
-  if (!dailyText) return std::nullopt;
-  auto daily = ParseDailyRewards(*dailyText, dailyFile.string(), error);
+  std::string text;
+  if (!ReadTextFile(dailyFile, text, json::kMaxContentBytes, error)) return std::nullopt;
+  auto daily = ParseDailyRewards(text, dailyFile.string(), error);
   if (!daily) return std::nullopt;
-  auto wheelText = ReadFile(wheelFile, error);
-  if (!wheelText) return std::nullopt;
-  auto wheel = ParseFortuneWheel(*wheelText, wheelFile.string(), error);
+  if (!ReadTextFile(wheelFile, text, json::kMaxContentBytes, error)) return std::nullopt;
+  auto wheel = ParseFortuneWheel(text, wheelFile.string(), error);
   if (!wheel) return std::nullopt;
   tables.daily = std::move(*daily);
   tables.wheel = std::move(*wheel);

@@ -4,6 +4,7 @@
 
 #include "core/stored_keys.h"
 #include "platform/scene/engine.h"
+#include "platform/services/clock.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
@@ -19,13 +20,11 @@ class ReminderTest : public ::testing::Test {
   ReminderTest() : store(KeyValueStore::InMemory()) {
     services.store = store.get();
     services.notifications = &notifications;
+    services.clock = &clock;
     engine.SetServices(&services);
   }
-  ~ReminderTest() override { NotificationsManager::clock = &LocalDateTime::Now; }
   void StartAt(LocalDateTime now) {
-    static LocalDateTime fixed;
-    fixed = now;
-    NotificationsManager::clock = [] { return fixed; };
+    clock.now = now;
     engine.CreateObject("Notifications")->AddComponent<NotificationsManager>();
   }
   std::vector<std::string> Scheduled() const {
@@ -37,6 +36,7 @@ class ReminderTest : public ::testing::Test {
   Services services;
   std::unique_ptr<KeyValueStore> store;
   NotificationService notifications;
+  ManualClock clock;
 };
 
 TEST_F(ReminderTest, TheReminderIsAt1500TwoDaysAfterTheDayOfTheStart) {

@@ -52,8 +52,8 @@ TEST(RewardTablesTest, BrokenDailyRewardsNameTheFileAndTheField) {
        "field rewards[0].multiplier.x: a running multiplier below 1"},
       {Replace(kDaily, "\"duration\": 5}}", "\"duration\": 2.5}}"),
        "field rewards[0].multiplier.duration: expected a whole"},
-      {R"({"rewards": []})", "field rewards: needs at least three"},
-      {"{\"rewards\": [", "daily.json: not JSON"},
+      {R"({"rewards": []})", "field rewards: expected 3 to 16 entries, found 0"},
+      {"{\"rewards\": [", "daily.json: not valid JSON"},
   };
   for (const auto& c : cases) {
     error.clear();
@@ -81,7 +81,7 @@ TEST(RewardTablesTest, BrokenWheelSettingsNameTheFileAndTheField) {
       {Replace(kWheel, "\"time\": 5", "\"time\": \"5\""), "field time: expected a number"},
       {Replace(kWheel, "\"sectors\": [{\"coins\": 1, \"gems\": 0, \"spins\": 0, \"gadget\": 0}, ",
                "\"sectors\": ["),
-       "field sectors: needs 2 to 36"},
+       "field sectors: expected 2 to 36 entries, found 1"},
   };
   for (const auto& c : cases) {
     error.clear();
