@@ -166,20 +166,22 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
   const float giftW = 440, gap = 40;
   const float cardW = std::max(1200.0f, n * giftW + (n - 1) * gap + 120);
   engine.HoldWake();
-  const float giftH = 690;
-  Overlay o = MakeOverlay(engine, kit, parent, "DailyRewardsPanel", {cardW, 216 + giftH + 44});
+  // Between the menu's wallet above and its banner below.
+  const float giftH = 590;
+  Overlay o = MakeOverlay(engine, kit, parent, "DailyRewardsPanel", {cardW, 186 + giftH + 24});
+  o.card->GetComponent<ui::RectTransform>()->anchoredPosition.y = 15;
   Header(kit, o.card, Tr(engine, "dailyRewardsTitle", "DAILY REWARDS"), cardW, st.colors.accent.Shade(0.1f),
          st.colors.accentDark);
   auto* close =
       kit.IconButton(o.card, "CloseButton", Icon::Close, Tone::Danger, {{1, 0}, {-28, 17}, {96, 96}});
   auto* hint = kit.Label(
       o.card, "Hint", Tr(engine, "dailyRewardsHint", "Drive today to fill the gifts: every metre counts."),
-      st.type.body, st.colors.textMuted, {{0.5f, 0}, {0, 146}, {cardW - 120, 50}}, TextAlign::Center, false);
+      st.type.body, st.colors.textMuted, {{0.5f, 0}, {0, 136}, {cardW - 120, 44}}, TextAlign::Center, false);
   hint->style.wrap = false;
   hint->style.bestFit = true;
 
   // The gifts' holder has nothing else in it: a gift's place among its siblings is its reward.
-  SceneObject* gifts = kit.Node(o.card, "Gifts", {{0.5f, 0}, {0, 216}, {n * giftW + (n - 1) * gap, giftH}});
+  SceneObject* gifts = kit.Node(o.card, "Gifts", {{0.5f, 0}, {0, 186}, {n * giftW + (n - 1) * gap, giftH}});
   for (int i = 0; i < n; ++i) {
     const DailyReward& r = rewards[static_cast<size_t>(i)];
     SceneObject* g =
@@ -188,50 +190,50 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
     face->outlineWidth = 3;
     face->outlineColor = st.colors.panelEdge;
     auto* title = kit.Label(g, "Title", "Gift " + std::to_string(i + 1), st.type.heading, st.colors.textDark,
-                            {{0.5f, 0}, {0, 18}, {giftW - 40, 60}});
+                            {{0.5f, 0}, {0, 12}, {giftW - 40, 56}});
     title->style.wrap = false;
     auto* day = g->AddComponent<LocalizeDayString>();
     day->number = i + 1;
     day->text = title;
-    GiftArt(kit, g, "Art", i, {{0.5f, 0}, {0, 86}, {150, 150}});
+    GiftArt(kit, g, "Art", i, {{0.5f, 0}, {0, 72}, {130, 130}});
     // The payout: coins and gems, spins, and the multiplier it starts.
-    float rowY = 262;
+    float rowY = 214;
     Amount(kit, g, "Coins", Icon::Coin, FormatCount(engine, r.coins), {{0, 0}, {40, rowY}, {200, 50}},
            st.colors.textDark);
     Amount(kit, g, "Gems", Icon::Gem, std::to_string(r.gems), {{0, 0}, {250, rowY}, {160, 50}},
            st.colors.textDark);
     Amount(kit, g, "Spins", Icon::Spin,
            "+" + std::to_string(r.spins) + " " + Tr(engine, "spinsWord", "spins"),
-           {{0, 0}, {40, rowY + 64}, {360, 50}}, st.colors.textDark);
-    if (r.multiplier.duration > 0) MultiplierPill(kit, g, r, {{0.5f, 0}, {0, rowY + 134}, {360, 50}});
+           {{0, 0}, {40, rowY + 56}, {360, 50}}, st.colors.textDark);
+    if (r.multiplier.duration > 0) MultiplierPill(kit, g, r, {{0.5f, 0}, {0, rowY + 114}, {360, 46}});
     auto* value =
-        kit.Label(g, "Value", "", st.type.body, st.colors.textDark, {{0.5f, 1}, {0, -172}, {380, 44}});
+        kit.Label(g, "Value", "", st.type.body, st.colors.textDark, {{0.5f, 1}, {0, -148}, {380, 44}});
     value->style.wrap = false;
-    auto* bar = RewardBar(kit, g, "Bar", {{0.5f, 1}, {0, -132}, {380, 34}});
+    auto* bar = RewardBar(kit, g, "Bar", {{0.5f, 1}, {0, -112}, {380, 34}});
 
-    SceneObject* collectPanel = kit.Node(g, "CollectPanel", {{0.5f, 1}, {0, -20}, {400, 96}});
+    SceneObject* collectPanel = kit.Node(g, "CollectPanel", {{0.5f, 1}, {0, -14}, {400, 90}});
     auto* collect = kit.Button(collectPanel, "CollectAdButton", Tr(engine, "collect", "COLLECT"),
-                               Tone::Primary, {{0.5f, 0.5f}, {0, 0}, {400, 96}}, Icon::Play);
+                               Tone::Primary, {{0.5f, 0.5f}, {0, 0}, {400, 90}}, Icon::Play);
     // The advert mark: a small tag in the corner.
     SceneObject* tag = kit.Node(&collect->Object(), "AdTag", {{1, 0}, {10, -14}, {74, 40}});
     Fill(tag, st.colors.accent, st.colors.accentDark, 12);
     kit.Label(tag, "Text", "AD", st.type.caption, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {74, 40}});
     auto* collectNoAds = kit.Button(collectPanel, "CollectButton", Tr(engine, "collect", "COLLECT"),
-                                    Tone::Primary, {{0.5f, 0.5f}, {0, 0}, {400, 96}}, Icon::Check);
+                                    Tone::Primary, {{0.5f, 0.5f}, {0, 0}, {400, 90}}, Icon::Check);
     collectPanel->SetActive(false);
 
     SceneObject* cover = kit.Node(g, "Done", {});
     cover->GetComponent<ui::RectTransform>()->Stretch();
     auto* coverImg = Fill(cover, Color(1, 1, 1, 0.9f), Color(0.93f, 0.96f, 1, 0.94f), st.shape.radius);
     coverImg->raycastTarget = true;
-    auto* badge = Disc(kit, cover, "Check", {giftW * 0.5f, 300}, 150, st.colors.primary.Shade(0.1f),
+    auto* badge = Disc(kit, cover, "Check", {giftW * 0.5f, 270}, 150, st.colors.primary.Shade(0.1f),
                        st.colors.primaryDark);
     badge->shadowBlur = 16;
     badge->shadowOffset = {0, 6};
     badge->shadowColor = st.colors.shadow;
-    kit.IconView(cover, "Icon", Icon::Check, {{0, 0}, {giftW * 0.5f - 48, 252}, {96, 96}}, Color(1, 1, 1));
+    kit.IconView(cover, "Icon", Icon::Check, {{0, 0}, {giftW * 0.5f - 48, 222}, {96, 96}}, Color(1, 1, 1));
     kit.Label(cover, "Text", Tr(engine, "collected", "COLLECTED"), st.type.heading, st.colors.primaryDark,
-              {{0.5f, 0}, {0, 396}, {giftW - 40, 60}});
+              {{0.5f, 0}, {0, 366}, {giftW - 40, 60}});
     cover->SetActive(false);
 
     auto* gift = g->AddComponent<DailyRewardsMenuGift>();
@@ -315,11 +317,11 @@ MultiplierLabel* BuildMultiplierBadge(Engine& engine, kit::UiKit& kit, SceneObje
   bg->shadowColor = st.colors.shadow;
   float h = p.size.y;
   kit.IconView(badge, "Coin", Icon::Coin, {{0, 0.5f}, {12, 0}, {h - 20, h - 20}});
-  auto* factor = kit.Label(badge, "Factor", "x2", h * 0.55f, st.colors.textDark, {{0, 0.5f}, {h, 0}, {90, h}},
-                           TextAlign::Left);
+  auto* factor = kit.Label(badge, "Factor", "x2", h * 0.55f, st.colors.textDark,
+                           {{0, 0.5f}, {h - 4, 0}, {104, h}}, TextAlign::Left);
   factor->style.wrap = false;
   auto* left = kit.Label(badge, "TimeLeft", "00:00", h * 0.45f, Color::Hex(0x7A4A00),
-                         {{1, 0.5f}, {-18, 0}, {110, h}}, TextAlign::Right);
+                         {{1, 0.5f}, {-20, 0}, {112, h}}, TextAlign::Right);
   left->style.wrap = false;
   auto* group = badge->AddComponent<ui::CanvasGroup>();
   group->alpha = 0;
@@ -333,6 +335,7 @@ MultiplierLabel* BuildMultiplierBadge(Engine& engine, kit::UiKit& kit, SceneObje
 
 DailyRewardsReminder* BuildRewardReminder(Engine& engine, kit::UiKit& kit, SceneObject* parent,
                                           const Place& p, int rewardCount) {
+  const UiStyle& st = kit.Style();
   engine.HoldWake();
   SceneObject* strip = kit.Node(parent, "DailyRewardsReminder", p);
   Fill(strip, Color::Hex(0x24406E), Color::Hex(0x1B2F55), p.size.y * 0.5f);
@@ -350,6 +353,9 @@ DailyRewardsReminder* BuildRewardReminder(Engine& engine, kit::UiKit& kit, Scene
                             Tone::Primary, {{0.5f, 0.5f}, {0, 0}, {250, h - 12}}, Icon::Play);
   auto* noAd = kit.Button(buttons, "ReminderCollectButton", Tr(engine, "collect", "COLLECT"), Tone::Primary,
                           {{0.5f, 0.5f}, {0, 0}, {250, h - 12}}, Icon::Check);
+  SceneObject* tag = kit.Node(&withAd->Object(), "AdTag", {{1, 0}, {8, -12}, {56, 30}});
+  Fill(tag, st.colors.accent, st.colors.accentDark, 9);
+  kit.Label(tag, "Text", "AD", 20, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {56, 30}});
   for (auto* b : {withAd, noAd}) {
     b->Object().AddComponent<ui::CanvasGroup>();
     b->Object().SetActive(false);

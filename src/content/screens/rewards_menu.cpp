@@ -76,7 +76,7 @@ void RegisterRewardScreens(const RewardTables& tables) {
       auto* rt = c.button->Object().GetComponent<ui::RectTransform>();
       Vec2 at = rt ? rt->anchoredPosition + Vec2(rt->sizeDelta.x + 24, rt->sizeDelta.y * 0.5f - 35)
                    : Vec2(380, 210);
-      BuildMultiplierBadge(c.engine, c.kit, beside, {{0, 0}, at, {250, 70}});
+      BuildMultiplierBadge(c.engine, c.kit, beside, {{0, 0}, at, {300, 70}});
     }
     Ref<DailyRewardsMenu> ref(panel);
     c.button->onClick.AddPersistentListener([ref] {
