@@ -90,7 +90,8 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   fuelIndicator->playSound = true;
 
   // Distance, large and centred.
-  auto* distance = k.Label(hud, "DistanceText", "0 m", st.type.title, st.colors.textLight,
+  canvases->distanceUnit = GameText(engine, "metresShort");
+  auto* distance = k.Label(hud, "DistanceText", canvases->DistanceText(0.0f), st.type.title, st.colors.textLight,
                            {{0.5f, 0}, {0, 24}, {600, 96}});
   distance->shadowColor = st.colors.textShadow;
   distance->shadowOffset = {0, 5};

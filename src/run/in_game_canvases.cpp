@@ -54,6 +54,10 @@ void InGameCanvases::Start() {
   }
 }
 
+std::string InGameCanvases::DistanceText(float distance) const {
+  return distanceUnit.empty() ? WholeNumber(distance) : WholeNumber(distance) + " " + distanceUnit;
+}
+
 float InGameCanvases::GetDistance() const {
   if (useSimpleCounter) return simpleCounter ? simpleCounter->Distance() : 0.0f;
   return checkpointCounter ? checkpointCounter->Distance() : 0.0f;
@@ -61,7 +65,7 @@ float InGameCanvases::GetDistance() const {
 
 void InGameCanvases::Update() {
   // After the game over the live distance keeps the result's value: the counters may still move.
-  if (!gameOverShown_) SetText(distanceText, WholeNumber(GetDistance()) + " m");
+  if (!gameOverShown_) SetText(distanceText, DistanceText(GetDistance()));
   const auto* gadgets = dataManager ? &dataManager->data.gadgets : nullptr;
   for (size_t i = 0; i < gadgetsAdIcons.size(); ++i) {
     if (!gadgetsAdIcons[i]) continue;
@@ -93,7 +97,7 @@ void InGameCanvases::OnGameOver() {
     audioManager->UnmuteAll();
   }
   float distance = GetDistance();
-  SetText(distanceText, WholeNumber(distance) + " m");
+  SetText(distanceText, DistanceText(distance));
   SetText(endDistanceText, WholeNumber(distance));
   SetText(collectedMoneyText, N0(e, collectedMoney));
   SetText(stuntsMoneyText, N0(e, stuntsMoney));

@@ -2,6 +2,7 @@
 // The level's screen controller: live distance, the run's coin totals, the end-of-fuel panel, pause
 // and resume, and the game-over screen with the way back to the menu or into a restart.
 
+#include <string>
 #include <vector>
 
 #include "core/partners.h"
@@ -30,6 +31,7 @@ class InGameCanvases : public LevelScreen {
   int32_t collectedMoney = 0;
   int32_t stuntsMoney = 0;
   Ref<ui::Text> distanceText;
+  std::string distanceUnit;  // shown after the live distance; the HUD gives it from the string table
   Ref<ui::Text> endDistanceText, collectedMoneyText, stuntsMoneyText, allMoneyText;
   Ref<ui::Animator> animator;
   Ref<SceneObject> endSkills;
@@ -51,6 +53,8 @@ class InGameCanvases : public LevelScreen {
   void Update() override;
 
   float GetDistance() const;
+  // The live distance as the HUD shows it: whole metres and the unit.
+  std::string DistanceText(float distance) const;
   void OnFuelEnd();
   void OnRefuel();
   void OnGameOver();

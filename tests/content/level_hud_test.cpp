@@ -45,6 +45,7 @@ TEST_F(HudFixture, EveryFixedLabelShowsItsTextFromTheTable) {
       {"RestartButtonPause", "restart", "RESTART"},
       {"PauseHomeButton", "toMenu", "MENU"},
       {"Metres", "metresShort", "m"},
+      {"DistanceText", "metresShort", "0 m"},
       {"CollectedMoneyTextLabel", "coins", "Coins"},
       {"StuntsMoneyTextLabel", "stunts", "Stunts"},
       {"AllMoneyTextLabel", "total", "Total"},

@@ -23,6 +23,7 @@ class LevelScreenTest : public ::testing::Test {
       return o->AddComponent<ui::Text>();
     };
     hud->distanceText = label("Distance");
+    hud->distanceUnit = "m";  // the level HUD gives it from the string table
     hud->endDistanceText = label("EndDistance");
     hud->collectedMoneyText = label("Collected");
     hud->stuntsMoneyText = label("Stunts");
@@ -56,6 +57,13 @@ TEST_F(LevelScreenTest, TheLiveDistanceStopsWithTheResult) {
   world.Step(3);
   EXPECT_EQ(hud->endDistanceText->GetText(), "556");
   EXPECT_EQ(hud->distanceText->GetText(), "556 m");
+}
+
+TEST_F(LevelScreenTest, WithoutAUnitTheLiveDistanceIsTheNumberAlone) {
+  hud->distanceUnit.clear();
+  body->SetPosition({42.4f, 0, 0});
+  world.Step(2);
+  EXPECT_EQ(hud->distanceText->GetText(), "42");
 }
 
 TEST_F(LevelScreenTest, GameOverCountsSendsAndSavesTheWallet) {
