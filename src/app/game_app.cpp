@@ -21,6 +21,7 @@
 #include "content/worlds/world_definition.h"
 #include "content/worlds/world_index.h"
 #include "core/scene_management.h"
+#include "shell/settings.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "core/stored_keys.h"
 #include "platform/base/log.h"
@@ -211,6 +212,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   notifications.SetPoster(NotificationService::DesktopPoster());
   services.notifications = &notifications;
 
+  // A drive is reproducible in a window too: the same fixed frame time as headless.
+  const bool fixedStep = options.headless || options.drive.has_value() || options.soak.has_value();
   RuntimeOptions ro;
   ro.headless = options.headless;
   ro.width = options.width;
@@ -235,6 +238,11 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   engine.AddSystem(&pump);
   device.SetVibrator([&runtime](int ms) { runtime->Input().Rumble(ms); });
   runtime->Audio().Listener().SetMasterVolume(store->GetFloat(keys::VOLUME, 1.0f));
+  // A played game is paced from its first frame; the settings screen keeps the cap up to date. Runs
+  // that repeat (headless, drives) run as fast as they can.
+  runtime->Render().SetHeadlessScreenSize(options.width, options.height);
+  runtime->Render().SetPaced(!fixedStep);
+  runtime->Render().SetFrameCap(Settings::FrameRateCap(*store, runtime->Render().RefreshRate()));
   gameContent->audio = &runtime->Audio();
   gameContent->sounds = std::make_shared<SoundLibrary>(SoundLibrary::Generate(services.dataDir / "sounds"));
   content::RegisterGameScenes(engine, gameContent);
@@ -262,8 +270,6 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   }
 
   int exitCode = 0;
-  // A drive is reproducible in a window too: the same fixed frame time as headless.
-  const bool fixedStep = options.headless || options.drive.has_value() || options.soak.has_value();
   const float headlessDt = 1.0f / 60.0f;
   auto last = std::chrono::steady_clock::now();
   long settledFrames = 0;

@@ -11,6 +11,7 @@
 #include "economy/vehicle_selector.h"
 #include "platform/base/log.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "content/screens/settings_screen.h"
 
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
@@ -125,6 +126,7 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   SceneObject* menu = screen.root;
   menu->AddComponent<KeepAlive>();
   if (screen.playButton) screens::AttachFirstPlayWheel(engine, *screen.playButton);
+  screens::BuildSettingsScreen(engine, kit, menu);
 
   SceneObject* loading = screens::BuildLoadingScreen(engine, kit);
   loading->AddComponent<KeepAlive>();

@@ -10,6 +10,7 @@
 #include "run/distance.h"
 #include "run/ghost.h"
 #include "run/pickups.h"
+#include "shell/graphics_settings_initiator.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "vehicle/rovan_player.h"
 
@@ -18,7 +19,7 @@ namespace ridgeline::content {
 WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shared_ptr<const RunTuning> tuning,
                          std::shared_ptr<const SoundLibrary> sounds) {
   WorldSceneHooks hooks;
-  hooks.world = [vehicles, tuning, sounds](Engine& engine, SceneObject& root, const GeneratedWorld&) {
+  hooks.world = [vehicles, tuning, sounds](Engine& engine, SceneObject& root, const GeneratedWorld& world) {
     if (SceneObject* coins = root.FindChild("Coins")) {
       auto* looks = coins->GetComponent<CoinLooks>();
       for (auto* spot : coins->GetComponentsInChildren<CoinSpot>(true)) {
@@ -47,6 +48,22 @@ WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shar
         AttachVehicleExtras(car.GetEngine(), car, *tuning);
       });
     }
+    // The world's draw distance and fog for each quality level, and its post-processing.
+    auto* graphics = engine.CreateObject("GraphicsSettings", &root);
+    auto* volume = graphics->AddComponent<PostProcessVolume>();
+    auto* initiator = graphics->AddComponent<GraphicsSettingsInitiator>();
+    for (size_t q = 0; q < 3; ++q) {
+      auto& level = initiator->levels[q];
+      level.farClipPlane = static_cast<int32_t>(world.look.def.drawDistanceByQuality[q]);
+      level.fogStartDistance = static_cast<int32_t>(world.look.def.fogByQuality[q].startM);
+      level.fogEndDistance = static_cast<int32_t>(world.look.def.fogByQuality[q].endM);
+    }
+    initiator->postProcessing = volume;
+    if (auto* render = engine.FindSystem<RenderSystem>())
+      if (Camera* cam = render->MainCamera()) {
+        auto* layer = cam->Object().GetComponent<PostProcessLayer>();
+        initiator->postProcessingLayer = layer ? layer : cam->Object().AddComponent<PostProcessLayer>();
+      }
   };
   return hooks;
 }

@@ -18,4 +18,9 @@ Analytics* AnalyticsOf(Engine& engine) {
   return s ? s->analytics : nullptr;
 }
 
+int ReadIndex(const KeyValueStore& store, const char* key, int fallback, int lo, int hi) {
+  int v = store.GetInt(key, fallback);
+  return v < lo ? lo : v > hi ? hi : v;
+}
+
 }  // namespace ridgeline

@@ -13,6 +13,10 @@ namespace ridgeline {
 KeyValueStore& Prefs(Engine& engine);
 inline KeyValueStore& Prefs(const Component& c) { return Prefs(c.GetEngine()); }
 
+// A stored choice used as an index: a value outside lo..hi (a tampered or corrupted store) is read as the
+// nearest end of the range instead of indexing past a table.
+int ReadIndex(const KeyValueStore& store, const char* key, int fallback, int lo, int hi);
+
 class Analytics;
 Analytics* AnalyticsOf(Engine& engine);
 

@@ -25,6 +25,9 @@ inline constexpr const char* LOW_RESOLUTION = "lowResolution";
 inline constexpr const char* VOLUME = "volume";
 inline constexpr const char* VIBRATION = "VIBRATION";
 inline constexpr const char* NOTIFICATIONS = "NOTIFICATIONS";
+// Desktop settings: frames per second at most (0: the display's refresh rate), and the text language.
+inline constexpr const char* FRAME_RATE_CAP = "frameRateCap";
+inline constexpr const char* LANGUAGE = "language";
 inline constexpr const char* DAILY_REWARDS_PROGRESS = "daily_rewards_progress";
 inline constexpr const char* LAST_PLAYED_DATE = "last_played_date";
 inline constexpr const char* UNCOLLECTED_REWARDS = "uncollected_rewards";
@@ -43,7 +46,7 @@ struct KeyInfo {
 };
 
 // The table, for tools (`ridgeline prefs`) and checks.
-inline constexpr std::array<KeyInfo, 21> kAllKeys{{
+inline constexpr std::array<KeyInfo, 23> kAllKeys{{
     {DATA, KeyKind::Text, "(none: first play)", "save data"},
     {DATA_UNREADABLE_BACKUP, KeyKind::Text, "(none)", "save data"},
     {ACCEPTED_TOS, KeyKind::Int, "0", "scene flow"},
@@ -60,6 +63,8 @@ inline constexpr std::array<KeyInfo, 21> kAllKeys{{
     {VOLUME, KeyKind::Float, "1", "settings"},
     {VIBRATION, KeyKind::Int, "1 in settings, 0 in the pickup collector", "settings, pickups"},
     {NOTIFICATIONS, KeyKind::Int, "1", "settings, reminder"},
+    {FRAME_RATE_CAP, KeyKind::Int, "60 (0: the display's refresh rate)", "settings"},
+    {LANGUAGE, KeyKind::Text, "from the system locale", "settings"},
     {DAILY_REWARDS_PROGRESS, KeyKind::Int, "0", "daily rewards"},
     {LAST_PLAYED_DATE, KeyKind::Text, "the zero date-time text", "daily rewards"},
     {UNCOLLECTED_REWARDS, KeyKind::Int, "0", "daily rewards"},

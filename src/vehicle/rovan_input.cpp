@@ -31,8 +31,9 @@ void RovanInput::Start() {
   if (!vehicleController) vehicleController = e.FindComponent<RovanPlayer>();
   if (!fuelSource) fuelSource = e.FindComponent<FuelSource>();
   KeyValueStore& store = Prefs(*this);
-  turningMethod = static_cast<TurningMethod>(store.GetInt(keys::TURNING_METHOD, 1));
-  const int m = store.GetInt(keys::MOTOR_METHOD, -1);
+  turningMethod = static_cast<TurningMethod>(ReadIndex(store, keys::TURNING_METHOD, 1, 0, 3));
+  // -1: never chosen.
+  const int m = ReadIndex(store, keys::MOTOR_METHOD, -1, -1, 2);
   if (m != -1 || TvPointerSwitch::IsAndroidTV) {
     motorMethod = static_cast<MotorMethod>(m);
     RefreshInputObjects();
@@ -138,8 +139,8 @@ void RefreshControlPanel::OnEnable() {
     if (i >= 0 && i < static_cast<int>(toggles.size()) && toggles[static_cast<size_t>(i)])
       toggles[static_cast<size_t>(i)]->SetIsOn(true);
   };
-  turnOn(motorToggles, store.GetInt(keys::MOTOR_METHOD, 0));
-  turnOn(turningToggles, store.GetInt(keys::TURNING_METHOD, 0));
+  turnOn(motorToggles, ReadIndex(store, keys::MOTOR_METHOD, 0, 0, 2));
+  turnOn(turningToggles, ReadIndex(store, keys::TURNING_METHOD, 0, 0, 3));
 }
 
 }  // namespace ridgeline

@@ -60,6 +60,22 @@ class RenderSystem : public EngineSystem {
   float RenderScale() const { return renderer_->RenderScale(); }
   const FrameStats& LastFrameStats() const { return renderer_->Stats(); }
 
+  // The screen as the game's settings see it: the window's size in pixels (without a window, the size
+  // the game runs at), the display's refresh rate (60 when unknown), the frame-rate cap (0: none; a
+  // headless run is never paced) and the 3D picture's resolution, which the window keeps while the
+  // picture is scaled to it.
+  int ScreenWidth() const;
+  int ScreenHeight() const;
+  void SetHeadlessScreenSize(int width, int height);
+  int RefreshRate() const;
+  void SetFrameCap(int framesPerSecond);
+  int FrameCap() const { return frameCap_; }
+  // Off: the cap is kept but never slows the window (runs that must go as fast as they can).
+  void SetPaced(bool paced);
+  void SetRenderResolution(int width, int height);
+  int RenderWidth() const;
+  int RenderHeight() const;
+
   // The enabled camera tagged "MainCamera", else the enabled one with the highest depth.
   Camera* MainCamera() const;
 
@@ -85,6 +101,10 @@ class RenderSystem : public EngineSystem {
   Engine& engine_;
   Window* window_;
   bool suspended_ = false;
+  int headlessWidth_ = 1280, headlessHeight_ = 720;
+  int frameCap_ = 0;
+  bool paced_ = true;
+  int renderWidth_ = 0, renderHeight_ = 0;  // 0: the screen's
   std::unique_ptr<Renderer> renderer_;
   RenderWorld world_;
   std::vector<Camera*> cameras_;

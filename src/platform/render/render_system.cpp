@@ -16,6 +16,38 @@ void RemoveFrom(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
+int RenderSystem::ScreenWidth() const { return window_ ? window_->Width() : headlessWidth_; }
+int RenderSystem::ScreenHeight() const { return window_ ? window_->Height() : headlessHeight_; }
+
+void RenderSystem::SetHeadlessScreenSize(int width, int height) {
+  headlessWidth_ = std::max(1, width);
+  headlessHeight_ = std::max(1, height);
+}
+
+int RenderSystem::RefreshRate() const { return window_ ? window_->RefreshRate() : 60; }
+
+void RenderSystem::SetFrameCap(int framesPerSecond) {
+  frameCap_ = std::max(0, framesPerSecond);
+  if (window_) window_->SetFrameCap(paced_ ? frameCap_ : 0);
+}
+
+void RenderSystem::SetPaced(bool paced) {
+  paced_ = paced;
+  SetFrameCap(frameCap_);
+}
+
+void RenderSystem::SetRenderResolution(int width, int height) {
+  int w = std::max(1, ScreenWidth());
+  float scale = std::clamp(static_cast<float>(width) / static_cast<float>(w), 0.1f, 1.0f);
+  renderer_->SetRenderScale(scale);
+  bool full = width >= w;
+  renderWidth_ = full ? 0 : width;
+  renderHeight_ = full ? 0 : height;
+}
+
+int RenderSystem::RenderWidth() const { return renderWidth_ ? renderWidth_ : ScreenWidth(); }
+int RenderSystem::RenderHeight() const { return renderHeight_ ? renderHeight_ : ScreenHeight(); }
+
 RenderSystem::RenderSystem(Engine& engine, Window* window) : engine_(engine), window_(window) {
   if (window_) {
     window_->MakeCurrent();
