@@ -11,6 +11,7 @@
 #include "economy/vehicle_selector.h"
 #include "platform/base/log.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "content/screens/menu_entry_points.h"
 #include "content/screens/settings_screen.h"
 
 #include "core/data_manager.h"
@@ -55,6 +56,7 @@ void BuildAdverts(Engine& engine, kit::UiKit& kit, const GameContent& content) {
   auto house = content::LoadHouseAdverts(content.dir / "adverts" / "house_adverts.json", &error);
   if (!house) log::Error("house adverts: ", error);
   if (house && !engine.FindComponent<screens::HouseAdvertScreens>()) screens::BuildAdvertScreens(engine, kit, *house);
+  (void)error;
   InternetPopup* popup = engine.FindComponent<InternetPopup>();
   if (!popup) popup = screens::BuildInternetPopup(engine, kit);
   auto* adsObject = engine.CreateObject("AdsManager");
@@ -126,7 +128,6 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   SceneObject* menu = screen.root;
   menu->AddComponent<KeepAlive>();
   if (screen.playButton) screens::AttachFirstPlayWheel(engine, *screen.playButton);
-  screens::BuildSettingsScreen(engine, kit, menu);
 
   SceneObject* loading = screens::BuildLoadingScreen(engine, kit);
   loading->AddComponent<KeepAlive>();
@@ -158,6 +159,18 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
   // Every model of a vehicle, in the menu and in a run, wears the items saved for it.
   content = WithCustomizedVehicles(content);
   screens::RegisterRewardScreens(content->rewards);
+  // The settings and the advert banner come in through the menu's entry points.
+  screens::RegisterMenuEntry(screens::MenuEntry::Settings, [](const screens::MenuEntryContext& c) {
+    screens::BuildSettingsScreen(c.engine, c.kit, c.menuRoot, c.overlay, c.button);
+  });
+  std::string houseError;
+  auto house = content::LoadHouseAdverts(content->dir / "adverts" / "house_adverts.json", &houseError);
+  if (house) {
+    auto adverts = std::make_shared<content::HouseAdverts>(std::move(*house));
+    screens::RegisterMenuEntry(screens::MenuEntry::Banner, [adverts](const screens::MenuEntryContext& c) {
+      if (c.slot) screens::BuildAdvertBanner(c.engine, c.kit, c.slot, *adverts);
+    });
+  }
   engine.RegisterScene("Intro", {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildIntro(e); }});
   engine.RegisterScene("Menu", {nullptr, [content](Engine& e, Scene&, const std::shared_ptr<void>&) {
                                   BuildMenu(e, *content);

@@ -54,8 +54,10 @@ void Settings::Awake() {
   int r = store.GetInt(keys::LOW_RESOLUTION, 0);
   if (resolutionToggle) resolutionToggle->SetIsOn(r == 1);
   float v = std::clamp(store.GetFloat(keys::VOLUME, 1.0f), 0.0f, 1.0f);
-  if (audioSlider) audioSlider->SetValue(v);
-  else ChangeVolume(v);
+  if (audioSlider)
+    audioSlider->SetValue(v);
+  else
+    ChangeVolume(v);
   int p = ReadIndex(store, keys::POST_PROCESSING_LEVEL, 2, 0, 2);
   ChangePostProcessing(p);
   if (ppToggles[p]) ppToggles[p]->SetIsOnWithoutNotify(true);
@@ -150,8 +152,10 @@ Routine Settings::AutoGraphics() {
     co_await WaitSeconds{1.0f};
     if (avgFps < kGoodFps && width > kWideScreen) {
       level = 2;
-      if (resolutionToggle) resolutionToggle->SetIsOn(true);
-      else ChangeResolution(true);
+      if (resolutionToggle)
+        resolutionToggle->SetIsOn(true);
+      else
+        ChangeResolution(true);
     }
     co_await WaitSeconds{1.0f};
     if (avgFps <= kPoorFps) {
@@ -171,8 +175,10 @@ Routine Settings::AutoGraphics() {
     if (TvPointerSwitch::IsAndroidTV) a->DesignEvent("AndroidTV");
   }
   int q = ReadIndex(store, keys::QUALITY_LEVEL, 0, 0, 2);
-  if (qualityToggles[q]) qualityToggles[q]->SetIsOn(true);
-  else ChangeGraphics(q);
+  if (qualityToggles[q])
+    qualityToggles[q]->SetIsOn(true);
+  else
+    ChangeGraphics(q);
   Show(loadingButton, false);
   finishedLevel_ = level;
   autoRunning_ = false;

@@ -104,17 +104,18 @@ void HouseAdvertScreens::ShowCreative(std::vector<Ref<SceneObject>>& pictures, i
 
 void HouseAdvertScreens::BannerShown(const std::shared_ptr<Advert>& banner) {
   banner_ = banner;
-  if (adverts.adverts.empty()) return;
+  auto* view = GetEngine().FindComponent<AdvertBannerView>(true);
+  if (adverts.adverts.empty() || !view) return;
   const auto& ad = adverts.adverts[banner->Creative() % adverts.adverts.size()];
-  ShowCreative(bannerArt, banner->Creative());
-  if (bannerTitle) bannerTitle->SetText(Tr(GetEngine(), ad.title, ad.world));
-  if (bannerRoot) bannerRoot->SetActive(true);
+  ShowCreative(view->pictures, banner->Creative());
+  if (view->title) view->title->SetText(Tr(GetEngine(), ad.title, ad.world));
+  view->Object().SetActive(true);
 }
 
 void HouseAdvertScreens::BannerHidden(const std::shared_ptr<Advert>& banner) {
   if (banner_ != banner) return;
   banner_.reset();
-  if (bannerRoot) bannerRoot->SetActive(false);
+  if (auto* view = GetEngine().FindComponent<AdvertBannerView>(true)) view->Object().SetActive(false);
 }
 
 void HouseAdvertScreens::FullScreenShown(const std::shared_ptr<Advert>& advert) {
@@ -190,36 +191,6 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
   auto* control = engine.CreateObject("HouseAdverts");
   control->AddComponent<KeepAlive>();
 
-  // The banner: bottom-left, the size of a phone's 320 x 50 banner on a 1080-high canvas.
-  SceneObject* bannerCanvas = kit.Canvas("AdvertBanner", 40);
-  bannerCanvas->AddComponent<KeepAlive>();
-  const Vec2 bannerSize{704, 110};
-  SceneObject* banner = kit.Node(bannerCanvas, "Banner", {{0, 1}, {0, 0}, bannerSize});
-  auto* face = banner->AddComponent<ui::Image>();
-  face->color = Color(1, 1, 1);
-  face->gradient = true;
-  face->gradientEnd = st.colors.panelAlt;
-  face->shadowBlur = 14;
-  face->shadowOffset = {0, -3};
-  face->shadowColor = st.colors.shadow;
-  SceneObject* thumb = kit.Node(banner, "Picture", {{0, 0.5f}, {0, 0}, {210, bannerSize.y}});
-  std::vector<Ref<SceneObject>> bannerArt;
-  for (size_t i = 0; i < adverts.adverts.size(); ++i)
-    bannerArt.emplace_back(
-        Picture(kit, thumb, "Art" + std::to_string(i), adverts.adverts[i], {210, bannerSize.y}, 0.28f));
-  AdBadge(kit, banner, {{0, 0}, {216, 8}, {50, 30}});
-  auto* bannerTitle = kit.Label(banner, "Title", "", 34, st.colors.textDark, {{0, 0.5f}, {274, 0}, {280, 96}},
-                                TextAlign::Left);
-  bannerTitle->style.bestFit = true;
-  bannerTitle->style.minSize = 20;
-  SceneObject* cta = kit.Node(banner, "Play", {{1, 0.5f}, {-16, 0}, {130, 66}});
-  Paint(cta, st.colors.primary.Shade(0.15f), st.colors.primaryDark, 33);
-  auto* ctaText = kit.Label(cta, "Text", Tr(engine, "adPlay", "PLAY"), 30, st.colors.textLight,
-                            {{0.5f, 0.5f}, {0, 0}, {120, 60}});
-  ctaText->style.wrap = false;
-  ctaText->style.bestFit = true;
-  bannerCanvas->SetActive(false);
-
   // The full-screen advert, over everything but the internet popup.
   SceneObject* full = kit.Canvas("AdvertScreen", 300);
   full->AddComponent<KeepAlive>();
@@ -263,11 +234,8 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
 
   auto* screens = control->AddComponent<HouseAdvertScreens>();
   screens->adverts = std::move(adverts);
-  screens->bannerRoot = bannerCanvas;
   screens->fullScreenRoot = full;
-  screens->bannerArt = std::move(bannerArt);
   screens->fullArt = std::move(fullArt);
-  screens->bannerTitle = bannerTitle;
   screens->title = title;
   screens->tagline = tagline;
   screens->timerText = timer;
@@ -278,6 +246,40 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
     if (self) self->CloseShowing();
   });
   return screens;
+}
+
+AdvertBannerView* BuildAdvertBanner(Engine& engine, kit::UiKit& kit, SceneObject* slot,
+                                    const content::HouseAdverts& adverts) {
+  const UiStyle& st = kit.Style();
+  // The size of a phone's 320 x 50 banner on a 1080-high canvas, at the slot's bottom-left.
+  const Vec2 bannerSize{704, 110};
+  SceneObject* banner = kit.Node(slot, "AdvertBanner", {{0, 1}, {0, 0}, bannerSize});
+  auto* face = banner->AddComponent<ui::Image>();
+  face->color = Color(1, 1, 1);
+  face->gradient = true;
+  face->gradientEnd = st.colors.panelAlt;
+  face->shadowBlur = 14;
+  face->shadowOffset = {0, -3};
+  face->shadowColor = st.colors.shadow;
+  SceneObject* thumb = kit.Node(banner, "Picture", {{0, 0.5f}, {0, 0}, {210, bannerSize.y}});
+  auto* view = banner->AddComponent<AdvertBannerView>();
+  for (size_t i = 0; i < adverts.adverts.size(); ++i)
+    view->pictures.emplace_back(
+        Picture(kit, thumb, "Art" + std::to_string(i), adverts.adverts[i], {210, bannerSize.y}, 0.28f));
+  AdBadge(kit, banner, {{0, 0}, {216, 8}, {50, 30}});
+  auto* title = kit.Label(banner, "Title", "", 34, st.colors.textDark, {{0, 0.5f}, {274, 0}, {280, 96}},
+                          TextAlign::Left);
+  title->style.bestFit = true;
+  title->style.minSize = 20;
+  view->title = title;
+  SceneObject* cta = kit.Node(banner, "Play", {{1, 0.5f}, {-16, 0}, {130, 66}});
+  Paint(cta, st.colors.primary.Shade(0.15f), st.colors.primaryDark, 33);
+  auto* ctaText = kit.Label(cta, "Text", Tr(engine, "adPlay", "PLAY"), 30, st.colors.textLight,
+                            {{0.5f, 0.5f}, {0, 0}, {120, 60}});
+  ctaText->style.wrap = false;
+  ctaText->style.bestFit = true;
+  banner->SetActive(false);
+  return view;
 }
 
 InternetPopup* BuildInternetPopup(Engine& engine, kit::UiKit& kit) {

@@ -14,15 +14,21 @@
 
 namespace ridgeline::screens {
 
+// The banner's picture and words, in the menu's banner slot: shown while a banner is loaded.
+class AdvertBannerView : public Component {
+ public:
+  std::vector<Ref<SceneObject>> pictures;  // one per house advert
+  Ref<ui::Text> title;
+};
+
 class HouseAdvertScreens : public Component, public AdvertPresenter {
  public:
   HouseAdvertScreens() { ReceiveHooks(kHookUpdate); }
 
   content::HouseAdverts adverts;
-  Ref<SceneObject> bannerRoot;                       // "AdvertBanner": the banner's canvas
-  Ref<SceneObject> fullScreenRoot;                   // "AdvertScreen": the full-screen advert's canvas
-  std::vector<Ref<SceneObject>> bannerArt, fullArt;  // one picture per house advert
-  Ref<ui::Text> bannerTitle, title, tagline, timerText;
+  Ref<SceneObject> fullScreenRoot;        // "AdvertScreen": the full-screen advert's canvas
+  std::vector<Ref<SceneObject>> fullArt;  // one picture per house advert
+  Ref<ui::Text> title, tagline, timerText;
   Ref<ui::Image> progressFill;
   Ref<ui::Button> closeButton;
 
@@ -50,9 +56,12 @@ class HouseAdvertScreens : public Component, public AdvertPresenter {
   Ref<SceneObject> focusBefore_;
 };
 
-// Builds the kept canvases of the adverts and the internet popup, and their controller. Call once, with
-// the menu's managers.
+// Builds the kept canvas of the full-screen adverts and their controller. Call once, with the menu's
+// managers.
 HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content::HouseAdverts adverts);
+// Builds the banner "AdvertBanner" into `slot` (the menu's banner slot, bottom-left), hidden.
+AdvertBannerView* BuildAdvertBanner(Engine& engine, kit::UiKit& kit, SceneObject* slot,
+                                    const content::HouseAdverts& adverts);
 InternetPopup* BuildInternetPopup(Engine& engine, kit::UiKit& kit);
 
 }  // namespace ridgeline::screens

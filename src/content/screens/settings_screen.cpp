@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "content/screens/scenery.h"
+#include "core/keep_alive.h"
 #include "core/prefs.h"
 #include "core/stored_keys.h"
 #include "platform/services/localization.h"
@@ -81,8 +82,10 @@ Switch MakeSwitch(kit::UiKit& kit, SceneObject* parent, const std::string& name,
   return {toggle, bg};
 }
 
-ui::Text* RowLabel(kit::UiKit& kit, SceneObject* parent, const std::string& name, const std::string& text, float y) {
-  auto* t = kit.Label(parent, name, text, 36, kit.Style().colors.textDark, {{0, 0}, {0, y}, {640, 60}}, TextAlign::Left);
+ui::Text* RowLabel(kit::UiKit& kit, SceneObject* parent, const std::string& name, const std::string& text,
+                   float y) {
+  auto* t = kit.Label(parent, name, text, 36, kit.Style().colors.textDark, {{0, 0}, {0, y}, {640, 60}},
+                      TextAlign::Left);
   t->style.wrap = false;
   t->style.bestFit = true;
   t->style.minSize = 22;
@@ -110,15 +113,21 @@ constexpr Language kLanguages[] = {{"en", "English"}, {"es", "Español"},  {"pt"
 
 }  // namespace
 
-SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject* menuRoot) {
+SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject* menuRoot,
+                                   SceneObject* overlay, ui::Button* openButton) {
   const UiStyle& st = kit.Style();
   SettingsScreen out;
-  SceneObject* frame = menuRoot->FindChild("Frame");
-  SceneObject* bar = frame ? frame : menuRoot;
-  out.openButton = kit.IconButton(bar, "SettingsButton", Icon::Gear, Tone::Secondary, {{0, 0}, {780, 26}, {110, 110}});
+  out.openButton = openButton ? openButton
+                              : kit.IconButton(menuRoot, "SettingsButton", Icon::Gear, Tone::Secondary,
+                                               {{1, 0}, {-40, 32}, {100, 100}});
 
-  // The panel: a dimmed cover with a card, shown by its flag "show".
-  SceneObject* root = kit.Node(menuRoot, "SettingsPanel", {});
+  // The panel: a dimmed cover with a card, shown by its flag "show", on a canvas of its own above the
+  // whole menu (its top bar included). A menu built again after erasing the data replaces it.
+  (void)overlay;
+  if (SceneObject* old = engine.FindObject("SettingsCanvas")) engine.Destroy(old);
+  SceneObject* canvas = kit.Canvas("SettingsCanvas", 50);
+  canvas->AddComponent<KeepAlive>();
+  SceneObject* root = kit.Node(canvas, "SettingsPanel", {});
   root->GetComponent<ui::RectTransform>()->Stretch();
   auto* dim = root->AddComponent<ui::Image>();
   dim->color = st.colors.overlay;
@@ -135,11 +144,12 @@ SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject*
   auto* sb = seam->AddComponent<ui::Image>();
   sb->color = st.colors.secondaryDark;
   sb->raycastTarget = false;
-  auto* title = kit.Label(header, "Title", Tr(engine, "settingsTitle", "SETTINGS"), st.type.heading, st.colors.textLight,
-                          {{0.5f, 0.5f}, {0, 0}, {1100, 100}});
+  auto* title = kit.Label(header, "Title", Tr(engine, "settingsTitle", "SETTINGS"), st.type.heading,
+                          st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {1100, 100}});
   title->style.wrap = false;
   title->shadowColor = st.colors.textShadow;
-  auto* close = kit.IconButton(header, "SettingsClose", Icon::Close, Tone::Danger, {{1, 0.5f}, {-20, 0}, {96, 96}});
+  auto* close =
+      kit.IconButton(header, "SettingsClose", Icon::Close, Tone::Danger, {{1, 0.5f}, {-20, 0}, {96, 96}});
 
   SceneObject* left = kit.Node(card, "Left", {{0, 0}, {70, 150}, {640, 700}});
   SceneObject* right = kit.Node(card, "Right", {{1, 0}, {-70, 150}, {640, 700}});
@@ -176,15 +186,17 @@ SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject*
   std::string currentName = "English";
   for (const auto& l : kLanguages)
     if (current == l.code) currentName = l.name;
-  auto* language = kit.Button(right, "LanguageButton", currentName, Tone::Neutral, {{0, 0}, {0, 448}, {640, 100}});
-  auto* languageNote = kit.Label(right, "LanguageNote", Tr(engine, "languageNote", "Applies the next time the game starts."),
-                                 st.type.caption, st.colors.textMuted, {{0, 0}, {0, 556}, {640, 44}}, TextAlign::Left, false);
+  auto* language =
+      kit.Button(right, "LanguageButton", currentName, Tone::Neutral, {{0, 0}, {0, 448}, {640, 100}});
+  auto* languageNote =
+      kit.Label(right, "LanguageNote", Tr(engine, "languageNote", "Applies the next time the game starts."),
+                st.type.caption, st.colors.textMuted, {{0, 0}, {0, 556}, {640, 44}}, TextAlign::Left, false);
   languageNote->style.bestFit = true;
   languageNote->style.minSize = 18;
 
   // Footer: the frame counter, the set-up's notice, erasing everything, the developer's action.
-  auto* fps = kit.Label(card, "FpsText", "FPS: 0", st.type.caption, st.colors.textMuted, {{0, 1}, {70, -50}, {300, 60}},
-                        TextAlign::Left, false);
+  auto* fps = kit.Label(card, "FpsText", "FPS: 0", st.type.caption, st.colors.textMuted,
+                        {{0, 1}, {70, -50}, {300, 60}}, TextAlign::Left, false);
   fps->style.wrap = false;
   SceneObject* loading = kit.Node(card, "AutoGraphicsNotice", {{0.5f, 1}, {-120, -44}, {620, 70}});
   auto* lbg = loading->AddComponent<ui::Image>();
@@ -199,16 +211,17 @@ SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject*
   loading->SetActive(false);
   auto* erase = kit.Button(card, "EraseDataButton", Tr(engine, "eraseData", "Erase all data"), Tone::Danger,
                            {{1, 1}, {-70, -36}, {420, 100}});
-  auto* dev = kit.Button(card, "DevMoneyButton", "999,999,999", Tone::Accent, {{0, 1}, {380, -36}, {300, 100}},
-                         Icon::Coin);
+  auto* dev = kit.Button(card, "DevMoneyButton", "999,999,999", Tone::Accent,
+                         {{0, 1}, {380, -36}, {300, 100}}, Icon::Coin);
   const char* developer = std::getenv("RIDGELINE_DEVELOPER");
   dev->Object().SetActive(developer && std::string(developer) == "1");
 
   // Erasing asks first.
-  auto confirm = kit.MakePopup(root, "EraseConfirm", Tr(engine, "eraseTitle", "Erase all data?"),
-                               Tr(engine, "eraseMessage",
-                                  "Your coins, gems, vehicles, worlds, records and settings will be gone for good."),
-                               Tr(engine, "eraseYes", "Erase"), Tr(engine, "eraseNo", "Keep"));
+  auto confirm =
+      kit.MakePopup(root, "EraseConfirm", Tr(engine, "eraseTitle", "Erase all data?"),
+                    Tr(engine, "eraseMessage",
+                       "Your coins, gems, vehicles, worlds, records and settings will be gone for good."),
+                    Tr(engine, "eraseYes", "Erase"), Tr(engine, "eraseNo", "Keep"));
   if (auto* c = confirm.root->GetComponent<ui::Canvas>()) c->SetEnabled(false);
 
   for (int i = 0; i < 3; ++i) {
@@ -264,7 +277,8 @@ SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject*
       if (!on) return;
       KeyValueStore& st = Prefs(*e);
       st.SetInt(keys::FRAME_RATE_CAP, value);
-      if (auto* r = e->FindSystem<RenderSystem>()) r->SetFrameCap(Settings::FrameRateCap(st, r->RefreshRate()));
+      if (auto* r = e->FindSystem<RenderSystem>())
+        r->SetFrameCap(Settings::FrameRateCap(st, r->RefreshRate()));
     });
   }
 
@@ -282,7 +296,8 @@ SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject*
     const Language& next = kLanguages[(at + 1) % n];
     st.SetString(keys::LANGUAGE, next.code);
     if (languageRef)
-      if (SceneObject* l = languageRef->Object().FindChild("Face/Label")) l->GetComponent<ui::Text>()->SetText(next.name);
+      if (SceneObject* l = languageRef->Object().FindChild("Face/Label"))
+        l->GetComponent<ui::Text>()->SetText(next.name);
   });
 
   auto* panel = root->AddComponent<SettingsPanel>();

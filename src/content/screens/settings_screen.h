@@ -25,7 +25,9 @@ struct SettingsScreen {
   ui::Button* openButton = nullptr;  // "SettingsButton"
 };
 
-// Builds the panel and the Settings controller under `menuRoot`: they live and hide with the menu.
-SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject* menuRoot);
+// Builds the panel under `overlay` and the Settings controller under `menuRoot`: they live and hide with
+// the menu. `openButton` (the menu's "SettingsButton") opens the panel; without one a gear is made.
+SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject* menuRoot,
+                                   SceneObject* overlay, ui::Button* openButton);
 
 }  // namespace ridgeline::screens

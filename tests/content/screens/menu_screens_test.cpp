@@ -366,10 +366,26 @@ TEST_F(MenuTest, EntryPointsWithoutTheirScreenSaySoAndRegisteredOnesGetTheirButt
   }
   SceneObject* slot = nullptr;
   EXPECT_TRUE(bot.Find("BannerSlot", slot));
+  // Entry points whose screens have not come yet say so; the ones that have open their screen.
+  const std::pair<screens::MenuEntry, const char*> entries[] = {{screens::MenuEntry::DailyRewards, "DailyRewardsButton"},
+                                                                {screens::MenuEntry::FortuneWheel, "FortuneWheelButton"},
+                                                                {screens::MenuEntry::Settings, "SettingsButton"}};
+  for (auto [entry, name] : entries) {
+    if (screens::HasMenuEntry(entry)) continue;
+    SCOPED_TRACE(name);
+    Click(name);
+    Settle();
+    EXPECT_TRUE(bot.ExpectVisible("InfoPopup/Card/Accept"));
+    Click("InfoPopup/Card/Accept");
+    Settle();
+  }
+  ASSERT_TRUE(screens::HasMenuEntry(screens::MenuEntry::Settings));
   Click("SettingsButton");
   Settle();
-  EXPECT_TRUE(bot.ExpectVisible("InfoPopup/Card/Accept"));
-  Click("InfoPopup/Card/Accept");
+  EXPECT_TRUE(bot.ExpectVisible("SettingsPanel/Card"));
+  Click("SettingsClose");
+  Settle();
+  EXPECT_TRUE(bot.ExpectHidden("SettingsPanel/Card"));
 }
 
 TEST(MenuEntryTest, ARegisteredScreenGetsItsButtonAndTheOverlay) {

@@ -19,7 +19,8 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  SettingsTest() : store(KeyValueStore::InMemory()), render(engine, nullptr), ui(engine, ui::UiSystem::Options{false}) {
+  SettingsTest()
+      : store(KeyValueStore::InMemory()), render(engine, nullptr), ui(engine, ui::UiSystem::Options{false}) {
     services.store = store.get();
     services.analytics = &analytics;
     engine.SetServices(&services);
@@ -40,8 +41,7 @@ class SettingsTest : public ::testing::Test {
     render.SetHeadlessScreenSize(width, height);
     kit::UiKit kit(engine, GameStyle());
     SceneObject* menu = kit.Canvas("Menu");
-    kit.Node(menu, "Frame", {})->GetComponent<ui::RectTransform>()->Stretch();
-    return screens::BuildSettingsScreen(engine, kit, menu).settings;
+    return screens::BuildSettingsScreen(engine, kit, menu, nullptr, nullptr).settings;
   }
   // Runs the automatic set-up with the frame counter reading `fps[i]` at its i-th check.
   void RunSetUp(Settings* s, std::array<int, 4> fps) {
