@@ -180,6 +180,8 @@ void FortuneWheel::Spin() {
     GiveReward();
   }
   HideButtons();
+  // What was just paid with shows at once; the rest waits for the payout.
+  if (spinsText && dataManager) spinsText->SetText(std::to_string(dataManager->data.spins));
   target_ = ChooseTarget();
   if (dataManager) dataManager->data.pendingSpin = rewards[static_cast<size_t>(SectorAt(target_))];
   spinning_ = true;

@@ -202,8 +202,8 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
            st.colors.textDark);
     Amount(kit, g, "Gems", Icon::Gem, std::to_string(r.gems), {{0, 0}, {250, rowY}, {160, 50}},
            st.colors.textDark);
-    Amount(kit, g, "Spins", Icon::Spin,
-           "+" + std::to_string(r.spins) + " " + Tr(engine, "spinsWord", "spins"),
+    std::string spinWord = r.spins == 1 ? Tr(engine, "spinWord", "spin") : Tr(engine, "spinsWord", "spins");
+    Amount(kit, g, "Spins", Icon::Spin, "+" + std::to_string(r.spins) + " " + spinWord,
            {{0, 0}, {40, rowY + 56}, {360, 50}}, st.colors.textDark);
     if (r.multiplier.duration > 0) MultiplierPill(kit, g, r, {{0.5f, 0}, {0, rowY + 114}, {360, 46}});
     auto* value =

@@ -71,12 +71,12 @@ void RegisterRewardScreens(const RewardTables& tables) {
     SceneObject* close = panel->Object().FindChild("Card/CloseButton");
     // The payout popup over the panel; closing it hands the focus back to the panel.
     BuildRewardCollector(c.engine, c.kit, c.overlay, static_cast<int>(daily.size()), close);
-    // The running multiplier, beside the button that leads to it.
-    if (SceneObject* beside = c.button->Object().Parent()) {
+    // The running multiplier, in the column of the two reward buttons, under the wheel's.
+    if (SceneObject* column = c.button->Object().Parent()) {
       auto* rt = c.button->Object().GetComponent<ui::RectTransform>();
-      Vec2 at = rt ? rt->anchoredPosition + Vec2(rt->sizeDelta.x + 24, rt->sizeDelta.y * 0.5f - 35)
-                   : Vec2(380, 210);
-      BuildMultiplierBadge(c.engine, c.kit, beside, {{0, 0}, at, {300, 70}});
+      Vec2 at = rt ? rt->anchoredPosition + Vec2(0, 2 * (rt->sizeDelta.y + 20)) : Vec2(50, 450);
+      float width = rt ? rt->sizeDelta.x : 300;
+      BuildMultiplierBadge(c.engine, c.kit, column, {{0, 0}, at, {width, 70}});
     }
     Ref<DailyRewardsMenu> ref(panel);
     c.button->onClick.AddPersistentListener([ref] {
