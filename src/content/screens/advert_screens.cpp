@@ -193,7 +193,9 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
 
   // The full-screen advert, over everything but the internet popup.
   SceneObject* full = kit.Canvas("AdvertScreen", 300);
-  full->AddComponent<KeepAlive>();
+  // Kept at once: it starts hidden, and a keeper on an object hidden before the scene's wake-up never
+  // wakes, so the first world load would destroy the advert screen.
+  full->KeepAcrossLoads();
   auto* dim = full->AddComponent<ui::Image>();  // nothing behind it takes taps
   dim->color = Color::Hex(0x0B1020);
   SceneObject* art = kit.Node(full, "Picture", {});

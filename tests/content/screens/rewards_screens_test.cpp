@@ -102,5 +102,16 @@ TEST_F(RewardMenuTest, AReachedRewardIsCollectedFromThePanelAndThePopupSaysWhatI
   EXPECT_TRUE(bot.ExpectVisible("MultiplierBadge/TimeLeft"));
 }
 
+TEST_F(RewardMenuTest, TheAdvertScreenThatCollectsARewardOutlivesSceneLoads) {
+  // The game-over strip collects through a rewarded advert shown in a world.
+  game.engine->LoadSceneNow("Empty");
+  game.Frames(2);
+  SceneObject* screen = nullptr;
+  EXPECT_TRUE(bot.Find("AdvertScreen", screen));
+  game.engine->LoadSceneNow("Menu");
+  game.Frames(2);
+  EXPECT_EQ(game.engine->FindObjectsByName("AdvertScreen").size(), 1u);
+}
+
 }  // namespace
 }  // namespace ridgeline
