@@ -6,9 +6,11 @@
 #include "core/data_manager.h"
 #include "core/prefs.h"
 #include "core/scene_management.h"
+#include "content/worlds/world_scene.h"
 #include "core/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/json/json.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 #include "run/distance.h"
 #include "run/fuel_tank.h"
@@ -158,6 +160,10 @@ void DriveRun::Begin(Engine& engine) {
   car_ = engine.FindComponent<RovanPlayer>();
   if (auto* marker = engine.FindComponent<Checkpoint>(true)) checkpoints_ = marker->Object().Parent();
   fire_ = engine.FindComponent<RocketButton>(true);
+  obstacles_.clear();
+  for (auto* piece : engine.FindComponents<content::ObstaclePieceSpot>(true)) obstacles_.emplace_back(piece);
+  cans_.clear();
+  for (auto* can : engine.FindComponents<content::FuelSpot>(true)) cans_.emplace_back(can);
   auto* spawner = engine.FindComponent<GhostSpawner>(true);
   ghostSpawned_ = spawner && spawner->Spawned();
 }
@@ -180,9 +186,11 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
         break;
       }
     if (next < n) {
-      Vec3 target = chain.Child(std::min(next + 2, n - 1))->Position();
+      Vec3 target = SteerAround(pos, TowardFuel(pos, forward, chain.Child(std::min(next + 2, n - 1))->Position()),
+                                car->getVelocity());
       float error = Wrap180(Heading(target - pos) - Heading(forward));
-      steer = std::clamp(error / 25.0f, -1.0f, 1.0f);
+      // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings.
+      steer = std::clamp(error / (15.0f + 1.2f * std::fabs(car->getForwardVelocity())), -1.0f, 1.0f);
     }
   }
   float pitch = car->getPitchAngle();  // negative: nose up
@@ -218,8 +226,89 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     fire->Shoot();
     lastShot_ = now;
   }
+  // Grip and the pull back to the ground both scale with gravity: a player lifts off sooner on the
+  // Moon, where full speed spins a car out on its first landing (13.4 m/s there, 21 on Earth).
+  if (PhysicsSystem* physics = PhysicsSystem::Of(*car)) {
+    const float cap = 6.7f * std::sqrt(std::fabs(physics->Gravity().y));
+    // The throttle that holds the cap: the motor's target spin is the throttle times the top speed.
+    const float top = car->getWheelsMaxSpeed();
+    if (top > cap && car->getForwardVelocity() > cap) throttle = std::min(throttle, cap / top);
+  }
+  // Stuck against a rock or a crate with the throttle open: back off, turning the nose away, and go
+  // again, as a player would, instead of pushing until the tank is dry.
+  const float dt = engine.GetTime().deltaTime;
+  if (backingUp_ > 0.0f) {
+    backingUp_ -= dt;
+    throttle = -1.0f;
+    steer = backingSteer_;
+  } else if (throttle > 0.5f && !car->inAir() && std::fabs(car->getForwardVelocity()) < 1.5f) {
+    stuckFor_ += dt;
+    if (stuckFor_ > 1.5f) {
+      stuckFor_ = 0.0f;
+      backingUp_ = 1.5f;
+      backingSteer_ = steer >= 0.0f ? -1.0f : 1.0f;
+    }
+  } else {
+    stuckFor_ = 0.0f;
+  }
   input.InjectAxis("Vertical", throttle);
   input.InjectAxis("Horizontal", steer);
+}
+
+// A fuel can close ahead on the road is worth the detour: the run ends where the tank runs dry.
+Vec3 DriveRun::TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const {
+  Vec3 ahead(forward.x, 0.0f, forward.z);
+  if (glm::length(ahead) < 0.1f) return target;
+  ahead = glm::normalize(ahead);
+  for (const auto& ref : cans_) {
+    content::FuelSpot* can = ref.get();
+    if (!can || !can->Object().ActiveInHierarchy()) continue;
+    Vec3 d = can->Object().Position() - pos;
+    d.y = 0.0f;
+    float along = glm::dot(d, ahead);
+    if (along > 3.0f && along < 40.0f && std::fabs(glm::dot(d, Vec3(ahead.z, 0.0f, -ahead.x))) < 6.0f)
+      return can->Object().Position();
+  }
+  return target;
+}
+
+// The point to aim for instead of `target` so that the line from `pos` passes the obstacles ahead
+// (the layouts in play) with room for the vehicle: the smallest sideways shift that is clear.
+Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed) const {
+  Vec3 dir = target - pos;
+  dir.y = 0.0f;
+  if (glm::length(dir) < 0.1f) return target;
+  dir = glm::normalize(dir);
+  const Vec3 side(dir.z, 0.0f, -dir.x);
+  const float lookAhead = 12.0f + 1.5f * speed;
+  struct Block {
+    float along, lateral, radius;
+  };
+  Block blocks[16];
+  int count = 0;
+  for (const auto& ref : obstacles_) {
+    content::ObstaclePieceSpot* piece = ref.get();
+    if (!piece || count == 16) continue;
+    SceneObject& o = piece->Object();
+    if (!o.ActiveInHierarchy()) continue;
+    Vec3 d = o.Position() - pos;
+    float along = glm::dot(d, dir);
+    if (along < 1.0f || along > lookAhead) continue;
+    Vec3 scale = o.LocalScale();
+    blocks[count++] = {along, glm::dot(d, side), 0.5f * std::max({scale.x, scale.z, 1.0f})};
+  }
+  if (count == 0) return target;
+  const float offsets[] = {0.0f, 1.5f, -1.5f, 3.0f, -3.0f, 4.0f, -4.0f};
+  for (float offset : offsets) {
+    bool clear = true;
+    float nearest = lookAhead;
+    for (int i = 0; i < count && clear; ++i) {
+      clear = std::fabs(blocks[i].lateral - offset) > blocks[i].radius + 1.6f;
+      nearest = std::min(nearest, blocks[i].along);
+    }
+    if (clear) return offset == 0.0f ? target : pos + dir * nearest + side * offset;
+  }
+  return target;
 }
 
 void DriveRun::Report(Engine& engine, std::ostream& out, bool ended) {

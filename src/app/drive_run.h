@@ -7,6 +7,9 @@
 #include <iosfwd>
 #include <string>
 
+#include <vector>
+
+#include "platform/base/math.h"
 #include "platform/scene/ref.h"
 
 namespace ridgeline {
@@ -16,6 +19,10 @@ class FuelTank;
 class RovanPlayer;
 class RocketButton;
 class SceneObject;
+namespace content {
+class ObstaclePieceSpot;
+class FuelSpot;
+}
 }  // namespace ridgeline
 
 namespace ridgeline::app {
@@ -51,12 +58,15 @@ class DriveRun {
  private:
   void Begin(Engine& engine);
   void Autopilot(Engine& engine, InputSystem& input);
+  Vec3 SteerAround(Vec3 pos, Vec3 target, float speed) const;
+  Vec3 TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const;
   void Report(Engine& engine, std::ostream& out, bool ended);
 
   DriveOptions options_;
   uint32_t seed_ = 0;
   bool requested_ = false, started_ = false, finished_ = false, worldFailed_ = false;
   std::string refusal_;
+  float stuckFor_ = 0.0f, backingUp_ = 0.0f, backingSteer_ = 0.0f;  // the autopilot's way out of a jam
   double startTime_ = 0.0;
   long startSteps_ = 0;
   int bestBefore_ = 0;
@@ -73,6 +83,8 @@ class DriveRun {
   double airSince_ = -1.0;
   float flipTurned_ = 0.0f, lastPitch_ = 0.0f;
   bool flipping_ = false;
+  std::vector<Ref<content::ObstaclePieceSpot>> obstacles_;
+  std::vector<Ref<content::FuelSpot>> cans_;
 };
 
 }  // namespace ridgeline::app

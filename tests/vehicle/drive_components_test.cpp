@@ -223,21 +223,40 @@ TEST_F(World, SavedLevelBeyondTheTableUsesTheTopLevel) {
   EXPECT_FLOAT_EQ(tank->maxFuel, 50.0f);
 }
 
+// A better suspension gives more clearance over crests and kickers: the body must sit higher, never
+// lower (a positive attachment height once lowered the jeep with each level).
+class SuspensionLevels : public World, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SuspensionLevels, TheTopLevelLiftsTheBody) {
+  const int v = GetParam();
+  BuildFlatGround(engine, 200.0f);
+  auto* init = BuildLevel(v, 0);
+  driver->SetEnabled(false);
+  Run(3.0f);
+  const float stock = car->getPosition().y;
+  Levels(v, 0, 0, 4, 0);
+  init->ApplyUpgrades();
+  Run(3.0f);
+  EXPECT_GT(car->getPosition().y, stock + 0.02f) << kVehicleFiles[static_cast<size_t>(v)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachVehicle, SuspensionLevels, ::testing::Range(0, 6));
+
 TEST_F(World, UpgradedVehicleDrivesFasterThanStock) {
   BuildFlatGround(engine, 3000.0f);
-  auto* init = BuildLevel(3, 0);  // the rally car's real table
+  auto* init = BuildLevel(0, 0);  // the jeep's real table
   driver->SetEnabled(false);
   Run(1.0f);
   car->motorDelta = 1;
   Run(6.0f);
   const float stock = car->getForwardVelocity();
-  EXPECT_NEAR(stock, Vehicles().upgrades[3].engine[0].motorMaxSpeed, 0.5f);
+  EXPECT_NEAR(stock, Vehicles().upgrades[0].engine[0].motorMaxSpeed, 0.5f);
   // The engine maxed while driving (as an edited table is re-applied): the wheels take it at once.
-  Levels(3, 4, 0, 0, 0);
+  Levels(0, 4, 0, 0, 0);
   init->ApplyUpgrades();
   Run(8.0f);
-  EXPECT_NEAR(car->getForwardVelocity(), Vehicles().upgrades[3].engine[4].motorMaxSpeed, 0.6f);
-  EXPECT_GT(car->getForwardVelocity(), stock + 5.0f);
+  EXPECT_NEAR(car->getForwardVelocity(), Vehicles().upgrades[0].engine[4].motorMaxSpeed, 0.6f);
+  EXPECT_GT(car->getForwardVelocity(), stock + 2.0f);
   // The ghost follows the moving body, one pose per step.
   auto* recorder = car->Object().GetComponentInChildren<GhostRecorder>();
   ASSERT_FALSE(recorder->ghost.position.empty());

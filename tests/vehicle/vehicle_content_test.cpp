@@ -165,9 +165,17 @@ TEST(VehicleContentFile, TheGameHasSixDistinctVehicles) {
     EXPECT_EQ(v.contents[i]->tuning.wheels.size(), wheels[i]);
     EXPECT_FALSE(v.contents[i]->body.empty());
     EXPECT_FALSE(v.contents[i]->wheel.empty());
-    for (size_t l = 1; l < 5; ++l) {  // every level is worth buying
-      EXPECT_GT(v.upgrades[i].engine[l].motorMaxSpeed, v.upgrades[i].engine[l - 1].motorMaxSpeed);
-      EXPECT_GT(v.upgrades[i].fuel[l].maxFuel, v.upgrades[i].fuel[l - 1].maxFuel);
+    for (size_t l = 1; l < 5; ++l) {  // every level is worth buying and takes nothing away
+      SCOPED_TRACE("level " + std::to_string(l));
+      const VehicleUpgrades& u = v.upgrades[i];
+      EXPECT_GT(u.engine[l].motorMaxSpeed, u.engine[l - 1].motorMaxSpeed);
+      EXPECT_GT(u.fuel[l].maxFuel, u.fuel[l - 1].maxFuel);
+      EXPECT_GT(u.wheels[l].friction, u.wheels[l - 1].friction);
+      EXPECT_GE(u.wheels[l].rotationOnGroundStrength, u.wheels[l - 1].rotationOnGroundStrength);
+      EXPECT_GT(u.suspension[l].suspensionSpring, u.suspension[l - 1].suspensionSpring);
+      EXPECT_GE(u.suspension[l].suspensionDamper, u.suspension[l - 1].suspensionDamper);
+      EXPECT_LT(u.suspension[l].suspensionDistance, u.suspension[l - 1].suspensionDistance) << "sits lower";
+      EXPECT_GE(u.suspension[l].rearAccelMultiplier, u.suspension[l - 1].rearAccelMultiplier);
     }
   }
   const VehicleContent& tank = *v.contents[4];

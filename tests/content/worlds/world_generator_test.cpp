@@ -199,7 +199,7 @@ TEST_P(EachWorld, EveryCoinFloatsWithinReachAboveTheRoad) {
 
 TEST_P(EachWorld, FuelCansAreAlwaysWithinReachOfAFullTank) {
   const GeneratedWorld& w = world();
-  EXPECT_NEAR(w.fuelReachM, 625.0f, 0.01f);  // 100 units at 1.6 per 10 m
+  EXPECT_NEAR(w.fuelReachM, def().fuel.tankFuel / def().fuel.burnPer10M * 10.0f, 0.01f);
   ASSERT_GE(w.fuelCans.size(), 10u);
   float previous = w.DistanceAtZ(w.spawn.position.z);
   std::vector<float> gaps;
