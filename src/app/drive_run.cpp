@@ -161,7 +161,12 @@ void DriveRun::Begin(Engine& engine) {
   if (auto* marker = engine.FindComponent<Checkpoint>(true)) checkpoints_ = marker->Object().Parent();
   fire_ = engine.FindComponent<RocketButton>(true);
   obstacles_.clear();
-  for (auto* piece : engine.FindComponents<content::ObstaclePieceSpot>(true)) obstacles_.emplace_back(piece);
+  for (auto* piece : engine.FindComponents<content::ObstaclePieceSpot>(true)) {
+    Vec3 scale = piece->Object().LocalScale();
+    obstacles_.push_back({&piece->Object(), 0.5f * std::max({scale.x, scale.z, 1.0f})});
+  }
+  for (auto* rock : engine.FindComponents<content::FallingRockSpot>(true))
+    obstacles_.push_back({&rock->Object(), rock->radius});
   cans_.clear();
   for (auto* can : engine.FindComponents<content::FuelSpot>(true)) cans_.emplace_back(can);
   auto* spawner = engine.FindComponent<GhostSpawner>(true);
@@ -286,16 +291,13 @@ Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed) const {
   };
   Block blocks[16];
   int count = 0;
-  for (const auto& ref : obstacles_) {
-    content::ObstaclePieceSpot* piece = ref.get();
-    if (!piece || count == 16) continue;
-    SceneObject& o = piece->Object();
-    if (!o.ActiveInHierarchy()) continue;
-    Vec3 d = o.Position() - pos;
+  for (const Obstacle& obstacle : obstacles_) {
+    SceneObject* o = obstacle.object.get();
+    if (!o || count == 16 || !o->ActiveInHierarchy()) continue;
+    Vec3 d = o->Position() - pos;
     float along = glm::dot(d, dir);
     if (along < 1.0f || along > lookAhead) continue;
-    Vec3 scale = o.LocalScale();
-    blocks[count++] = {along, glm::dot(d, side), 0.5f * std::max({scale.x, scale.z, 1.0f})};
+    blocks[count++] = {along, glm::dot(d, side), obstacle.radius};
   }
   if (count == 0) return target;
   const float offsets[] = {0.0f, 1.5f, -1.5f, 3.0f, -3.0f, 4.0f, -4.0f};

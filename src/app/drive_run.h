@@ -20,7 +20,6 @@ class RovanPlayer;
 class RocketButton;
 class SceneObject;
 namespace content {
-class ObstaclePieceSpot;
 class FuelSpot;
 }
 }  // namespace ridgeline
@@ -83,7 +82,11 @@ class DriveRun {
   double airSince_ = -1.0;
   float flipTurned_ = 0.0f, lastPitch_ = 0.0f;
   bool flipping_ = false;
-  std::vector<Ref<content::ObstaclePieceSpot>> obstacles_;
+  struct Obstacle {
+    Ref<SceneObject> object;
+    float radius;
+  };
+  std::vector<Obstacle> obstacles_;  // the layouts' pieces and the rocks that fall onto the road
   std::vector<Ref<content::FuelSpot>> cans_;
 };
 

@@ -332,7 +332,7 @@ TEST_F(DriveCommandTest, BrokenContentFailsTheDriveNamingTheFileAndField) {
     const char* says;  // in the error output; "" for none
   };
   const Case cases[] = {
-      {"worlds/forest.json", "\"lengthM\": 6000,", "\"lengthM\": 3000,", 3, "forest.json: field road.lengthM: 3000"},
+      {"worlds/forest.json", "\"lengthM\": 15000,", "\"lengthM\": 3000,", 3, "forest.json: field road.lengthM: 3000"},
       {"worlds/forest.json", "\"spawn\": {", "\"spawn\": ", 3, "forest.json: not valid JSON"},
       {"worlds/forest.json", "{", std::string(100000, '['), 3, "nested deeper than"},
       {"vehicles/jeep.json", "\"wheels\": [", "\"wheels\": [], \"was\": [", 3, "jeep.json: field wheels: expected 1 to 16"},

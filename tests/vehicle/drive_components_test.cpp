@@ -237,7 +237,7 @@ TEST_P(SuspensionLevels, TheTopLevelLiftsTheBody) {
   Levels(v, 0, 0, 4, 0);
   init->ApplyUpgrades();
   Run(3.0f);
-  EXPECT_GT(car->getPosition().y, stock + 0.02f) << kVehicleFiles[static_cast<size_t>(v)];
+  EXPECT_GT(car->getPosition().y, stock + 0.02f) << Vehicles().contents[static_cast<size_t>(v)]->tuning.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachVehicle, SuspensionLevels, ::testing::Range(0, 6));
