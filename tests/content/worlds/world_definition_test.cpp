@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "field stretches.surfaces[0]: no surface named \"mud\""},
         BrokenCase{"stage reward too small to count up", "\"rewards\": [25,", "\"rewards\": [5,",
                    "field stages.rewards[0]: a reward of 1 to 7 coins"},
-        BrokenCase{"fuel cans beyond a full tank", "\"spacingEndM\": 1900", "\"spacingEndM\": 2200",
+        BrokenCase{"fuel cans beyond a full tank", "\"spacingEndM\": 1820", "\"spacingEndM\": 2200",
                    "field fuel.spacingEndM: 2200 m is beyond the 2125 m a full tank reaches"},
         BrokenCase{"hills getting flatter", "\"slopeEnd\": 0.52,", "\"slopeEnd\": 0.05,",
                    "field hills.slopeEnd: must not be below slopeStart"},
