@@ -212,10 +212,11 @@ TEST_F(DailyRewardsTest, TheMultiplierRunsToTheSecondOfItsEnd) {
 TEST_F(DailyRewardsTest, ASecondManagerRemovesItselfAndTheFirstKeepsServing) {
   auto* first = world->Rewards();
   Run(first, 0, 40);
-  auto* second = world->Rewards();
+  // Held by a handle before it goes: a raw pointer to it would dangle.
+  Ref<DailyRewardsManager> second(world->Rewards());
   world->Frames(1);
   EXPECT_EQ(DailyRewardsManager::Instance.get(), first);
-  EXPECT_FALSE(Ref<DailyRewardsManager>(second));
+  EXPECT_FALSE(second);
   EXPECT_EQ(first->Progress, 40);
 }
 
