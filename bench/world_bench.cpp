@@ -9,6 +9,7 @@
 #include "content/worlds/world_scene.h"
 #include "content/worlds/world_presentation.h"
 #include "content/worlds/world_index.h"
+#include "platform/base/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/scene/engine.h"

@@ -4,6 +4,7 @@
 
 #include "content/effects/effect_looks.h"
 #include "content/showcase/sample_world.h"
+#include "platform/base/transform.h"
 #include "platform/render/render.h"
 
 namespace ridgeline::content {

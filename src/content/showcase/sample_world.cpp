@@ -5,6 +5,7 @@
 #include <random>
 
 #include "content/effects/effect_looks.h"
+#include "platform/base/transform.h"
 
 namespace ridgeline::sample_world {
 

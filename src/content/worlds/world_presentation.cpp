@@ -6,6 +6,7 @@
 
 #include "content/worlds/terrain_mesh.h"
 #include "content/worlds/world_scene.h"
+#include "platform/base/transform.h"
 
 namespace ridgeline::content {
 

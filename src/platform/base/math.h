@@ -1,10 +1,18 @@
 #pragma once
 // The game's vector and rotation types. Units: metres, seconds, radians unless a name says degrees.
 
+// Only the types and the vector and rotation basics: matrices' builders, quaternion conversions and
+// the rest of glm are in platform/base/transform.h, for the files that use them.
 #define GLM_FORCE_XYZW_ONLY
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
+#include <glm/ext/quaternion_common.hpp>
+#include <glm/ext/quaternion_float.hpp>
+#include <glm/ext/quaternion_geometric.hpp>
+#include <glm/ext/quaternion_trigonometric.hpp>
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 namespace ridgeline {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/log.h"
+#include "platform/base/transform.h"
 #include "platform/physics/physics_internal.h"
 #include "platform/scene/scene_object.h"
 

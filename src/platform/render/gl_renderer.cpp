@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/base/log.h"
+#include "platform/base/transform.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/shaders.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/transform.h"
 #include "platform/render/frame_builder.h"
 
 namespace ridgeline {

@@ -34,7 +34,20 @@ void Engine::RemoveSystem(EngineSystem* system) {
 
 // --- Scenes ------------------------------------------------------------------------------------
 
-void Engine::RegisterScene(const std::string& name, SceneRecipe recipe) { recipes_[name] = std::move(recipe); }
+void Engine::RegisterScene(const std::string& name, SceneRecipe recipe) {
+  auto at = std::lower_bound(recipes_.begin(), recipes_.end(), name,
+                             [](const auto& entry, const std::string& n) { return entry.first < n; });
+  if (at != recipes_.end() && at->first == name)
+    at->second = std::move(recipe);
+  else
+    recipes_.emplace(at, name, std::move(recipe));
+}
+
+const SceneRecipe* Engine::FindRecipe(const std::string& name) const {
+  auto at = std::lower_bound(recipes_.begin(), recipes_.end(), name,
+                             [](const auto& entry, const std::string& n) { return entry.first < n; });
+  return at != recipes_.end() && at->first == name ? &at->second : nullptr;
+}
 
 std::vector<std::string> Engine::SceneNames() const {
   std::vector<std::string> names;
@@ -63,7 +76,8 @@ void Engine::ProcessLoads() {
   // Prepare every load from the frame after its request; activate the oldest once it is allowed.
   for (auto& load : loads_) {
     if (!load->prepared_ && time_.frameCount > load->requestedFrame_) {
-      auto& recipe = recipes_[load->name_];
+      // A copy: a recipe may register scenes, which moves the others. Loads exist only for known names.
+      const SceneRecipe recipe = *FindRecipe(load->name_);
       if (recipe.prepare) load->preparedData_ = recipe.prepare(*this);
       load->prepared_ = true;
     }
@@ -80,7 +94,8 @@ void Engine::ActivateScene(SceneLoad& load) {
   DestroyScene(*activeScene_);
   activeScene_ = std::make_unique<Scene>(*this, load.name_);
   HoldWake();
-  recipes_[load.name_].build(*this, *activeScene_, load.preparedData_);
+  const SceneRecipe recipe = *FindRecipe(load.name_);
+  recipe.build(*this, *activeScene_, load.preparedData_);
   ReleaseWake();
   load.preparedData_.reset();
   load.done_ = true;

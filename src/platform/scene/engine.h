@@ -17,7 +17,6 @@
 // Objects destroyed during a step or a hook stay readable until stage 7; a Ref to them reads empty after.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,8 +117,8 @@ class Engine {
 
   // --- Scenes -------------------------------------------------------------------------------
   void RegisterScene(const std::string& name, SceneRecipe recipe);
-  bool HasScene(const std::string& name) const { return recipes_.count(name) != 0; }
-  std::vector<std::string> SceneNames() const;
+  bool HasScene(const std::string& name) const { return FindRecipe(name) != nullptr; }
+  std::vector<std::string> SceneNames() const;  // in name order
   // Replaces the current scene (single-scene loading). Unknown names log an error and return nullptr.
   std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
   // Replaces the scene at the end of this frame, without waiting a frame to prepare.
@@ -200,12 +199,13 @@ class Engine {
   std::unique_ptr<SceneObject> Detach(SceneObject& o);
   void ProcessLoads();
   void ActivateScene(SceneLoad& load);
+  const SceneRecipe* FindRecipe(const std::string& name) const;
   unsigned long NextPoseVersion() { return ++poseCounter_; }
 
   Time time_;
   Services* services_ = nullptr;
   std::vector<EngineSystem*> systems_;
-  std::map<std::string, SceneRecipe> recipes_;
+  std::vector<std::pair<std::string, SceneRecipe>> recipes_;  // sorted by name; a handful of scenes
   std::unique_ptr<Scene> activeScene_;
   std::unique_ptr<Scene> keptScene_;  // roots marked to survive loads
   std::vector<std::shared_ptr<SceneLoad>> loads_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/log.h"
+#include "platform/base/transform.h"
 #include "platform/scene/engine.h"
 
 namespace ridgeline {

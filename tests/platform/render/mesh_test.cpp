@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/base/transform.h"
+
 namespace ridgeline {
 namespace {
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/render/renderer.h"
+#include "platform/base/transform.h"
 #include "platform/render/window.h"
 #include "support/temp_dir.h"
 

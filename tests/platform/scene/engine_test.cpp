@@ -167,6 +167,38 @@ TEST(EngineTest, SceneLoadsAreAsynchronousHoldableAndKeepMarkedObjects) {
   EXPECT_EQ(engine.LoadSceneAsync("Nowhere"), nullptr);
 }
 
+// Registering again replaces a recipe, names list in order, and a recipe may register more scenes while
+// it builds (the recipes it runs must not move under it).
+TEST(EngineTest, SceneRecipesReplaceListInOrderAndMayRegisterMore) {
+  Engine engine;
+  std::vector<std::string> built;
+  auto recipe = [&](std::string tag) {
+    return SceneRecipe{nullptr, [&built, tag](Engine&, Scene&, const std::shared_ptr<void>&) { built.push_back(tag); }};
+  };
+  engine.RegisterScene("Menu", recipe("old menu"));
+  engine.RegisterScene("Forest", recipe("forest"));
+  engine.RegisterScene("Menu", recipe("menu"));
+  engine.RegisterScene("Boot", {nullptr, [&](Engine& e, Scene&, const std::shared_ptr<void>&) {
+                                  for (const char* name : {"Desert", "Moon", "Mountains", "Intro", "Alps"})
+                                    e.RegisterScene(name, recipe(name));
+                                  built.push_back("boot");
+                                }});
+  EXPECT_EQ(engine.SceneNames(), (std::vector<std::string>{"Boot", "Forest", "Menu"}));
+
+  engine.LoadSceneNow("Boot");
+  engine.Frame(0.016f);
+  engine.LoadSceneNow("Menu");
+  engine.Frame(0.016f);
+  engine.LoadSceneNow("Moon");
+  engine.Frame(0.016f);
+  EXPECT_EQ(built, (std::vector<std::string>{"boot", "menu", "Moon"}));
+  EXPECT_EQ(engine.SceneNames(),
+            (std::vector<std::string>{"Alps", "Boot", "Desert", "Forest", "Intro", "Menu", "Moon", "Mountains"}));
+  EXPECT_TRUE(engine.HasScene("Alps"));
+  EXPECT_FALSE(engine.HasScene("Alp"));
+  EXPECT_FALSE(engine.HasScene("Moons"));
+}
+
 TEST(EngineTest, InstantiateBuildsATemplateAtAPose) {
   Engine engine;
   ObjectTemplate tmpl = [](SceneObject& root) {
