@@ -6,6 +6,7 @@
 #include "content/game_scenes.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "platform/base/log.h"
+#include "platform/base/transform.h"
 #include "vehicle/ground_detector.h"
 #include "vehicle/rovan_body.h"
 
