@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/base/math.h"
+#include "platform/base/transform.h"
 #include "platform/scene/engine.h"
 
 namespace ridgeline {
