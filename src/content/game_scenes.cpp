@@ -13,6 +13,8 @@
 #include "content/vehicles/vehicle_templates.h"
 #include "content/screens/menu_entry_points.h"
 #include "content/screens/settings_screen.h"
+#include "content/screens/tv_screens.h"
+#include "shell/hand_pointer_toggler.h"
 
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
@@ -148,6 +150,10 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   }
 
   BuildAdverts(engine, kit, content);
+  // TV mode is decided here, after the advert manager exists (a TV drops the banner and interstitials).
+  auto* toggler = engine.FindComponent<HandPointerToggler>(true);
+  if (!toggler) toggler = screens::BuildHandPointer(engine, kit);
+  flow->handPointerToggler = toggler;
   engine.CreateObject("Notifications")->AddComponent<NotificationsManager>();
 
   engine.CreateObject("Session")->AddComponent<SessionInitializer>();

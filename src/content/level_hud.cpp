@@ -43,7 +43,9 @@ class HudLive : public Component {
       coins->SetText(s && s->localization ? s->localization->FormatN0(total) : std::to_string(total));
     }
     auto* input = GetEngine().FindSystem<InputSystem>();
-    if (input && input->GetKeyDown(Key::Escape) && !canvases->GameOverShown()) TogglePause();
+    // On a TV the back key belongs to the TV manager, which pauses with the remote's focus.
+    if (input && input->GetKeyDown(Key::Escape) && !canvases->GameOverShown() && !TvPointerSwitch::IsAndroidTV)
+      TogglePause();
   }
 
   void TogglePause() {

@@ -10,6 +10,7 @@
 #include "run/distance.h"
 #include "run/ghost.h"
 #include "run/pickups.h"
+#include "content/screens/tv_screens.h"
 #include "shell/graphics_settings_initiator.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "vehicle/rovan_player.h"
@@ -48,6 +49,7 @@ WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shar
         AttachVehicleExtras(car.GetEngine(), car, *tuning);
       });
     }
+    screens::AttachLevelTvMode(engine, root);
     // The world's draw distance and fog for each quality level, and its post-processing.
     auto* graphics = engine.CreateObject("GraphicsSettings", &root);
     auto* volume = graphics->AddComponent<PostProcessVolume>();

@@ -44,6 +44,8 @@ class AdvertFlow : public Component {
   virtual bool IsGadgedAdLoaded() const = 0;
   virtual bool IsSpinAdLoaded() const = 0;
   virtual bool IsUpgradeAdLoaded() const = 0;
+  // The device is a TV: no banner and no interstitial from now on; rewarded adverts stay.
+  virtual void OnAndroidTV() {}
 };
 
 // The receivers of rewarded adverts' payments. The advert manager looks for the one in the loaded

@@ -62,7 +62,7 @@ class AdsManager : public AdvertFlow {
   void GiveUpgradeReward();
   void OnUpgradeAdLoaded();
 
-  void OnAndroidTV();
+  void OnAndroidTV() override;
   void DisableAll();
 
  private:

@@ -11,6 +11,17 @@ class Device {
   // The TV flag: whether the device reports "android.software.leanback" (from --tv or RIDGELINE_TV=1 here).
   void SetTv(bool tv) { tv_ = tv; }
   bool HasSystemFeature(const std::string& feature) const { return feature == "android.software.leanback" && tv_; }
+  // The same question, as a platform query that can fail: false with `error` set when it does.
+  bool QuerySystemFeature(const std::string& feature, bool* answer, std::string* error) const {
+    if (!queryError_.empty()) {
+      if (error) *error = queryError_;
+      return false;
+    }
+    if (answer) *answer = HasSystemFeature(feature);
+    return true;
+  }
+  // Makes every later query fail with `error` (empty: they work again).
+  void SetFeatureQueryError(std::string error) { queryError_ = std::move(error); }
   // Vibrates for `milliseconds`: the gamepad's rumble where one is connected, else nothing.
   void Vibrate(int milliseconds);
   void SetVibrator(std::function<void(int)> vibrator) { vibrator_ = std::move(vibrator); }
@@ -18,6 +29,7 @@ class Device {
 
  private:
   bool tv_ = false;
+  std::string queryError_;
   std::function<void(int)> vibrator_;
   int vibrations_ = 0;
 };
