@@ -10,7 +10,7 @@ std::string_view IconName(Icon icon) {
   static constexpr std::array<std::string_view, static_cast<size_t>(Icon::Count)> kNames = {
       "coin",       "gem",     "fuel",      "spin",  "magnet", "coinChanger", "radar",   "nitro",
       "restOfFuel", "lock",    "gear",      "play",  "pause",  "home",        "restart", "arrowLeft",
-      "arrowRight", "arrowUp", "arrowDown", "check", "close",  "star"};
+      "arrowRight", "arrowUp", "arrowDown", "check", "close",  "star", "hand"};
   size_t i = static_cast<size_t>(icon);
   return i < kNames.size() ? kNames[i] : "unknown";
 }
@@ -153,6 +153,22 @@ void RestOfFuel(Painter& p, const Frame& f, Color tint) {
   p.Line(c - Vec2(0, f.S(0.1f)), c + Vec2(0, f.S(0.1f)), f.S(0.06f), w);
 }
 
+// A glove pointing up: an ink outline first, then the fill, so it reads over any colour.
+void Hand(Painter& p, const Frame& f, Color c) {
+  const Color ink = Color::Hex(0x1F2B45);
+  for (int pass = 0; pass < 2; ++pass) {
+    float g = pass == 0 ? 0.045f : 0.0f;
+    Color k = pass == 0 ? ink : c;
+    p.RoundedRect(f.R(0.30f - g, 0.04f - g, 0.18f + 2 * g, 0.52f + 2 * g), f.S(0.09f + g), CornerColors(k));
+    p.Line(f.P(0.32f, 0.66f), f.P(0.14f, 0.5f), f.S(0.15f + 2 * g), k);
+    p.RoundedRect(f.R(0.26f - g, 0.42f - g, 0.56f + 2 * g, 0.52f + 2 * g), f.S(0.16f + g), CornerColors(k));
+    p.RoundedRect(f.R(0.46f - g, 0.34f - g, 0.36f + 2 * g, 0.24f + 2 * g), f.S(0.1f + g), CornerColors(k));
+  }
+  // The knuckles' creases.
+  p.Line(f.P(0.58f, 0.38f), f.P(0.58f, 0.5f), f.S(0.03f), ink);
+  p.Line(f.P(0.7f, 0.38f), f.P(0.7f, 0.5f), f.S(0.03f), ink);
+}
+
 void Lock(Painter& p, const Frame& f, Color c) {
   p.Arc(f.P(0.5f, 0.38f), f.S(0.2f), f.S(0.1f), kPi, 2 * kPi, c, 16);
   p.Line(f.P(0.3f, 0.38f), f.P(0.3f, 0.48f), f.S(0.1f), c);
@@ -274,6 +290,9 @@ void DrawIcon(Painter& p, Icon icon, const Rect& r, Color color) {
       break;
     case Icon::Lock:
       Lock(p, f, color);
+      break;
+    case Icon::Hand:
+      Hand(p, f, color);
       break;
     case Icon::Gear:
       Gear(p, f, color);

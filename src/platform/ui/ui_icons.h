@@ -32,6 +32,7 @@ enum class Icon {
   Check,
   Close,
   Star,
+  Hand,  // the TV pointer: a glove pointing up
   Count
 };
 
