@@ -195,6 +195,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
 
   Localization localization;
   localization.LoadTables(services.contentDir / "text");
+  // The language chosen in the settings, else the system's, else English.
+  std::string language = store->GetString(keys::LANGUAGE, "");
+  if (!localization.HasTable(language)) language = Localization::SystemLanguage();
+  localization.SetLanguage(localization.HasTable(language) ? language : "en");
   Analytics analytics(services.dataDir / "analytics.jsonl");
   Device device;
   const char* tvEnv = std::getenv("RIDGELINE_TV");

@@ -82,9 +82,10 @@ Switch MakeSwitch(kit::UiKit& kit, SceneObject* parent, const std::string& name,
   return {toggle, bg};
 }
 
+// A row's title; beside a switch it stops short of it.
 ui::Text* RowLabel(kit::UiKit& kit, SceneObject* parent, const std::string& name, const std::string& text,
-                   float y) {
-  auto* t = kit.Label(parent, name, text, 36, kit.Style().colors.textDark, {{0, 0}, {0, y}, {640, 60}},
+                   float y, float width = 640) {
+  auto* t = kit.Label(parent, name, text, 36, kit.Style().colors.textDark, {{0, 0}, {0, y}, {width, 60}},
                       TextAlign::Left);
   t->style.wrap = false;
   t->style.bestFit = true;
@@ -169,16 +170,16 @@ SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject*
                         {Tr(engine, "effectsOff", "Off"), Tr(engine, "qualityMedium", "Medium"),
                          Tr(engine, "qualityHigh", "High")},
                         238);
-  RowLabel(kit, left, "ResolutionLabel", Tr(engine, "settingsLowResolution", "Reduced resolution"), 362);
+  RowLabel(kit, left, "ResolutionLabel", Tr(engine, "settingsLowResolution", "Reduced resolution"), 362, 470);
   auto resolution = MakeSwitch(kit, left, "ResolutionToggle", {{1, 0}, {0, 358}, {150, 70}});
   RowLabel(kit, left, "FrameRateLabel", Tr(engine, "settingsFrameRate", "Frame rate"), 460);
   auto rates = TabRow(kit, left, "FrameRate", {"30", "60", Tr(engine, "frameRateDisplay", "Display")}, 524);
 
   RowLabel(kit, right, "VolumeLabel", Tr(engine, "settingsVolume", "Volume"), 0);
   auto* volume = kit.Slider(right, "VolumeSlider", 0, 1, 1, {{0, 0}, {10, 84}, {620, 64}});
-  RowLabel(kit, right, "ReminderLabel", Tr(engine, "settingsReminder", "Reminder notification"), 188);
+  RowLabel(kit, right, "ReminderLabel", Tr(engine, "settingsReminder", "Reminder notification"), 188, 470);
   auto reminder = MakeSwitch(kit, right, "NotificationsToggle", {{1, 0}, {0, 184}, {150, 70}});
-  RowLabel(kit, right, "VibrationLabel", Tr(engine, "settingsVibration", "Vibration"), 286);
+  RowLabel(kit, right, "VibrationLabel", Tr(engine, "settingsVibration", "Vibration"), 286, 470);
   auto vibration = MakeSwitch(kit, right, "VibrationToggle", {{1, 0}, {0, 282}, {150, 70}});
   RowLabel(kit, right, "LanguageLabel", Tr(engine, "settingsLanguage", "Language"), 384);
   std::string current = "en";

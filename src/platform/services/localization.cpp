@@ -1,5 +1,7 @@
 #include "platform/services/localization.h"
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -79,6 +81,23 @@ Culture Culture::Named(const std::string& name) {
     c.twelveHour = false;
   }
   return c;
+}
+
+std::string Localization::LanguageOfLocale(const std::string& locale) {
+  std::string lang;
+  for (char c : locale) {
+    if (c == '_' || c == '-' || c == '.' || c == '@') break;
+    if (c < 'A' || (c > 'Z' && c < 'a') || c > 'z') return {};
+    lang += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  if (lang == "c" || lang == "posix" || lang.size() < 2 || lang.size() > 3) return {};
+  return lang;
+}
+
+std::string Localization::SystemLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(name); v && *v) return LanguageOfLocale(v);
+  return {};
 }
 
 bool Localization::LoadTables(const std::filesystem::path& folder) {

@@ -42,6 +42,12 @@ class Localization {
   bool LoadTables(const std::filesystem::path& folder);
   void AddTable(const std::string& language, std::map<std::string, std::string> table);
   void SetLanguage(const std::string& language) { language_ = language; }
+  bool HasTable(const std::string& language) const { return tables_.count(language) != 0; }
+  // The language of a locale name such as "de_DE.UTF-8" or "pt-BR" ("de", "pt"); empty for "C",
+  // "POSIX" or nothing.
+  static std::string LanguageOfLocale(const std::string& locale);
+  // The system's language from LC_ALL, LC_MESSAGES or LANG, the first one set; empty when none says.
+  static std::string SystemLanguage();
   const std::string& Language() const { return language_; }
 
   // Answers in a later frame (on the next Pump), as a localization service does.
