@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "core/stored_keys.h"
+#include "platform/base/frame_loop.h"
 #include "platform/base/log.h"
 #include "platform/services/adverts.h"
 #include "platform/services/analytics.h"
@@ -190,7 +191,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
 
   // A screenshot without any display still works: SDL draws offscreen.
   bool wantsWindow = !options.headless;
-  if (wantsWindow && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+  if (wantsWindow && !RunsInBrowser() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("SDL_VIDEODRIVER"))
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
   Localization localization;
@@ -278,7 +280,10 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   auto last = std::chrono::steady_clock::now();
   long settledFrames = 0;
   bool shotTaken = false;
-  for (long frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+  // In a browser each pass is one animation frame; the loop's state lives here, beside it.
+  long frame = 0;
+  RunFrameLoop([&]() -> bool {
+    if (options.frames >= 0 && frame >= options.frames) return false;
     float dt = headlessDt;
     if (!fixedStep) {
       auto now = std::chrono::steady_clock::now();
@@ -287,18 +292,18 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     }
     if (soak && soak->Tick(engine, runtime->Input(), &runtime->Render(), &runtime->Audio(), out)) {
       exitCode = soak->Passed() ? 0 : 1;
-      break;
+      return false;
     }
     if (drive && drive->Tick(engine, &runtime->Input(), out)) {
       if (!drive->Refusal().empty()) {
         err << "ridgeline: " << drive->Refusal() << "\n";
         exitCode = 2;
-        break;
+        return false;
       }
       if (drive->WorldFailed()) {
         err << "ridgeline: the world \"" << options.drive->world << "\" could not be loaded (see the log)\n";
         exitCode = 1;
-        break;
+        return false;
       }
       // The screen the run ended on (the results, when the fuel ran out).
       if (!options.screenshot.empty()) {
@@ -310,16 +315,17 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
           exitCode = 1;
         }
       }
-      break;
+      return false;
     }
     if (scripted) {
       StepOutcome r = script.Tick(engine, dt);
       if (r == StepOutcome::Fail) {
         err << "ridgeline: script failed at " << script.Error() << "\n";
         exitCode = 1;
-        break;
+        return false;
       }
-      if (r == StepOutcome::Quit || (r == StepOutcome::Done && script.Finished() && options.frames < 0)) break;
+      if (r == StepOutcome::Quit || (r == StepOutcome::Done && script.Finished() && options.frames < 0))
+        return false;
     }
     bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
     // --screenshot: after the frames asked for, or once the scene has stood still for a while.
@@ -338,14 +344,16 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       } else {
         out << "screenshot: " << options.screenshot << "\n";
       }
-      if (options.frames < 0) break;
+      if (options.frames < 0) return false;
     }
     if (continueAfterMenu && engine.ActiveSceneName() == "Menu") {
       continueAfterMenu = false;
       ContinueToScene(engine, options.scene);
     }
-    if (runtime->QuitRequested()) break;
-  }
+    if (runtime->QuitRequested()) return false;
+    ++frame;
+    return true;
+  });
   runtime.reset();
 
   if (options.demo && exitCode == 0) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "content/sounds/sound_recipes.h"
+#include "platform/base/frame_loop.h"
 #include "platform/base/log.h"
 
 namespace ridgeline {
@@ -102,7 +103,7 @@ SoundLibrary SoundLibrary::Generate(const std::filesystem::path& cacheDir) {
       }
     }
     pending.push_back(&recipe);
-    made.push_back(std::async(std::launch::async, [&recipe] { return Make(recipe); }));
+    made.push_back(std::async(kBackgroundLaunch, [&recipe] { return Make(recipe); }));
   }
   for (size_t i = 0; i < made.size(); ++i) {
     AudioClipPtr clip = made[i].get();

@@ -2,6 +2,7 @@
 // and collider objects, mass and settings, objects moved by code, ignored pairs.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/base/log.h"
 #include "platform/physics/physics_internal.h"

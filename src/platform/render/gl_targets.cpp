@@ -30,7 +30,10 @@ bool Target::Ensure(int w, int h, bool withDepth, int msaa, bool msaaTexture) {
   if (msaa > 0 && texture) {
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, color);
+#ifndef __EMSCRIPTEN__
+    // WebGL 2 has no multisampled textures; the renderer asks for one only from GLES 3.1 up.
     glTexStorage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, msaa, GL_RGBA8, w, h, GL_TRUE);
+#endif
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, color, 0);
   } else if (msaa > 0) {
     glGenRenderbuffers(1, &color);

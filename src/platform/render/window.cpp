@@ -3,6 +3,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 #include <png.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -16,9 +19,14 @@ namespace ridgeline {
 namespace {
 bool EnsureVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+#ifndef __EMSCRIPTEN__
   // Without a display, fall back to the offscreen driver rather than failing (and keep libwayland quiet).
   if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+#else
+  // Only the frame loop suspends between frames; a suspending SDL_Delay deep in a frame would not resume.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = std::string("SDL video: ") + SDL_GetError();
     return false;
@@ -46,8 +54,19 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int width = settings.width, height = settings.height;
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas (the whole window); SDL follows it at the device's pixel ratio.
+  flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+  double cssWidth = 0, cssHeight = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS &&
+      cssWidth >= 1 && cssHeight >= 1) {
+    width = static_cast<int>(cssWidth);
+    height = static_cast<int>(cssHeight);
+  }
+#endif
   SDL_Window* sdlWindow = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
+                                           SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!sdlWindow) {
     if (error) *error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
@@ -120,6 +139,11 @@ void Window::MakeCurrent() {
 
 void Window::Present() {
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+#ifdef __EMSCRIPTEN__
+  // The browser shows the frame when the frame callback returns and paces the next one itself;
+  // WebGL allows no waiting on the GPU.
+  return;
+#endif
   // A swap that never blocks (the offscreen driver, some compositors) let the game queue hundreds of
   // frames ahead of the rasterizer: its clock ran on queued frames, then one call stalled for seconds.
   // Staying at most one frame ahead keeps the frame time honest.

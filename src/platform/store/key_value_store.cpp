@@ -1,6 +1,9 @@
 #include "platform/store/key_value_store.h"
 
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +27,16 @@ struct KeyValueStore::Db {
 };
 
 namespace {
+
+// In a browser the file lives in memory until the page copies it to IndexedDB: every write that
+// reached the file asks the page to do that (the page folds requests that come while one is running).
+void Persist() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({
+    if (Module.persistStorage) Module.persistStorage();
+  });
+#endif
+}
 
 int Exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
   char* msg = nullptr;
@@ -322,6 +335,7 @@ bool KeyValueStore::Put(const std::string& key, const StoredValue& value) {
     }
     int rc = StepOnce(st);
     if (rc != SQLITE_DONE) return WriteFailed("store \"" + key + "\"", sqlite3_errstr(rc));
+    Persist();
   }
   cache_[key] = value;
   return true;
@@ -344,6 +358,7 @@ bool KeyValueStore::DeleteKey(const std::string& key) {
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = StepOnce(st);
     if (rc != SQLITE_DONE) return WriteFailed("delete \"" + key + "\"", sqlite3_errstr(rc));
+    Persist();
   }
   cache_.erase(key);
   return true;
@@ -357,6 +372,7 @@ bool KeyValueStore::DeleteAll() {
   if (db_) {
     std::string error;
     if (Exec(db_->handle, "DELETE FROM prefs", &error) != SQLITE_OK) return WriteFailed("erase the store", error);
+    Persist();
   }
   cache_.clear();
   return true;
