@@ -103,7 +103,7 @@ TEST_F(StagesTest, SmallAndZeroRewardsEndTheirCount) {
     int32_t reward;
     std::string last;
   };
-  for (Case c : {Case{0, "0"}, Case{5, "5"}, Case{7, "7"}, Case{8, "8"}, Case{1000, "1,000"}}) {
+  for (const Case& c : {Case{0, "0"}, Case{5, "5"}, Case{7, "7"}, Case{8, "8"}, Case{1000, "1,000"}}) {
     banner->Show(1, c.reward);
     for (int i = 0; i < 250; ++i) world.Step();
     EXPECT_EQ(banner->rewardText->GetText(), c.last) << c.reward;

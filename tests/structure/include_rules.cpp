@@ -104,7 +104,8 @@ class Checker {
   std::string FolderOf(std::string_view path) const {
     std::string best;
     for (const auto& u : rules_.uses)
-      if (u.folder.size() > best.size() && path.size() > u.folder.size() && Within(path, u.folder)) best = u.folder;
+      if (u.folder.size() > best.size() && path.size() > u.folder.size() && Within(path, u.folder))
+        best = u.folder;
     return best;
   }
 
@@ -181,17 +182,18 @@ class Checker {
       return;
     }
     const std::string target = FolderOf(inc.name);
-    const bool allowed = target == folder || std::any_of(use.uses.begin(), use.uses.end(), [&](const std::string& u) {
-                           return Within(target, u);
-                         });
+    const bool allowed =
+        target == folder || std::any_of(use.uses.begin(), use.uses.end(),
+                                        [&](const std::string& u) { return Within(target, u); });
     if (!allowed && !Excepted(path, inc.name)) {
       Report(path, inc, folder + " may not use " + target + " (use " + folder + ": " + Join(use.uses) + ")");
       return;
     }
     if (target == folder) return;
     for (const std::string& tp : Carried(inc.name))
-      Report(path, inc, "brings in " + tp + ", which stays inside " + target + " (a header of " + target +
-                            " that others include names no third-party header)");
+      Report(path, inc,
+             "brings in " + tp + ", which stays inside " + target + " (a header of " + target +
+                 " that others include names no third-party header)");
   }
 
   void CheckThirdParty(const std::string& path, const std::string& folder, const Include& inc) {
@@ -203,8 +205,8 @@ class Checker {
         Report(path, inc, "not a standard header and in no 'third-party' line of the table");
       return;
     }
-    const bool allowed =
-        std::any_of(t->folders.begin(), t->folders.end(), [&](const std::string& f) { return Within(folder, f); });
+    const bool allowed = std::any_of(t->folders.begin(), t->folders.end(),
+                                     [&](const std::string& f) { return Within(folder, f); });
     if (!allowed && !Excepted(path, inc.name))
       Report(path, inc, t->name + " only in " + Join(t->folders) + " (third-party " + t->name + ")");
   }
@@ -240,7 +242,8 @@ std::optional<IncludeRules> ParseIncludeRules(std::string_view text, std::string
     const std::string kind(line.substr(0, space));
     const std::string name(Trim(line.substr(space + 1, colon - space - 1)));
     const std::vector<std::string> rest = Words(line.substr(colon + 1));
-    if (name.empty() || name.find(' ') != std::string::npos) return fail(n, "expected one name before the colon");
+    if (name.empty() || name.find(' ') != std::string::npos)
+      return fail(n, "expected one name before the colon");
     if (kind == "use") {
       for (const auto& u : rules.uses)
         if (u.folder == name) return fail(n, "a second 'use' line for " + name);
@@ -269,8 +272,9 @@ std::optional<IncludeRules> ParseIncludeRules(std::string_view text, std::string
   }
   // A folder named anywhere is a folder of the table or holds some.
   for (const auto& [line, folder] : named) {
+    const std::string& name = folder;  // clang-tidy 14 cannot see a structured binding in a lambda
     const bool known = std::any_of(rules.uses.begin(), rules.uses.end(),
-                                   [&](const IncludeRules::Use& u) { return Within(u.folder, folder); });
+                                   [&](const IncludeRules::Use& u) { return Within(u.folder, name); });
     if (!known) return fail(line, "'" + folder + "' is no folder of the table");
   }
   return rules;
@@ -291,7 +295,8 @@ std::string FindLibraryCycle(std::string_view dot) {
   for (std::sregex_iterator it(text.begin(), text.end(), kNode), end; it != end; ++it)
     if ((*it)[3].str() != "egg") label[(*it)[1].str()] = (*it)[2].str();
   for (std::sregex_iterator it(text.begin(), text.end(), kEdge), end; it != end; ++it)
-    if (label.count((*it)[1].str()) && label.count((*it)[2].str())) next[(*it)[1].str()].push_back((*it)[2].str());
+    if (label.count((*it)[1].str()) && label.count((*it)[2].str()))
+      next[(*it)[1].str()].push_back((*it)[2].str());
 
   // Depth-first; a node met again while still on the path closes a cycle.
   std::map<std::string, int> state;  // 1 on the path, 2 done

@@ -50,9 +50,10 @@ TEST(IncludeRulesTest, EveryIncludeUnderSrcFollowsTheTable) {
 TEST(LibraryGraphTest, NoLibraryDependsOnItselfThroughOthers) {
   test::TempDir dir;
   const fs::path dot = dir.path() / "libs.dot";
-  const std::string command = std::string("\"") + RIDGELINE_CMAKE_COMMAND + "\" -S \"" + RIDGELINE_SOURCE_DIR +
-                              "\" -B \"" + (dir.path() / "build").string() + "\" --graphviz=\"" + dot.string() +
-                              "\" > \"" + (dir.path() / "cmake.log").string() + "\" 2>&1";
+  const std::string command = std::string("\"") + RIDGELINE_CMAKE_COMMAND + "\" -S \"" +
+                              RIDGELINE_SOURCE_DIR + "\" -B \"" + (dir.path() / "build").string() +
+                              "\" --graphviz=\"" + dot.string() + "\" > \"" +
+                              (dir.path() / "cmake.log").string() + "\" 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(dir.path() / "cmake.log");
   const std::string graph = ReadAll(dot);
   ASSERT_NE(graph.find("ridgeline_vehicle"), std::string::npos) << "no library graph in " << dot;
@@ -94,7 +95,8 @@ std::vector<SourceFile> Library() {
       {"platform/physics/physics.h", "#include \"platform/scene/engine.h\"\n"},
       {"platform/physics/internal.h", "#include <btBulletDynamicsCommon.h>\n"},
       {"platform/physics/shapes.h", "#include \"platform/physics/internal.h\"\n"},
-      {"platform/physics/world.cpp", "#include \"platform/physics/shapes.h\"\n#include <BulletCollision/x.h>\n"},
+      {"platform/physics/world.cpp",
+       "#include \"platform/physics/shapes.h\"\n#include <BulletCollision/x.h>\n"},
       {"platform/ui/font.cpp", "#include <ft2build.h>\n#include FT_FREETYPE_H\n#include <SDL.h>\n"},
       {"core/save.h", "#include \"platform/scene/engine.h\"\n"},
       {"vehicle/car.h", "#include \"core/save.h\"\n#include \"platform/physics/physics.h\"\n"},
@@ -125,13 +127,16 @@ TEST_P(IncludeCheckTest, ReportsTheFileTheLineAndTheRule) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, IncludeCheckTest,
     ::testing::Values(
-        CheckCase{"a folder it uses", "run/fill.cpp", "#include \"run/tank.h\"\n#include \"vehicle/car.h\"\n", ""},
+        CheckCase{"a folder it uses", "run/fill.cpp", "#include \"run/tank.h\"\n#include \"vehicle/car.h\"\n",
+                  ""},
         CheckCase{"a name covers the folders under it", "core/save.cpp",
                   "#include <vector>\n#include \"platform/physics/physics.h\"\n", ""},
         CheckCase{"the reverse direction", "vehicle/wheel.cpp", "// fuel\n#include \"run/tank.h\"\n",
-                  "vehicle/wheel.cpp:2: #include \"run/tank.h\": vehicle may not use run (use vehicle: platform core)"},
+                  "vehicle/wheel.cpp:2: #include \"run/tank.h\": vehicle may not use run (use vehicle: "
+                  "platform core)"},
         CheckCase{"the engine reaching into the game", "platform/ui/button.cpp", "#include \"core/save.h\"\n",
-                  "platform/ui/button.cpp:1: #include \"core/save.h\": platform/ui may not use core (use platform/ui: "
+                  "platform/ui/button.cpp:1: #include \"core/save.h\": platform/ui may not use core (use "
+                  "platform/ui: "
                   "platform/base platform/scene)"},
         CheckCase{"one engine folder into another", "platform/ui/pick.cpp",
                   "#include \"platform/physics/physics.h\"\n",
@@ -139,23 +144,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "platform/physics (use platform/ui: platform/base platform/scene)"},
         CheckCase{"a sub-library back into its parent", "content/worlds/road.cpp",
                   "#include \"content/screens/menu.h\"\n",
-                  "content/worlds/road.cpp:1: #include \"content/screens/menu.h\": content/worlds may not use content "
+                  "content/worlds/road.cpp:1: #include \"content/screens/menu.h\": content/worlds may not "
+                  "use content "
                   "(use content/worlds: platform core run)"},
-        CheckCase{"a third-party header outside its folders", "run/keys.cpp", "#include <cmath>\n#include <SDL.h>\n",
+        CheckCase{"a third-party header outside its folders", "run/keys.cpp",
+                  "#include <cmath>\n#include <SDL.h>\n",
                   "run/keys.cpp:2: #include <SDL.h>: SDL only in platform/ui (third-party SDL)"},
         CheckCase{"a third-party header named by a macro", "content/text.cpp", "  #  include FT_FREETYPE_H\n",
-                  "content/text.cpp:1: #include FT_FREETYPE_H: FreeType only in platform/ui (third-party FreeType)"},
-        CheckCase{"a header nobody listed", "core/net.cpp", "#include <curl/curl.h>\n",
-                  "core/net.cpp:1: #include <curl/curl.h>: not a standard header and in no 'third-party' line of "
-                  "the table"},
-        CheckCase{"a third-party header carried through a header of its folder", "vehicle/body.cpp",
-                  "#include \"platform/physics/shapes.h\"\n",
-                  "vehicle/body.cpp:1: #include \"platform/physics/shapes.h\": brings in <btBulletDynamicsCommon.h> "
-                  "(Bullet), which stays inside platform/physics (a header of platform/physics that others include "
-                  "names no third-party header)"},
-        CheckCase{"a public third-party header seen through", "run/speed.cpp", "#include \"platform/base/math.h\"\n", ""},
+                  "content/text.cpp:1: #include FT_FREETYPE_H: FreeType only in platform/ui (third-party "
+                  "FreeType)"},
+        CheckCase{
+            "a header nobody listed", "core/net.cpp", "#include <curl/curl.h>\n",
+            "core/net.cpp:1: #include <curl/curl.h>: not a standard header and in no 'third-party' line of "
+            "the table"},
+        CheckCase{
+            "a third-party header carried through a header of its folder", "vehicle/body.cpp",
+            "#include \"platform/physics/shapes.h\"\n",
+            "vehicle/body.cpp:1: #include \"platform/physics/shapes.h\": brings in "
+            "<btBulletDynamicsCommon.h> "
+            "(Bullet), which stays inside platform/physics (a header of platform/physics that others include "
+            "names no third-party header)"},
+        CheckCase{"a public third-party header seen through", "run/speed.cpp",
+                  "#include \"platform/base/math.h\"\n", ""},
         CheckCase{"an include that is no file under src/", "run/fill.cpp", "#include \"tank.h\"\n",
-                  "run/fill.cpp:1: #include \"tank.h\": no such file under src/ (includes name the path from src/)"},
+                  "run/fill.cpp:1: #include \"tank.h\": no such file under src/ (includes name the path from "
+                  "src/)"},
         CheckCase{"a folder the table does not know", "economy/shop.cpp", "#include <vector>\n",
                   "economy/shop.cpp:1: its folder is in no 'use' line of the table"}));
 
@@ -182,15 +195,16 @@ TEST_P(IncludeTableTest, AMalformedTableNamesItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IncludeTableTest,
-    ::testing::Values(TableCase{"use core: platform\nuses run: core\n", "line 2: unknown kind 'uses'"},
-                      TableCase{"use core platform\n",
-                                "line 1: expected 'use', 'third-party' or 'exception', a name and a colon"},
-                      TableCase{"use core:\nuse run: core vehicle\n", "line 2: 'vehicle' is no folder of the table"},
-                      TableCase{"use core:\nuse core: platform\n", "line 2: a second 'use' line for core"},
-                      TableCase{"use core:\nthird-party SDL: SDL.h\n", "line 2: expected 'HEADER... @ FOLDER...'"},
-                      TableCase{"use core:\nthird-party SDL: SDL.h @ public\n", "line 2: no folder after '@'"},
-                      TableCase{"use core:\nexception core/a.cpp: SDL.h\n",
-                                "line 2: expected 'exception FILE: HEADER REASON'"}));
+    ::testing::Values(
+        TableCase{"use core: platform\nuses run: core\n", "line 2: unknown kind 'uses'"},
+        TableCase{"use core platform\n",
+                  "line 1: expected 'use', 'third-party' or 'exception', a name and a colon"},
+        TableCase{"use core:\nuse run: core vehicle\n", "line 2: 'vehicle' is no folder of the table"},
+        TableCase{"use core:\nuse core: platform\n", "line 2: a second 'use' line for core"},
+        TableCase{"use core:\nthird-party SDL: SDL.h\n", "line 2: expected 'HEADER... @ FOLDER...'"},
+        TableCase{"use core:\nthird-party SDL: SDL.h @ public\n", "line 2: no folder after '@'"},
+        TableCase{"use core:\nexception core/a.cpp: SDL.h\n",
+                  "line 2: expected 'exception FILE: HEADER REASON'"}));
 
 TEST(LibraryGraphTest, ACycleOfLibrariesIsFoundWhateverTheEdgesKind) {
   const std::string dot = R"(digraph "ridgeline" {

@@ -84,7 +84,7 @@ std::string VehicleFile(std::vector<std::pair<std::string, std::string>> with = 
       {"model", R"({"body":[{"shape":"box","size":[1,1,1]}],"wheel":[{"shape":"cylinder","size":[1,1,0]}]})"},
       {"ghost", R"({"color":[0.6,0.8,1,0.45]})"}};
   for (const auto& [name, text] : with) {
-    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
+    auto it = std::find_if(members.begin(), members.end(), [&name = name](const auto& m) { return m.first == name; });
     if (it == members.end())
       members.emplace_back(name, text);
     else

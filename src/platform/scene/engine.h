@@ -31,7 +31,7 @@
 namespace ridgeline {
 
 class Engine;
-class Services;
+struct Services;
 
 // Engine-wide parts that take part in the frame (physics, input, renderer, audio, interface).
 class EngineSystem {

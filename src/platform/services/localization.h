@@ -14,6 +14,7 @@ namespace ridgeline {
 // A local date and time, to the second.
 struct LocalDateTime {
   int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 reads the defaulted comparison as a 0 pointer
   auto operator<=>(const LocalDateTime&) const = default;
   static LocalDateTime Now();
   // Days since 0001-01-01 (for day comparisons and arithmetic).

@@ -441,7 +441,6 @@ class ScrollView : public UiBehaviour {
   Vec2 lastDragOffset_{0.0f};
   bool dragging_ = false;
   bool syncing_ = false;
-  float dragTime_ = 0;
 };
 
 // The fixed on-screen stick. Readings are -1..1, right and up positive; inside the dead zone both
