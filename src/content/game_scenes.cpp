@@ -152,7 +152,10 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   BuildAdverts(engine, kit, content);
   // TV mode is decided here, after the advert manager exists (a TV drops the banner and interstitials).
   auto* toggler = engine.FindComponent<HandPointerToggler>(true);
-  if (!toggler) toggler = screens::BuildHandPointer(engine, kit);
+  if (!toggler) {
+    SceneObject* bar = engine.FindObject("WorldScrollbar");
+    toggler = screens::BuildHandPointer(engine, kit, bar ? bar->GetComponent<ui::Scrollbar>() : nullptr);
+  }
   flow->handPointerToggler = toggler;
   engine.CreateObject("Notifications")->AddComponent<NotificationsManager>();
 

@@ -19,7 +19,7 @@ ui::Button* FirstButton(SceneObject* under) {
 
 }  // namespace
 
-HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit) {
+HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scrollbar* scrollbar) {
   SceneObject* canvas = kit.Canvas("HandPointerCanvas", 500);
   canvas->AddComponent<KeepAlive>();
   // A white glove pointing up, its fingertip at the object's top-left corner.
@@ -39,6 +39,7 @@ HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit) {
   auto* toggler = object->AddComponent<HandPointerToggler>();
   toggler->handPointer = hand;
   toggler->menu = true;
+  toggler->scrollbar = scrollbar;
   engine.ReleaseWake();
   return toggler;
 }

@@ -11,8 +11,9 @@ class HandPointerToggler;
 namespace ridgeline::screens {
 
 // "HandPointerCanvas/HandPointer": kept, hidden until TV mode shows it; and the menu's toggler, which
-// checks for TV mode as it is created.
-HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit);
+// checks for TV mode as it is created. `scrollbar` (the world list's) is locked on a TV: the remote
+// moves through the list itself.
+HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scrollbar* scrollbar = nullptr);
 // The run's TV manager over the level's interface: the touch controls go, back pauses.
 void AttachLevelTvMode(Engine& engine, SceneObject& worldRoot);
 
