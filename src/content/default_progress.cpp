@@ -1,10 +1,8 @@
 #include "content/default_progress.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "core/data_manager.h"
 #include "core/scene_management.h"
-#include "platform/json/json.h"
+#include "platform/json/content_reader.h"
 
 namespace ridgeline::content {
 
@@ -18,13 +16,11 @@ std::optional<Data> LoadDefaultProgress(const std::filesystem::path& file, std::
     if (error) *error = file.string() + ": " + why;
     return std::nullopt;
   };
-  std::ifstream in(file);
-  if (!in) return fail("cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
   Data data;
-  auto r = json::Read(text.str(), data);
-  if (!r.ok) return fail(r.error);
+  if (!json::LoadContent(file, data, error)) return std::nullopt;
+  Data clamped = data;
+  if (auto negative = DataManager::ClampCounts(clamped); !negative.empty())
+    return fail("field " + negative.front().substr(0, negative.front().find(' ')) + ": must not be negative or outside its list");
   if (data.vehicles.empty()) return fail("field vehicles: at least one vehicle is needed");
   for (size_t i = 0; i < data.vehicles.size(); ++i) {
     const auto& v = data.vehicles[i];

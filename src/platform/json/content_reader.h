@@ -275,10 +275,15 @@ class ContentReader {
       for (size_t i = 0; i < n.Size() && !Failed(); ++i) {
         path_.push_back(Index(i));
         Node e = n.At(i);
-        if (e.IsNull())
+        if (e.IsNull()) {
           Fail("missing");
-        else
+        } else if constexpr (std::is_same_v<typename T::value_type, bool>) {
+          bool b = out[i];  // std::vector<bool> hands out proxies, not references
+          Read(e, b, opts...);
+          out[i] = b;
+        } else {
           Read(e, out[i], opts...);
+        }
         path_.pop_back();
       }
       mode_ = saved;

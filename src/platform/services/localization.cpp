@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/base/log.h"
+#include "platform/base/text_file.h"
 #include "platform/json/json.h"
 
 namespace ridgeline {
@@ -105,12 +106,11 @@ bool Localization::LoadTables(const std::filesystem::path& folder) {
   bool any = false;
   for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text, error;
     json::Document doc;
-    std::string error;
-    if (!doc.Parse(text.str(), &error) || !doc.Root().IsObject()) {
+    constexpr size_t kMaxTableBytes = size_t{4} << 20;
+    if (!ReadTextFile(entry.path(), text, kMaxTableBytes, &error) || !doc.Parse(text, &error) ||
+        !doc.Root().IsObject()) {
       log::Error("string table ", entry.path().string(), " is unreadable: ",
                  error.empty() ? "it must be an object of key to text" : error);
       continue;
