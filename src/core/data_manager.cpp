@@ -113,23 +113,13 @@ std::vector<std::string> DataManager::ClampCounts(Data& d) {
   return fixed;
 }
 
-void DataManager::LoadData() {
-  KeyValueStore* store = Store();
-  if (!store || !store->HasKey(keys::DATA)) {
-    firstPlay = true;
-    return;
-  }
-  std::string text = store->GetString(keys::DATA);
+bool DataManager::LoadText(Data& live, const std::string& text, std::string* error) {
   // Read over a copy of the defaults: whatever the text lacks stays as the defaults have it.
-  Data loaded = data;
+  Data loaded = live;
   auto result = json::Read(text, loaded);
   if (!result.ok) {
-    // The default tree stays; the unreadable text is kept so the next save cannot destroy it.
-    store->SetString(keys::DATA_UNREADABLE_BACKUP, text);
-    log::Error("saved progress under \"", keys::DATA, "\" is unreadable (", result.error,
-               "); starting from the default progress, the old text is kept under \"",
-               keys::DATA_UNREADABLE_BACKUP, "\"");
-    return;
+    if (error) *error = result.error;
+    return false;
   }
   if (result.missingCount > 0) {
     std::string named;
@@ -138,12 +128,30 @@ void DataManager::LoadData() {
       named += " and " + std::to_string(result.missingCount - result.missing.size()) + " more";
     log::Warning("saved progress under \"", keys::DATA, "\" lacks ", named, "; completed from the default progress");
   }
-  Merge(data, loaded);
-  std::vector<std::string> fixed = ClampCounts(data);
+  Merge(live, loaded);
+  std::vector<std::string> fixed = ClampCounts(live);
   if (!fixed.empty()) {
     std::string list;
     for (const auto& f : fixed) list += (list.empty() ? "" : ", ") + f;
     log::Warning("saved progress under \"", keys::DATA, "\" held values no game can reach, clamped: ", list);
+  }
+  return true;
+}
+
+void DataManager::LoadData() {
+  KeyValueStore* store = Store();
+  if (!store || !store->HasKey(keys::DATA)) {
+    firstPlay = true;
+    return;
+  }
+  std::string text = store->GetString(keys::DATA);
+  std::string error;
+  if (!LoadText(data, text, &error)) {
+    // The default tree stays; the unreadable text is kept so the next save cannot destroy it.
+    store->SetString(keys::DATA_UNREADABLE_BACKUP, text);
+    log::Error("saved progress under \"", keys::DATA, "\" is unreadable (", error,
+               "); starting from the default progress, the old text is kept under \"", keys::DATA_UNREADABLE_BACKUP,
+               "\"");
   }
 }
 

@@ -23,6 +23,10 @@ class DataManager : public Component {
   void LoadData();
   void SaveData();
 
+  // Reads a stored progress text into `live` (which holds the defaults): completed from them, merged by
+  // the load rules, counts clamped, each fix logged. False, `live` untouched and `error` set, when the
+  // text is unreadable.
+  static bool LoadText(Data& live, const std::string& text, std::string* error);
   // Merges a parsed tree into `live` by the load rules (exposed for tests and tools).
   static void Merge(Data& live, Data& loaded);
   // Brings negative counts (coins, gems, gadgets, scores, levels) to zero and indices into their lists;
