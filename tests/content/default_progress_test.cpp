@@ -39,7 +39,7 @@ TEST(DefaultProgress, ABrokenTreeIsRefusedNamingTheField) {
       {"\"gems\": 5", "\"gems\": -5", "field player.gems: must not be negative"},
       {"\"money\": 0,", "", "field player.money: missing"},
       {"\"money\": 0", "\"money\": 1e12", "field player.money: 1e+12 is out of range"},
-      {"\"spins\": 0", "\"spins\": -1", "field spins: must not be negative"},
+      {"\"spins\": 1", "\"spins\": -1", "field spins: must not be negative"},
       {"\"name\": \"Paint\"", "\"name\": \"Colour\"",
        "field vehicles[0].customization[0].name: expected \"Paint\""},
       {"{", std::string(3000, '['), "nested deeper than 64"},
