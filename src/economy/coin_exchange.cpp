@@ -30,7 +30,7 @@ void CoinExchange::OnBuyCoins(int id) {
           // must not leave a negative count.
           if (live->player.Gems() < offer.cost) return;
           live->player.Gems(live->player.Gems() - offer.cost);
-          live->player.Money(live->player.Money() + offer.coins);
+          live->player.AddMoney(offer.coins);
           economy::Save();
           economy::PlaySound("purchase");
           focusTab();

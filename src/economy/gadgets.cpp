@@ -84,7 +84,8 @@ void GadgetsManager::ShowConfirmPopup(const std::string& text) {
 
 void GadgetsManager::GiveGadgetReward() {
   if (!Valid(lastClickedGadget)) return;
-  economy::LiveData()->gadgets[lastClickedGadget] += 1;
+  auto& owned = economy::LiveData()->gadgets[lastClickedGadget];
+  owned = SaturatingAdd(owned, 1);
   OnGadgetButton(lastClickedGadget);
 }
 
@@ -118,7 +119,7 @@ void GadgetsStore::OnBuyButton(int id) {
   if (!d || !Valid(id) || d->player.Gems() < cost) return;
   economy::PlaySound("purchase");
   d->player.Gems(d->player.Gems() - cost);
-  d->gadgets[id] += 1;
+  d->gadgets[id] = SaturatingAdd(d->gadgets[id], 1);
   economy::Save();
   RefreshTexts();
 }

@@ -85,8 +85,8 @@ void DailyRewardsManager::GiveReward(int index) {
   const DailyReward r = rewards[static_cast<size_t>(index)];
   if (auto dm = DataManager::instance) {
     Data& d = dm->data;
-    d.player.Money(d.player.Money() + r.coins);
-    d.player.Gems(d.player.Gems() + r.gems);
+    d.player.AddMoney(r.coins);
+    d.player.AddGems(r.gems);
     d.spins += r.spins;
     d.multiplierData.reward.x = r.multiplier.x;
     d.multiplierData.reward.duration = r.multiplier.duration;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "core/counters.h"
 #include "core/data_manager.h"
 #include "core/prefs.h"
 #include "platform/base/log.h"
@@ -221,12 +222,12 @@ void FortuneWheel::GiveReward() {
 void FortuneWheel::Pay(const Reward& r) {
   if (!dataManager) return;
   Data& d = dataManager->data;
-  d.player.Money(d.player.Money() + r.coins);
-  d.player.Gems(d.player.Gems() + r.gems);
+  d.player.AddMoney(r.coins);
+  d.player.AddGems(r.gems);
   d.spins += r.spins;
   if (r.coins == 0 && r.gems == 0 && r.spins == 0 && r.gadget >= 0 &&
       r.gadget < static_cast<int>(d.gadgets.size()))
-    d.gadgets[static_cast<size_t>(r.gadget)] += 1;
+    d.gadgets[static_cast<size_t>(r.gadget)] = SaturatingAdd(d.gadgets[static_cast<size_t>(r.gadget)], 1);
   dataManager->SaveData();
 }
 

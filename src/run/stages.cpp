@@ -46,7 +46,7 @@ void StageDetector::OnUnlockStage(StageController& stage) {
   stage.Shoot();
   if (auto* banner = GetEngine().FindComponent<StageTexts>()) banner->Show(stage.id, stage.reward);
   if (data) {
-    data->player.Money(data->player.Money() + stage.reward);
+    data->player.AddMoney(stage.reward);
     data->levels[static_cast<size_t>(activeMap)].stage = stage.id;
   }
 }

@@ -50,7 +50,7 @@ void Trick::Update() {
 }
 
 void Trick::Award(int32_t amount, const std::string& text, int32_t& sum) {
-  if (auto dm = DataManager::instance) dm->data.player.Money(dm->data.player.Money() + amount);
+  if (auto dm = DataManager::instance) dm->data.player.AddMoney(amount);
   if (inGameCanvases) inGameCanvases->stuntsMoney += amount;
   sum += amount;
   if (inGameCanvases && inGameCanvases->stuntText) inGameCanvases->stuntText->Show(text, sum);
