@@ -15,11 +15,11 @@
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "support/proving_grounds.h"
 #include "vehicle/rovan_body.h"
 #include "vehicle/rovan_player.h"
 #include "vehicle/rovan_wheel.h"
 #include "vehicle/vehicle_assembly.h"
-#include "support/proving_grounds.h"
 
 namespace ridgeline {
 namespace {
@@ -299,7 +299,14 @@ void BM_VehicleSoak(benchmark::State& state) {
     state.counters["metres"] = driven;
   }
 }
-BENCHMARK(BM_VehicleSoak)->Arg(6)->Arg(4)->Arg(3)->Arg(2)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VehicleSoak)
+    ->Arg(6)
+    ->Arg(4)
+    ->Arg(3)
+    ->Arg(2)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ridgeline

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/render/renderer.h"
 #include "content/showcase/sample_world.h"
+#include "platform/render/renderer.h"
 #include "platform/render/window.h"
 
 namespace ridgeline {

@@ -31,8 +31,8 @@ struct BenchStore {
 
 Data DefaultTree() {
   std::string error;
-  auto d = content::LoadDefaultProgress(std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src/content/progress/default_progress.json",
-                                        &error);
+  auto d = content::LoadDefaultProgress(
+      std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src/content/progress/default_progress.json", &error);
   return d ? *d : Data{};
 }
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "content/vehicles/vehicle_templates.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
-#include "vehicle/rovan_player.h"
-#include "content/vehicles/vehicle_templates.h"
 #include "support/proving_grounds.h"
+#include "vehicle/rovan_player.h"
 
 namespace ridgeline {
 namespace {
@@ -34,7 +34,8 @@ void BM_GameVehicleStep(benchmark::State& state) {
   PhysicsSystem physics(engine);
   engine.AddSystem(&physics);
   BuildHills(engine, 3000.0f, 1.0f, 30.0f);
-  SceneObject* o = engine.Instantiate(Vehicles().vehicles[index], "Vehicle", Vec3(0, 1.5f, 0), IdentityQuat());
+  SceneObject* o =
+      engine.Instantiate(Vehicles().vehicles[index], "Vehicle", Vec3(0, 1.5f, 0), IdentityQuat());
   auto* car = o->GetComponent<RovanPlayer>();
   engine.Frame(0);
   for (int i = 0; i < 50; ++i) engine.Frame(0.02f);

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "content/worlds/generated_world.h"
-#include "content/worlds/world_scene.h"
-#include "content/worlds/world_presentation.h"
 #include "content/worlds/world_index.h"
+#include "content/worlds/world_presentation.h"
+#include "content/worlds/world_scene.h"
 #include "platform/base/transform.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"

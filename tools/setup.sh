@@ -10,7 +10,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core libstb-dev libpng-dev
   libsqlite3-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

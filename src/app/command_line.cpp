@@ -122,7 +122,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         if (!next(v) || !ParseSeed(v, o.seed)) return fail(kSeedError);
       } else if (a == "--max-seconds") {
         if (!next(v) || !ParseLong(v, n) || n <= 0 || n > kMaxDriveSeconds)
-          return fail("--max-seconds needs a whole number of seconds from 1 to " + std::to_string(kMaxDriveSeconds));
+          return fail("--max-seconds needs a whole number of seconds from 1 to " +
+                      std::to_string(kMaxDriveSeconds));
         d.maxSeconds = static_cast<double>(n);
       } else {
         return fail("unknown argument for drive: " + a);
@@ -144,7 +145,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         o.dataDir = args[++k];
       } else if (a == "--minutes" || a == "--minutes-per-world") {
         if (!haveValue || !ParseLong(args[k + 1], n) || n < 1 || n > kMaxDriveSeconds / 60)
-          return fail(a + " needs a whole number of minutes from 1 to " + std::to_string(kMaxDriveSeconds / 60));
+          return fail(a + " needs a whole number of minutes from 1 to " +
+                      std::to_string(kMaxDriveSeconds / 60));
         (a == "--minutes" ? so.minutes : so.minutesPerWorld) = static_cast<double>(n);
         ++k;
       } else if (a == "--vehicle") {
@@ -204,7 +206,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       long n = 0;
       if (!value(a, v) || !ParseLong(v, n) || n < 0 || (a != "--frames" && (n < 64 || n > 16384)) ||
           (a == "--frames" && n > kMaxFrames))
-        return fail(a + " needs a whole number" + (a == "--frames" ? std::string(" (0 or more)") : " from 64 to 16384"));
+        return fail(a + " needs a whole number" +
+                    (a == "--frames" ? std::string(" (0 or more)") : " from 64 to 16384"));
       if (a == "--frames") o.frames = n;
       if (a == "--width") o.width = static_cast<int>(n);
       if (a == "--height") o.height = static_cast<int>(n);

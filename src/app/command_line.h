@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/drive_run.h"
 #include "app/soak_run.h"
-#include <string>
-#include <vector>
 
 namespace ridgeline::app {
 

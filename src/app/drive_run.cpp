@@ -3,10 +3,10 @@
 #include <cmath>
 #include <ostream>
 
+#include "content/worlds/world_scene.h"
 #include "core/data_manager.h"
 #include "core/prefs.h"
 #include "core/scene_management.h"
-#include "content/worlds/world_scene.h"
 #include "core/stored_keys.h"
 #include "platform/input/input.h"
 #include "platform/json/json.h"
@@ -104,9 +104,9 @@ bool DriveRun::Tick(Engine& engine, InputSystem* input, std::ostream& out) {
     // Content the player does not own is never played, so a tuning run cannot leave a score or coins
     // behind for it unless asked for.
     auto dm = DataManager::instance;
-    std::string locked =
-        dm ? SceneManagement::LockedContent(dm->data, SceneManagement::WorldIndex(options_.world), options_.vehicle)
-           : "";
+    std::string locked = dm ? SceneManagement::LockedContent(
+                                  dm->data, SceneManagement::WorldIndex(options_.world), options_.vehicle)
+                            : "";
     if (!locked.empty() && !options_.unlocked) {
       refusal_ = locked + ": unlock it in the menu first, or pass --unlocked to drive it anyway";
       finished_ = true;
@@ -191,8 +191,9 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
         break;
       }
     if (next < n) {
-      Vec3 target = SteerAround(pos, TowardFuel(pos, forward, chain.Child(std::min(next + 2, n - 1))->Position()),
-                                car->getVelocity());
+      Vec3 target =
+          SteerAround(pos, TowardFuel(pos, forward, chain.Child(std::min(next + 2, n - 1))->Position()),
+                      car->getVelocity());
       float error = Wrap180(Heading(target - pos) - Heading(forward));
       // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings.
       steer = std::clamp(error / (15.0f + 1.2f * std::fabs(car->getForwardVelocity())), -1.0f, 1.0f);

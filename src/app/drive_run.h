@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
-
 #include <vector>
 
 #include "platform/base/math.h"
@@ -29,7 +28,7 @@ namespace ridgeline::app {
 // What a drive saw frame by frame, for tuning tools (the report line stays the player's view).
 struct DriveStats {
   long frames = 0;
-  long inAirFrames = 0;        // no tyre and not the body touching anything
+  long inAirFrames = 0;          // no tyre and not the body touching anything
   long fullyGroundedFrames = 0;  // every tyre touching
 };
 
@@ -37,8 +36,8 @@ struct DriveOptions {
   std::string world = "Forest";
   int vehicle = 0;
   bool autodrive = false;
-  double maxSeconds = 600.0;  // simulated seconds in the world before the run is cut short
-  bool unlocked = false;  // drive a vehicle or world the player does not own (tests and tuning)
+  double maxSeconds = 600.0;    // simulated seconds in the world before the run is cut short
+  bool unlocked = false;        // drive a vehicle or world the player does not own (tests and tuning)
   DriveStats* stats = nullptr;  // filled while the run lasts when set
 };
 

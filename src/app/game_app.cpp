@@ -15,24 +15,24 @@
 #include "content/default_progress.h"
 #include "content/economy/customization_tables.h"
 #include "content/economy/shop_tables.h"
-#include "content/run/run_tuning.h"
 #include "content/game_scenes.h"
+#include "content/run/run_tuning.h"
 #include "content/sounds/sound_library.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "content/worlds/world_definition.h"
 #include "content/worlds/world_index.h"
 #include "core/scene_management.h"
-#include "shell/settings.h"
-#include "content/vehicles/vehicle_templates.h"
 #include "core/stored_keys.h"
 #include "platform/base/frame_loop.h"
 #include "platform/base/log.h"
 #include "platform/services/adverts.h"
 #include "platform/services/analytics.h"
-#include "platform/services/notifications.h"
 #include "platform/services/device.h"
 #include "platform/services/localization.h"
+#include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
+#include "shell/settings.h"
 
 namespace ridgeline::app {
 
@@ -82,8 +82,8 @@ quit
 }
 
 bool IsGameScene(const std::string& scene) {
-  return scene == "Intro" || scene == "Menu" || scene == "Empty" || scene == "UiGallery" || scene == "RenderShowcase" ||
-         SceneManagement::WorldIndex(scene) >= 0;
+  return scene == "Intro" || scene == "Menu" || scene == "Empty" || scene == "UiGallery" ||
+         scene == "RenderShowcase" || SceneManagement::WorldIndex(scene) >= 0;
 }
 
 // After `--scene NAME` has the menu's managers, go on to NAME as the game would.
@@ -115,7 +115,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   services.contentDir = DefaultContentDir();
 
   std::string error;
-  auto defaults = content::LoadDefaultProgress(services.contentDir / "progress" / "default_progress.json", &error);
+  auto defaults =
+      content::LoadDefaultProgress(services.contentDir / "progress" / "default_progress.json", &error);
   if (!defaults) {
     err << "ridgeline: broken content: " << error << "\n";
     return 3;
@@ -131,7 +132,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     return 3;
   }
   auto shop = content::LoadShopTables(services.contentDir / "economy", &error);
-  auto customization = shop ? content::LoadCustomizationTables(services.contentDir / "economy", &error) : std::nullopt;
+  auto customization =
+      shop ? content::LoadCustomizationTables(services.contentDir / "economy", &error) : std::nullopt;
   if (!shop || !customization) {
     err << "ridgeline: broken content: " << error << "\n";
     return 3;
@@ -152,7 +154,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
 
   if (options.drive) {
     if (SceneManagement::WorldIndex(options.drive->world) < 0) {
-      err << "ridgeline: no world named \"" << options.drive->world << "\" (Forest, Desert, Mountains, Moon)\n";
+      err << "ridgeline: no world named \"" << options.drive->world
+          << "\" (Forest, Desert, Mountains, Moon)\n";
       return 2;
     }
     // A broken world file is refused before anything runs, with the file and the field named.
@@ -359,7 +362,8 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.demo && exitCode == 0) {
     out << "demo: " << (termsAlreadyAccepted ? "terms already accepted" : "accepted the terms")
         << ", watched the intro and reached the menu (session " << store->GetInt(keys::SESSION_COUNT)
-        << "), pressed PLAY and drove in Forest with the throttle held for 10 s, as printed above (level start "
+        << "), pressed PLAY and drove in Forest with the throttle held for 10 s, as printed above (level "
+           "start "
         << store->GetInt(keys::START_LEVEL_ID) << "), returned to the menu and saved.\n"
         << "demo: saves live in " << services.dataDir.string() << "; run ./run with a display to play.\n";
   }

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     std::cout << app::UsageText();
     return 0;
   }
-  std::filesystem::path dataDir = options->dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options->dataDir);
+  std::filesystem::path dataDir =
+      options->dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options->dataDir);
   if (!options->command.empty() && options->command[0] == "prefs")
     return app::RunPrefsCommand(options->command, dataDir, std::cout, std::cerr);
   if (!options->command.empty() && options->command[0] == "notifications")

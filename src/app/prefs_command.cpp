@@ -16,22 +16,27 @@ namespace {
 
 const char* KindName(StoredKind k) {
   switch (k) {
-    case StoredKind::Int: return "int";
-    case StoredKind::Float: return "float";
-    case StoredKind::Text: return "text";
+    case StoredKind::Int:
+      return "int";
+    case StoredKind::Float:
+      return "float";
+    case StoredKind::Text:
+      return "text";
   }
   return "?";
 }
 
 std::string ValueText(const StoredValue& v) {
   switch (v.Kind()) {
-    case StoredKind::Int: return std::to_string(std::get<int>(v.value));
+    case StoredKind::Int:
+      return std::to_string(std::get<int>(v.value));
     case StoredKind::Float: {
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, std::get<float>(v.value));
       return std::string(buf, r.ptr);
     }
-    case StoredKind::Text: return std::get<std::string>(v.value);
+    case StoredKind::Text:
+      return std::get<std::string>(v.value);
   }
   return {};
 }
@@ -48,9 +53,12 @@ std::optional<keys::KeyKind> KnownKind(const std::string& key) {
 
 const char* KindFlag(keys::KeyKind k) {
   switch (k) {
-    case keys::KeyKind::Int: return "--int";
-    case keys::KeyKind::Float: return "--float";
-    case keys::KeyKind::Text: return "--text";
+    case keys::KeyKind::Int:
+      return "--int";
+    case keys::KeyKind::Float:
+      return "--float";
+    case keys::KeyKind::Text:
+      return "--text";
   }
   return "?";
 }
@@ -66,12 +74,13 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::filesystem::path& dataDir, s
 }
 }  // namespace
 
-int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir, std::ostream& out,
-                    std::ostream& err) {
+int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
+                    std::ostream& out, std::ostream& err) {
   // args[0] is "prefs".
   const std::string verb = args.size() > 1 ? args[1] : "";
   auto usage = [&] {
-    err << "usage: ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) [--force] | delete KEY | clear\n";
+    err << "usage: ridgeline prefs list | get KEY | set KEY (--int N | --float X | --text S) [--force] | "
+           "delete KEY | clear\n";
     return 2;
   };
   // Reading never creates the data folder or an empty store in it.
@@ -80,7 +89,8 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
   if (verb == "list" && args.size() == 2) {
     if (!haveStore) return 0;
     auto store = OpenStore(dataDir, err);
-    for (auto& [key, value] : store->List()) out << key << '\t' << KindName(value.Kind()) << '\t' << ValueText(value) << '\n';
+    for (auto& [key, value] : store->List())
+      out << key << '\t' << KindName(value.Kind()) << '\t' << ValueText(value) << '\n';
     return 0;
   }
   if (verb == "get" && args.size() == 3) {
@@ -108,11 +118,14 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
     if (!force) {
       auto known = KnownKind(key);
       if (!known) {
-        err << "\"" << key << "\" is not a key the game keeps (see the table in core/stored_keys.h); add --force to write it anyway\n";
+        err << "\"" << key
+            << "\" is not a key the game keeps (see the table in core/stored_keys.h); add --force to write "
+               "it anyway\n";
         return 2;
       }
       if (kind != KindFlag(*known)) {
-        err << "\"" << key << "\" is kept as " << KindFlag(*known) << ", not " << kind << "; add --force to write it anyway\n";
+        err << "\"" << key << "\" is kept as " << KindFlag(*known) << ", not " << kind
+            << "; add --force to write it anyway\n";
         return 2;
       }
     }

@@ -54,8 +54,8 @@ Runtime::~Runtime() {
   // Scenes first, while every system can still hear their objects go; then the systems, then the engine.
   if (engine_) engine_->UnloadAll();
   automation_.reset();
-  for (EngineSystem* s : std::initializer_list<EngineSystem*>{audio_.get(), ui_.get(), render_.get(), physics_.get(),
-                                                              input_.get()})
+  for (EngineSystem* s : std::initializer_list<EngineSystem*>{audio_.get(), ui_.get(), render_.get(),
+                                                              physics_.get(), input_.get()})
     if (s && engine_) engine_->RemoveSystem(s);
   audio_.reset();
   ui_.reset();
@@ -91,10 +91,13 @@ void Runtime::Frame(float dt) {
     if (ev.resized || ev.toggleFullscreen) ui_->SetWindowSize(window_->Width(), window_->Height());
     if (ev.screenshot && !pendingShot_) {
       auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch()).count();
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
       std::error_code ec;
       std::filesystem::create_directories(screenshotFolder, ec);
-      pendingShot_ = (std::filesystem::path(screenshotFolder) / ("ridgeline-" + std::to_string(stamp) + ".png")).string();
+      pendingShot_ =
+          (std::filesystem::path(screenshotFolder) / ("ridgeline-" + std::to_string(stamp) + ".png"))
+              .string();
     }
   }
   engine_->Frame(dt);

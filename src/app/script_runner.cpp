@@ -1,8 +1,8 @@
 #include "app/script_runner.h"
 
 #include <charconv>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -20,7 +20,9 @@ namespace ridgeline::app {
 
 ScriptRunner::ScriptRunner(std::ostream& out) : out_(out) {}
 
-void ScriptRunner::AddCommand(const std::string& name, CommandSpec command) { commands_[name] = std::move(command); }
+void ScriptRunner::AddCommand(const std::string& name, CommandSpec command) {
+  commands_[name] = std::move(command);
+}
 
 bool ScriptRunner::Load(const std::string& text, std::string* error) {
   lines_.clear();
@@ -39,7 +41,8 @@ bool ScriptRunner::Load(const std::string& text, std::string* error) {
     if (line.words.empty() || line.words[0][0] == '#') continue;
     auto it = commands_.find(line.words[0]);
     if (it == commands_.end()) {
-      if (error) *error = "line " + std::to_string(number) + ": unknown command \"" + line.words[0] + "\": " + raw;
+      if (error)
+        *error = "line " + std::to_string(number) + ": unknown command \"" + line.words[0] + "\": " + raw;
       return false;
     }
     int args = static_cast<int>(line.words.size()) - 1;
@@ -85,7 +88,8 @@ StepOutcome ScriptRunner::Tick(Engine& engine, float frameSeconds) {
     if (r == StepOutcome::Wait) return r;
     started_ = false;
     if (r == StepOutcome::Fail) {
-      error_ = "line " + std::to_string(line.number) + ": " + line.text + (ctx.error.empty() ? "" : " — " + ctx.error);
+      error_ = "line " + std::to_string(line.number) + ": " + line.text +
+               (ctx.error.empty() ? "" : " — " + ctx.error);
       return r;
     }
     ++next_;
@@ -120,45 +124,47 @@ void AddCoreCommands(ScriptRunner& r) {
   r.AddCommand("wait", {1, 1, "wait SECONDS", [](CommandContext& c) {
                           double s = 0;
                           if (!ParseNumber(c.line.words[1], s) || s < 0 || s > kLongestWaitSeconds)
-                            return Fail(c, "SECONDS must be a number from 0 to " + std::to_string(long(kLongestWaitSeconds)));
+                            return Fail(c, "SECONDS must be a number from 0 to " +
+                                               std::to_string(long(kLongestWaitSeconds)));
                           return c.elapsed + 1e-9 >= s ? StepOutcome::Done : StepOutcome::Wait;
                         }});
-  r.AddCommand("frames", {1, 1, "frames N", [](CommandContext& c) {
-                            double n = 0;
-                            if (!ParseNumber(c.line.words[1], n) || n < 0 || n > kMostFrames || n != std::floor(n))
-                              return Fail(c, "N must be a whole number from 0 to " + std::to_string(long(kMostFrames)));
-                            return c.frames >= static_cast<long>(n) ? StepOutcome::Done : StepOutcome::Wait;
-                          }});
+  r.AddCommand("frames",
+               {1, 1, "frames N", [](CommandContext& c) {
+                  double n = 0;
+                  if (!ParseNumber(c.line.words[1], n) || n < 0 || n > kMostFrames || n != std::floor(n))
+                    return Fail(c, "N must be a whole number from 0 to " + std::to_string(long(kMostFrames)));
+                  return c.frames >= static_cast<long>(n) ? StepOutcome::Done : StepOutcome::Wait;
+                }});
   r.AddCommand("expect-scene", {1, 1, "expect-scene NAME", [](CommandContext& c) {
-                                  if (c.engine.ActiveSceneName() == c.line.words[1])
-                                    return StepOutcome::Done;
+                                  if (c.engine.ActiveSceneName() == c.line.words[1]) return StepOutcome::Done;
                                   if (c.elapsed < kLoadPatienceSeconds) return StepOutcome::Wait;
                                   return Fail(c, "the scene is \"" + c.engine.ActiveSceneName() + "\"");
                                 }});
-  r.AddCommand("load-world", {2, 3, "load-world NAME VEHICLE [--unlocked]", [](CommandContext& c) {
-                                auto flow = SceneManagement::instance;
-                                if (!flow) return Fail(c, "no scene controller yet (the menu has not loaded)");
-                                int world = SceneManagement::WorldIndex(c.line.words[1]);
-                                if (world < 0) return Fail(c, "no world named \"" + c.line.words[1] + "\"");
-                                double v = 0;
-                                auto dm = DataManager::instance;
-                                int count = dm ? static_cast<int>(dm->data.vehicles.size()) : 1;
-                                if (!ParseNumber(c.line.words[2], v) || v < 0 || v >= count || v != static_cast<int>(v))
-                                  return Fail(c, "VEHICLE must be a vehicle number from 0 to " + std::to_string(count - 1));
-                                const bool unlocked = c.line.words.size() > 3;
-                                if (unlocked && c.line.words[3] != "--unlocked")
-                                  return Fail(c, "the third word may only be --unlocked");
-                                std::string locked =
-                                    dm ? SceneManagement::LockedContent(dm->data, world, static_cast<int>(v)) : "";
-                                if (!locked.empty() && !unlocked)
-                                  return Fail(c, locked + ": unlock it in the menu first, or add --unlocked");
-                                flow->SetActiveMap(world);
-                                if (flow->vehicleSelector) flow->vehicleSelector->activeVehicle = static_cast<int>(v);
-                                flow->vehicle = static_cast<int>(v);
-                                flow->isMenu = false;
-                                flow->Load(SceneManagement::SceneName(flow->activeMap));
-                                return StepOutcome::Done;
-                              }});
+  r.AddCommand("load-world",
+               {2, 3, "load-world NAME VEHICLE [--unlocked]", [](CommandContext& c) {
+                  auto flow = SceneManagement::instance;
+                  if (!flow) return Fail(c, "no scene controller yet (the menu has not loaded)");
+                  int world = SceneManagement::WorldIndex(c.line.words[1]);
+                  if (world < 0) return Fail(c, "no world named \"" + c.line.words[1] + "\"");
+                  double v = 0;
+                  auto dm = DataManager::instance;
+                  int count = dm ? static_cast<int>(dm->data.vehicles.size()) : 1;
+                  if (!ParseNumber(c.line.words[2], v) || v < 0 || v >= count || v != static_cast<int>(v))
+                    return Fail(c, "VEHICLE must be a vehicle number from 0 to " + std::to_string(count - 1));
+                  const bool unlocked = c.line.words.size() > 3;
+                  if (unlocked && c.line.words[3] != "--unlocked")
+                    return Fail(c, "the third word may only be --unlocked");
+                  std::string locked =
+                      dm ? SceneManagement::LockedContent(dm->data, world, static_cast<int>(v)) : "";
+                  if (!locked.empty() && !unlocked)
+                    return Fail(c, locked + ": unlock it in the menu first, or add --unlocked");
+                  flow->SetActiveMap(world);
+                  if (flow->vehicleSelector) flow->vehicleSelector->activeVehicle = static_cast<int>(v);
+                  flow->vehicle = static_cast<int>(v);
+                  flow->isMenu = false;
+                  flow->Load(SceneManagement::SceneName(flow->activeMap));
+                  return StepOutcome::Done;
+                }});
   r.AddCommand("menu", {0, 0, "menu", [](CommandContext& c) {
                           if (!SceneManagement::instance) return Fail(c, "no scene controller yet");
                           SceneManagement::instance->LoadMenu();
@@ -168,8 +174,9 @@ void AddCoreCommands(ScriptRunner& r) {
                                   if (c.engine.LoadInProgress() && c.engine.ActiveSceneName() != "Intro" &&
                                       c.elapsed < kLoadPatienceSeconds)
                                     return StepOutcome::Wait;
-                                  return content::AcceptTerms(c.engine) ? StepOutcome::Done
-                                                                        : Fail(c, "the terms popup is not showing");
+                                  return content::AcceptTerms(c.engine)
+                                             ? StepOutcome::Done
+                                             : Fail(c, "the terms popup is not showing");
                                 }});
   r.AddCommand("save", {0, 0, "save", [](CommandContext& c) {
                           if (!DataManager::instance) return Fail(c, "no data manager yet");
@@ -184,7 +191,8 @@ void AddCoreCommands(ScriptRunner& r) {
   r.AddCommand("print-distance", {0, 0, "print-distance", [](CommandContext& c) {
                                     auto* hud = c.engine.FindComponent<InGameCanvases>();
                                     if (!hud) return Fail(c, "no run is under way");
-                                    c.out << "distance: " << static_cast<long>(hud->GetDistance()) << " m" << std::endl;
+                                    c.out << "distance: " << static_cast<long>(hud->GetDistance()) << " m"
+                                          << std::endl;
                                     return StepOutcome::Done;
                                   }});
   r.AddCommand("quit", {0, 0, "quit", [](CommandContext&) { return StepOutcome::Quit; }});
@@ -198,11 +206,11 @@ namespace {
 
 std::optional<Key> KeyByName(const std::string& name) {
   static const std::map<std::string, Key> keys = {
-      {"Escape", Key::Escape}, {"Back", Key::Escape},   {"Enter", Key::Return}, {"Return", Key::Return},
-      {"Submit", Key::Return}, {"Space", Key::Space},   {"Up", Key::Up},        {"Down", Key::Down},
-      {"Left", Key::Left},     {"Right", Key::Right},   {"W", Key::W},          {"A", Key::A},
-      {"S", Key::S},           {"D", Key::D},           {"Q", Key::Q},          {"E", Key::E},
-      {"F11", Key::F11},       {"F12", Key::F12},       {"Tab", Key::Tab},
+      {"Escape", Key::Escape}, {"Back", Key::Escape}, {"Enter", Key::Return}, {"Return", Key::Return},
+      {"Submit", Key::Return}, {"Space", Key::Space}, {"Up", Key::Up},        {"Down", Key::Down},
+      {"Left", Key::Left},     {"Right", Key::Right}, {"W", Key::W},          {"A", Key::A},
+      {"S", Key::S},           {"D", Key::D},         {"Q", Key::Q},          {"E", Key::E},
+      {"F11", Key::F11},       {"F12", Key::F12},     {"Tab", Key::Tab},
   };
   auto it = keys.find(name);
   if (it == keys.end()) return std::nullopt;
@@ -257,7 +265,12 @@ struct ControlRow {
     v("rect", rect);
   }
   static std::string Json(const ui::ControlInfo& c) {
-    ControlRow row{c.path, c.kind, c.text, c.value, c.interactable, c.focused,
+    ControlRow row{c.path,
+                   c.kind,
+                   c.text,
+                   c.value,
+                   c.interactable,
+                   c.focused,
                    {static_cast<int>(std::lround(c.rect.x)), static_cast<int>(std::lround(c.rect.y)),
                     static_cast<int>(std::lround(c.rect.w)), static_cast<int>(std::lround(c.rect.h))}};
     return json::Write(row);
@@ -298,37 +311,41 @@ void AddInterfaceCommands(ScriptRunner& r) {
                          c.runtime->Input().InjectKeyUp(*key);
                          return StepOutcome::Done;
                        }});
-  r.AddCommand("axis", {2, 3, "axis NAME VALUE [Y]", [](CommandContext& c) {
-                          if (!NeedRuntime(c)) return StepOutcome::Fail;
-                          double x = 0, y = 0;
-                          if (!ParseNumber(c.line.words[2], x) || x < -1 || x > 1 ||
-                              (c.line.words.size() > 3 && (!ParseNumber(c.line.words[3], y) || y < -1 || y > 1)))
-                            return Fail(c, "values must be numbers from -1 to 1");
-                          const std::string& name = c.line.words[1];
-                          // Named input axes are held like a stick; anything else is an on-screen joystick.
-                          if (name == "Horizontal" || name == "Vertical" || name == "Mouse X" || name == "Mouse Y") {
-                            c.runtime->Input().InjectAxis(name, static_cast<float>(x));
-                            return StepOutcome::Done;
-                          }
-                          return FromUi(c, c.runtime->Automation().Axis(name, static_cast<float>(x), static_cast<float>(y)));
-                        }});
+  r.AddCommand("axis",
+               {2, 3, "axis NAME VALUE [Y]", [](CommandContext& c) {
+                  if (!NeedRuntime(c)) return StepOutcome::Fail;
+                  double x = 0, y = 0;
+                  if (!ParseNumber(c.line.words[2], x) || x < -1 || x > 1 ||
+                      (c.line.words.size() > 3 && (!ParseNumber(c.line.words[3], y) || y < -1 || y > 1)))
+                    return Fail(c, "values must be numbers from -1 to 1");
+                  const std::string& name = c.line.words[1];
+                  // Named input axes are held like a stick; anything else is an on-screen joystick.
+                  if (name == "Horizontal" || name == "Vertical" || name == "Mouse X" || name == "Mouse Y") {
+                    c.runtime->Input().InjectAxis(name, static_cast<float>(x));
+                    return StepOutcome::Done;
+                  }
+                  return FromUi(
+                      c, c.runtime->Automation().Axis(name, static_cast<float>(x), static_cast<float>(y)));
+                }});
   r.AddCommand("expect-visible", {1, 1, "expect-visible NAME", [](CommandContext& c) {
                                     if (!NeedRuntime(c)) return StepOutcome::Fail;
                                     return FromUi(c, c.runtime->Automation().ExpectVisible(c.line.words[1]));
                                   }});
   // Waits (game time) for a control to come on screen: the end of a run, a popup after a delay.
-  r.AddCommand("wait-visible", {1, 2, "wait-visible NAME [SECONDS]", [](CommandContext& c) {
-                                  if (!NeedRuntime(c)) return StepOutcome::Fail;
-                                  double limit = 600.0;
-                                  if (c.line.words.size() > 2 &&
-                                      (!ParseNumber(c.line.words[2], limit) || limit < 0 || limit > kLongestWaitSeconds))
-                                    return Fail(c, "SECONDS must be a number from 0 to " +
-                                                       std::to_string(long(kLongestWaitSeconds)));
-                                  auto r = c.runtime->Automation().ExpectVisible(c.line.words[1]);
-                                  if (r.ok) return StepOutcome::Done;
-                                  if (c.elapsed < limit) return StepOutcome::Wait;
-                                  return Fail(c, "still hidden after " + c.line.words[2 < c.line.words.size() ? 2 : 1] + " s: " + r.message);
-                                }});
+  r.AddCommand(
+      "wait-visible",
+      {1, 2, "wait-visible NAME [SECONDS]", [](CommandContext& c) {
+         if (!NeedRuntime(c)) return StepOutcome::Fail;
+         double limit = 600.0;
+         if (c.line.words.size() > 2 &&
+             (!ParseNumber(c.line.words[2], limit) || limit < 0 || limit > kLongestWaitSeconds))
+           return Fail(c, "SECONDS must be a number from 0 to " + std::to_string(long(kLongestWaitSeconds)));
+         auto r = c.runtime->Automation().ExpectVisible(c.line.words[1]);
+         if (r.ok) return StepOutcome::Done;
+         if (c.elapsed < limit) return StepOutcome::Wait;
+         return Fail(
+             c, "still hidden after " + c.line.words[2 < c.line.words.size() ? 2 : 1] + " s: " + r.message);
+       }});
   // A scene object by exact name, active in the hierarchy (vehicles, ghosts, placements).
   r.AddCommand("expect-object", {1, 1, "expect-object NAME", [](CommandContext& c) {
                                    auto all = c.engine.FindObjectsByName(c.line.words[1]);
@@ -343,17 +360,20 @@ void AddInterfaceCommands(ScriptRunner& r) {
                                  }});
   r.AddCommand("expect-text", {2, 64, "expect-text NAME TEXT", [](CommandContext& c) {
                                  if (!NeedRuntime(c)) return StepOutcome::Fail;
-                                 return FromUi(c, c.runtime->Automation().ExpectText(c.line.words[1], RestOfLine(c.line, 2)));
+                                 return FromUi(c, c.runtime->Automation().ExpectText(c.line.words[1],
+                                                                                     RestOfLine(c.line, 2)));
                                }});
   r.AddCommand("expect-interactable", {1, 1, "expect-interactable NAME", [](CommandContext& c) {
                                          if (!NeedRuntime(c)) return StepOutcome::Fail;
-                                         return FromUi(c, c.runtime->Automation().ExpectInteractable(c.line.words[1]));
+                                         return FromUi(
+                                             c, c.runtime->Automation().ExpectInteractable(c.line.words[1]));
                                        }});
   // One JSON line per control on screen, for tools and tests that read the interface as a player would.
   r.AddCommand("print-ui", {0, 1, "print-ui [NAME]", [](CommandContext& c) {
                               if (!NeedRuntime(c)) return StepOutcome::Fail;
                               std::vector<ui::ControlInfo> rows;
-                              auto found = c.runtime->Automation().Describe(c.line.words.size() > 1 ? c.line.words[1] : "", rows);
+                              auto found = c.runtime->Automation().Describe(
+                                  c.line.words.size() > 1 ? c.line.words[1] : "", rows);
                               if (!found) return FromUi(c, found);
                               for (const ui::ControlInfo& row : rows) c.out << ControlRow::Json(row) << '\n';
                               c.out << std::flush;
@@ -370,7 +390,8 @@ void AddInterfaceCommands(ScriptRunner& r) {
                                   return StepOutcome::Wait;
                                 }
                                 if (c.runtime->ScreenshotPending()) return StepOutcome::Wait;
-                                if (!c.runtime->ScreenshotError().empty()) return Fail(c, c.runtime->ScreenshotError());
+                                if (!c.runtime->ScreenshotError().empty())
+                                  return Fail(c, c.runtime->ScreenshotError());
                                 return StepOutcome::Done;
                               }});
 }

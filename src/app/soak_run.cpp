@@ -77,7 +77,8 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
-bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, AudioSystem* audio, std::ostream& out) {
+bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, AudioSystem* audio,
+                   std::ostream& out) {
   if (done_) return true;
   if (!segment_) {
     auto flow = SceneManagement::instance;
@@ -105,7 +106,8 @@ bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, Aud
   }
   if (engine.ActiveSceneName() != world_ || engine.LoadInProgress()) return false;
   // Fuel never runs out: the soak is about time, not the tank.
-  if (auto* tank = engine.FindComponent<FuelTank>(); tank && tank->fuel < 0.5f * tank->maxFuel) tank->Refuel();
+  if (auto* tank = engine.FindComponent<FuelTank>(); tank && tank->fuel < 0.5f * tank->maxFuel)
+    tank->Refuel();
   elapsed_ += 1.0 / 60.0;
   if (elapsed_ + 1e-9 >= nextSample_) {
     nextSample_ += 60.0;
@@ -150,7 +152,8 @@ void SoakRun::Sample(Engine& engine, RenderSystem* render, AudioSystem* audio, s
   s.nan = !bad.empty();
   for (auto& b : bad) nanFound_.push_back("minute " + std::to_string(s.minute) + " " + world_ + ": " + b);
   const int inWorld = static_cast<int>(std::lround((elapsed_ - segmentStart_) / 60.0));
-  samples_.push_back({s.minute, s.world, segments_ - 1, inWorld, static_cast<long>(s.rss_kb), static_cast<long>(s.heap_kb)});
+  samples_.push_back(
+      {s.minute, s.world, segments_ - 1, inWorld, static_cast<long>(s.rss_kb), static_cast<long>(s.heap_kb)});
   out << json::Write(s) << std::endl;
 }
 
@@ -177,8 +180,9 @@ void SoakRun::Summary(std::ostream& out) {
       if (q.world != p.world || q.minuteInWorld != p.minuteInWorld || p.heapKb == 0) continue;
       if (p.heapKb - q.heapKb > worst) {
         worst = p.heapKb - q.heapKb;
-        growth = "the heap holds " + std::to_string(worst) + " kB more at minute " + std::to_string(p.minute) +
-                 " than at minute " + std::to_string(q.minute) + " (" + p.world + ", the same point of the visit)";
+        growth = "the heap holds " + std::to_string(worst) + " kB more at minute " +
+                 std::to_string(p.minute) + " than at minute " + std::to_string(q.minute) + " (" + p.world +
+                 ", the same point of the visit)";
       }
     }
   }

@@ -20,12 +20,14 @@ std::optional<Data> LoadDefaultProgress(const std::filesystem::path& file, std::
   if (!json::LoadContent(file, data, error)) return std::nullopt;
   Data clamped = data;
   if (auto negative = DataManager::ClampCounts(clamped); !negative.empty())
-    return fail("field " + negative.front().substr(0, negative.front().find(' ')) + ": must not be negative or outside its list");
+    return fail("field " + negative.front().substr(0, negative.front().find(' ')) +
+                ": must not be negative or outside its list");
   if (data.vehicles.empty()) return fail("field vehicles: at least one vehicle is needed");
   for (size_t i = 0; i < data.vehicles.size(); ++i) {
     const auto& v = data.vehicles[i];
     std::string where = "field vehicles[" + std::to_string(i) + "]";
-    if (v.upgrades.size() != 4) return fail(where + ".upgrades: needs exactly 4 tracks (Engine, Fuel, Suspension, Tires)");
+    if (v.upgrades.size() != 4)
+      return fail(where + ".upgrades: needs exactly 4 tracks (Engine, Fuel, Suspension, Tires)");
     for (int t = 0; t < 4; ++t)
       if (v.upgrades[t].name != kTracks[t])
         return fail(where + ".upgrades[" + std::to_string(t) + "].name: expected \"" + kTracks[t] + "\"");
@@ -39,11 +41,14 @@ std::optional<Data> LoadDefaultProgress(const std::filesystem::path& file, std::
         return fail(cw + ".active: must name an owned item");
     }
   }
-  if (data.levels.size() != SceneManagement::kWorldNames.size()) return fail("field levels: needs one record per world");
+  if (data.levels.size() != SceneManagement::kWorldNames.size())
+    return fail("field levels: needs one record per world");
   for (size_t i = 0; i < data.levels.size(); ++i)
     if (data.levels[i].name != SceneManagement::kWorldNames[i])
-      return fail("field levels[" + std::to_string(i) + "].name: expected \"" + SceneManagement::kWorldNames[i] + "\"");
-  if (data.gadgets.size() != 5) return fail("field gadgets: needs 5 counts (Magnet, CoinsChanger, Radar, Nitro, RestOfFuel)");
+      return fail("field levels[" + std::to_string(i) + "].name: expected \"" +
+                  SceneManagement::kWorldNames[i] + "\"");
+  if (data.gadgets.size() != 5)
+    return fail("field gadgets: needs 5 counts (Magnet, CoinsChanger, Radar, Nitro, RestOfFuel)");
   return data;
 }
 

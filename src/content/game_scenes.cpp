@@ -3,40 +3,38 @@
 #include <algorithm>
 
 #include "content/adverts/house_adverts.h"
-#include "content/screens/advert_screens.h"
 #include "content/economy/customization_content.h"
 #include "content/economy/customization_tables.h"
 #include "content/economy/shop_tables.h"
-#include "economy/menu_animator.h"
-#include "economy/vehicle_selector.h"
-#include "platform/base/log.h"
-#include "content/vehicles/vehicle_templates.h"
-#include "content/screens/menu_entry_points.h"
-#include "content/screens/settings_screen.h"
-#include "content/screens/tv_screens.h"
-#include "shell/hand_pointer_toggler.h"
-
-#include "core/data_manager.h"
-#include "core/intro_controller.h"
-#include "core/keep_alive.h"
-#include "content/showcase/render_showcase.h"
+#include "content/screens/advert_screens.h"
 #include "content/screens/intro_screen.h"
+#include "content/screens/menu_entry_points.h"
 #include "content/screens/menu_screen.h"
 #include "content/screens/rewards_menu.h"
+#include "content/screens/settings_screen.h"
+#include "content/screens/tv_screens.h"
+#include "content/showcase/render_showcase.h"
+#include "content/sounds/sound_library.h"
+#include "content/sounds/sound_table.h"
 #include "content/style/ui_style.h"
 #include "content/ui_gallery.h"
 #include "content/ui_kit.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "content/world_run.h"
 #include "content/worlds/world_scene.h"
+#include "core/data_manager.h"
+#include "core/intro_controller.h"
+#include "core/keep_alive.h"
 #include "core/scene_management.h"
-#include "content/sounds/sound_library.h"
-#include "content/sounds/sound_table.h"
+#include "economy/menu_animator.h"
+#include "economy/vehicle_selector.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
 #include "platform/services/video_player.h"
 #include "rewards/admob_ads.h"
 #include "rewards/ads_manager.h"
 #include "rewards/notifications_manager.h"
+#include "shell/hand_pointer_toggler.h"
 
 namespace ridgeline::content {
 
@@ -57,7 +55,8 @@ void BuildAdverts(Engine& engine, kit::UiKit& kit, const GameContent& content) {
   std::string error;
   auto house = content::LoadHouseAdverts(content.dir / "adverts" / "house_adverts.json", &error);
   if (!house) log::Error("house adverts: ", error);
-  if (house && !engine.FindComponent<screens::HouseAdvertScreens>()) screens::BuildAdvertScreens(engine, kit, *house);
+  if (house && !engine.FindComponent<screens::HouseAdvertScreens>())
+    screens::BuildAdvertScreens(engine, kit, *house);
   (void)error;
   InternetPopup* popup = engine.FindComponent<InternetPopup>();
   if (!popup) popup = screens::BuildInternetPopup(engine, kit);
@@ -99,7 +98,8 @@ screens::MenuContent MenuContentFrom(Engine& engine, const GameContent& content)
       // The model stands on its wheels: the root is the point on the ground under it.
       float lift = 0;
       if (i < content.vehicles->contents.size())
-        for (const WheelTuning& w : content.vehicles->contents[i]->tuning.wheels) lift = std::max(lift, w.radius - w.position.y);
+        for (const WheelTuning& w : content.vehicles->contents[i]->tuning.wheels)
+          lift = std::max(lift, w.radius - w.position.y);
       ObjectTemplate base = content.vehicles->previews[i];
       m.previews.push_back([base, lift](SceneObject& root) {
         SceneObject* model = root.GetEngine().CreateObject("Model", &root);
@@ -110,7 +110,8 @@ screens::MenuContent MenuContentFrom(Engine& engine, const GameContent& content)
     m.looks = MakeVehicleCustomizations(m.customization, *content.vehicles);
     for (const VehicleUpgrades& u : content.vehicles->upgrades)
       m.upgradeSizes.push_back({static_cast<int32_t>(u.engine.size()), static_cast<int32_t>(u.fuel.size()),
-                                static_cast<int32_t>(u.suspension.size()), static_cast<int32_t>(u.wheels.size())});
+                                static_cast<int32_t>(u.suspension.size()),
+                                static_cast<int32_t>(u.wheels.size())});
   }
   m.shopLists = MakeShopLists(m.customization);
   return m;
@@ -180,7 +181,8 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
       if (c.slot) screens::BuildAdvertBanner(c.engine, c.kit, c.slot, *adverts);
     });
   }
-  engine.RegisterScene("Intro", {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildIntro(e); }});
+  engine.RegisterScene("Intro",
+                       {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { BuildIntro(e); }});
   engine.RegisterScene("Menu", {nullptr, [content](Engine& e, Scene&, const std::shared_ptr<void>&) {
                                   BuildMenu(e, *content);
                                 }});
@@ -188,7 +190,9 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
   engine.RegisterScene("RenderShowcase", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) {
                                             BuildRenderTestScene(e, s);
                                           }});
-  engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) { BuildUiGallery(e, s); }});
+  engine.RegisterScene("UiGallery", {nullptr, [](Engine& e, Scene& s, const std::shared_ptr<void>&) {
+                                       BuildUiGallery(e, s);
+                                     }});
   // Terrain, road and placements come from each world's data file.
   RegisterWorldScenes(engine, content->dir, RunHooks(content->vehicles, content->runTuning, content->sounds));
 }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/data.h"
-#include "rewards/reward_tables.h"
 #include "platform/scene/engine.h"
+#include "rewards/reward_tables.h"
 
 namespace ridgeline {
 class SoundLibrary;

@@ -44,7 +44,8 @@ class HudLive : public Component {
     }
     auto* input = GetEngine().FindSystem<InputSystem>();
     // On a TV the back key belongs to the TV manager, which pauses with the remote's focus.
-    if (input && input->GetKeyDown(Key::Escape) && !canvases->GameOverShown() && !TvPointerSwitch::IsAndroidTV)
+    if (input && input->GetKeyDown(Key::Escape) && !canvases->GameOverShown() &&
+        !TvPointerSwitch::IsAndroidTV)
       TogglePause();
   }
 
@@ -84,8 +85,8 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   k.IconView(&gauge->Object(), "FuelIcon", Icon::FuelCan, {{0, 0.5f}, {24, 0}, {84, 84}}, st.colors.danger);
   auto* dial = k.Node(&gauge->Object(), "FuelDial", {{0, 0.5f}, {124, 6}, {260, 100}});
   auto* track = k.ProgressBar(dial, "FuelBar", 1.0f, {{0.5f, 0.5f}, {0, 0}, {260, 44}});
-  auto* level = k.Label(&gauge->Object(), "FuelLabel", GameText(engine, "hudFuel"), st.type.caption, st.colors.textMuted,
-                        {{0, 1}, {124, -10}, {260, 34}}, TextAlign::Left);
+  auto* level = k.Label(&gauge->Object(), "FuelLabel", GameText(engine, "hudFuel"), st.type.caption,
+                        st.colors.textMuted, {{0, 1}, {124, -10}, {260, 34}}, TextAlign::Left);
   (void)level;
   auto* fuelIndicator = root->AddComponent<FuelIndicator>();
   fuelIndicator->fuelImage = &track->Object();
@@ -93,8 +94,8 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
 
   // Distance, large and centred.
   canvases->distanceUnit = GameText(engine, "metresShort");
-  auto* distance = k.Label(hud, "DistanceText", canvases->DistanceText(0.0f), st.type.title, st.colors.textLight,
-                           {{0.5f, 0}, {0, 24}, {600, 96}});
+  auto* distance = k.Label(hud, "DistanceText", canvases->DistanceText(0.0f), st.type.title,
+                           st.colors.textLight, {{0.5f, 0}, {0, 24}, {600, 96}});
   distance->shadowColor = st.colors.textShadow;
   distance->shadowOffset = {0, 5};
   distance->outlineWidth = 3;
@@ -102,7 +103,8 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   canvases->distanceText = distance;
 
   auto* coins = k.CurrencyPill(hud, "RunCoins", Icon::Coin, "0", {{1, 0}, {-190, 44}, {300, 72}});
-  auto* pauseButton = k.IconButton(hud, "PauseButton", Icon::Pause, Tone::Secondary, {{1, 0}, {-40, 30}, {110, 110}});
+  auto* pauseButton =
+      k.IconButton(hud, "PauseButton", Icon::Pause, Tone::Secondary, {{1, 0}, {-40, 30}, {110, 110}});
   pauseButton->navigation.mode = ui::NavigationMode::None;  // Escape pauses; the arrows drive
 
   // End of fuel: the banner that stays while the grace period runs (gadget offers join it later).
@@ -113,7 +115,8 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   banner->gradientEnd = st.colors.dangerDark;
   banner->cornerRadius = st.shape.radiusLarge;
   k.IconView(endSkills, "EmptyIcon", Icon::FuelCan, {{0, 0.5f}, {40, 0}, {90, 90}}, st.colors.textLight);
-  k.Label(endSkills, "OutOfFuel", GameText(engine, "outOfFuel"), st.type.title, st.colors.textLight, {{0.5f, 0.5f}, {50, 0}, {560, 110}});
+  k.Label(endSkills, "OutOfFuel", GameText(engine, "outOfFuel"), st.type.title, st.colors.textLight,
+          {{0.5f, 0.5f}, {50, 0}, {560, 110}});
   canvases->endSkills = endSkills;
   BuildLevelGadgets(engine, k, hud, endSkills, root, canvases);
   endSkills->SetActive(false);
@@ -121,13 +124,16 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   // Pause.
   SceneObject* pause = Overlay(k, engine, root, "PausePanel");
   auto* pauseCard = k.Panel(pause, "Card", {{0.5f, 0.5f}, {0, 0}, {720, 620}});
-  k.Label(&pauseCard->Object(), "Title", GameText(engine, "paused"), st.type.title, st.colors.textDark, {{0.5f, 0}, {0, 40}, {600, 100}});
+  k.Label(&pauseCard->Object(), "Title", GameText(engine, "paused"), st.type.title, st.colors.textDark,
+          {{0.5f, 0}, {0, 40}, {600, 100}});
   auto* resume = k.Button(&pauseCard->Object(), "ResumeButton", GameText(engine, "resume"), Tone::Primary,
                           {{0.5f, 0}, {0, 170}, {460, st.shape.buttonHeight}}, Icon::Play);
-  auto* restartPause = k.Button(&pauseCard->Object(), "RestartButtonPause", GameText(engine, "restart"), Tone::Accent,
-                                {{0.5f, 0}, {0, 310}, {460, st.shape.buttonHeight}}, Icon::Restart);
-  auto* homePause = k.Button(&pauseCard->Object(), "PauseHomeButton", GameText(engine, "toMenu"), Tone::Secondary,
-                             {{0.5f, 0}, {0, 450}, {460, st.shape.buttonHeight}}, Icon::Home);
+  auto* restartPause =
+      k.Button(&pauseCard->Object(), "RestartButtonPause", GameText(engine, "restart"), Tone::Accent,
+               {{0.5f, 0}, {0, 310}, {460, st.shape.buttonHeight}}, Icon::Restart);
+  auto* homePause =
+      k.Button(&pauseCard->Object(), "PauseHomeButton", GameText(engine, "toMenu"), Tone::Secondary,
+               {{0.5f, 0}, {0, 450}, {460, st.shape.buttonHeight}}, Icon::Home);
   pause->SetActive(false);
   canvases->pauseHomeButton = homePause;
   canvases->restartButtonPause = restartPause;
@@ -138,32 +144,38 @@ InGameCanvases* BuildLevelHud(Engine& engine, float consumptionNeedleSpeed) {
   overCanvas->sortOrder = 20;
   auto* card = k.Panel(over, "Card", {{0.5f, 0.5f}, {0, 0}, {900, 760}});
   SceneObject* c = &card->Object();
-  k.Label(c, "Title", GameText(engine, "gameOverTitle"), st.type.heading, st.colors.textMuted, {{0.5f, 0}, {0, 30}, {800, 70}});
+  k.Label(c, "Title", GameText(engine, "gameOverTitle"), st.type.heading, st.colors.textMuted,
+          {{0.5f, 0}, {0, 30}, {800, 70}});
   // The number ends where the unit begins, however many digits it has.
   auto* endDistance = k.Label(c, "EndDistanceText", "0", st.type.display, st.colors.textDark,
                               {{0.5f, 0}, {-255, 100}, {600, 130}}, TextAlign::Right);
-  k.Label(c, "Metres", GameText(engine, "metresShort"), st.type.heading, st.colors.textMuted, {{0.5f, 0}, {115, 140}, {110, 70}}, TextAlign::Left);
+  k.Label(c, "Metres", GameText(engine, "metresShort"), st.type.heading, st.colors.textMuted,
+          {{0.5f, 0}, {115, 140}, {110, 70}}, TextAlign::Left);
   struct Row {
     const char* name;
     const char* label;  // its text key
     float y;
-  } rows[] = {{"CollectedMoneyText", "coins", 270}, {"StuntsMoneyText", "stunts", 350}, {"AllMoneyText", "total", 430}};
+  } rows[] = {{"CollectedMoneyText", "coins", 270},
+              {"StuntsMoneyText", "stunts", 350},
+              {"AllMoneyText", "total", 430}};
   ui::Text* values[3];
   for (int i = 0; i < 3; ++i) {
-    k.Label(c, std::string(rows[i].name) + "Label", GameText(engine, rows[i].label), st.type.body, st.colors.textMuted,
-            {{0, 0}, {120, rows[i].y}, {300, 60}}, TextAlign::Left, i == 2);
+    k.Label(c, std::string(rows[i].name) + "Label", GameText(engine, rows[i].label), st.type.body,
+            st.colors.textMuted, {{0, 0}, {120, rows[i].y}, {300, 60}}, TextAlign::Left, i == 2);
     k.IconView(c, std::string(rows[i].name) + "Coin", Icon::Coin, {{1, 0}, {-120, rows[i].y + 6}, {48, 48}});
     values[i] = k.Label(c, rows[i].name, "0", i == 2 ? st.type.heading : st.type.body,
-                        i == 2 ? st.colors.accentDark : st.colors.textDark, {{1, 0}, {-190, rows[i].y}, {360, 60}},
-                        TextAlign::Right);
+                        i == 2 ? st.colors.accentDark : st.colors.textDark,
+                        {{1, 0}, {-190, rows[i].y}, {360, 60}}, TextAlign::Right);
   }
-  auto* restart = k.Button(c, "RestartButton", GameText(engine, "restart"), Tone::Accent, {{0.5f, 1}, {-220, -50}, {380, st.shape.buttonHeight}},
-                           Icon::Restart);
-  auto* back = k.Button(c, "BackToMenuBtn", GameText(engine, "toMenu"), Tone::Primary, {{0.5f, 1}, {220, -50}, {380, st.shape.buttonHeight}},
-                        Icon::Home);
+  auto* restart = k.Button(c, "RestartButton", GameText(engine, "restart"), Tone::Accent,
+                           {{0.5f, 1}, {-220, -50}, {380, st.shape.buttonHeight}}, Icon::Restart);
+  auto* back = k.Button(c, "BackToMenuBtn", GameText(engine, "toMenu"), Tone::Primary,
+                        {{0.5f, 1}, {220, -50}, {380, st.shape.buttonHeight}}, Icon::Home);
   // The day's gifts: the strip slides up by the run's distance; the popup shows what a collection paid.
-  int gifts = DailyRewardsManager::Instance ? static_cast<int>(DailyRewardsManager::Instance->rewards.size()) : 0;
-  canvases->reminder = &screens::BuildRewardReminder(engine, k, c, {{0.5f, 0}, {0, 496}, {800, 78}}, gifts)->Object();
+  int gifts =
+      DailyRewardsManager::Instance ? static_cast<int>(DailyRewardsManager::Instance->rewards.size()) : 0;
+  canvases->reminder =
+      &screens::BuildRewardReminder(engine, k, c, {{0.5f, 0}, {0, 496}, {800, 78}}, gifts)->Object();
   screens::BuildRewardCollector(engine, k, over, gifts, &back->Object());
   overCanvas->SetEnabled(false);
   canvases->gameOverPanel = overCanvas;

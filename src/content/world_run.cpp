@@ -2,22 +2,23 @@
 
 #include "content/level_hud.h"
 #include "content/run/run_extras.h"
+#include "content/screens/tv_screens.h"
 #include "content/sounds/sound_library.h"
 #include "content/style/ui_style.h"
 #include "content/vehicles/drive_rig.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "content/worlds/world_presentation.h"
 #include "platform/render/render.h"
 #include "run/distance.h"
 #include "run/ghost.h"
 #include "run/pickups.h"
-#include "content/screens/tv_screens.h"
 #include "shell/graphics_settings_initiator.h"
-#include "content/vehicles/vehicle_templates.h"
 #include "vehicle/rovan_player.h"
 
 namespace ridgeline::content {
 
-WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shared_ptr<const RunTuning> tuning,
+WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles,
+                         std::shared_ptr<const RunTuning> tuning,
                          std::shared_ptr<const SoundLibrary> sounds) {
   WorldSceneHooks hooks;
   hooks.world = [vehicles, tuning, sounds](Engine& engine, SceneObject& root, const GeneratedWorld& world) {
@@ -45,9 +46,8 @@ WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shar
     BuildLevelHud(engine, tuning ? tuning->consumptionNeedleSpeed : 5.0f);
     if (tuning) {
       AttachRunExtras(engine, root, *tuning, sounds.get());
-      WhenVehicleSpawned(engine, rig.initiator, [tuning](RovanPlayer& car) {
-        AttachVehicleExtras(car.GetEngine(), car, *tuning);
-      });
+      WhenVehicleSpawned(engine, rig.initiator,
+                         [tuning](RovanPlayer& car) { AttachVehicleExtras(car.GetEngine(), car, *tuning); });
     }
     screens::AttachLevelTvMode(engine, root);
     // The world's draw distance and fog for each quality level, and its post-processing.

@@ -15,7 +15,8 @@ namespace ridgeline::content {
 
 struct RunTuning;
 
-WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles, std::shared_ptr<const RunTuning> tuning = nullptr,
+WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles,
+                         std::shared_ptr<const RunTuning> tuning = nullptr,
                          std::shared_ptr<const SoundLibrary> sounds = nullptr);
 
 }  // namespace ridgeline::content

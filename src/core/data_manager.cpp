@@ -60,9 +60,11 @@ void DataManager::Merge(Data& live, Data& loaded) {
     PadVehicle(v, live.vehicles[i]);
     live.vehicles[i] = std::move(v);
   }
-  for (size_t i = 0; i < loaded.levels.size() && i < live.levels.size(); ++i) live.levels[i] = loaded.levels[i];
+  for (size_t i = 0; i < loaded.levels.size() && i < live.levels.size(); ++i)
+    live.levels[i] = loaded.levels[i];
   if (!loaded.gadgets.empty())
-    for (size_t i = 0; i < loaded.gadgets.size() && i < live.gadgets.size(); ++i) live.gadgets[i] = loaded.gadgets[i];
+    for (size_t i = 0; i < loaded.gadgets.size() && i < live.gadgets.size(); ++i)
+      live.gadgets[i] = loaded.gadgets[i];
 }
 
 std::vector<std::string> DataManager::ClampCounts(Data& d) {
@@ -81,7 +83,8 @@ std::vector<std::string> DataManager::ClampCounts(Data& d) {
     d.player.Gems(0);
   }
   atLeastZero(d.spins, "spins");
-  for (size_t i = 0; i < d.gadgets.size(); ++i) atLeastZero(d.gadgets[i], "gadgets[" + std::to_string(i) + "]");
+  for (size_t i = 0; i < d.gadgets.size(); ++i)
+    atLeastZero(d.gadgets[i], "gadgets[" + std::to_string(i) + "]");
   for (size_t i = 0; i < d.levels.size(); ++i) {
     std::string at = "levels[" + std::to_string(i) + "].";
     atLeastZero(d.levels[i].score, at + "score");
@@ -99,7 +102,8 @@ std::vector<std::string> DataManager::ClampCounts(Data& d) {
       auto& cat = vehicle.customization[c];
       int32_t last = static_cast<int32_t>(cat.item.size()) - 1;
       if (cat.active < 0 || (last >= 0 && cat.active > last)) {
-        fixed.push_back(at + "customization[" + std::to_string(c) + "].active " + std::to_string(cat.active) + " -> 0");
+        fixed.push_back(at + "customization[" + std::to_string(c) + "].active " + std::to_string(cat.active) +
+                        " -> 0");
         cat.active = 0;
       }
     }
@@ -126,7 +130,8 @@ bool DataManager::LoadText(Data& live, const std::string& text, std::string* err
     for (const auto& m : result.missing) named += (named.empty() ? "" : ", ") + m;
     if (result.missingCount > result.missing.size())
       named += " and " + std::to_string(result.missingCount - result.missing.size()) + " more";
-    log::Warning("saved progress under \"", keys::DATA, "\" lacks ", named, "; completed from the default progress");
+    log::Warning("saved progress under \"", keys::DATA, "\" lacks ", named,
+                 "; completed from the default progress");
   }
   Merge(live, loaded);
   std::vector<std::string> fixed = ClampCounts(live);
@@ -150,8 +155,8 @@ void DataManager::LoadData() {
     // The default tree stays; the unreadable text is kept so the next save cannot destroy it.
     store->SetString(keys::DATA_UNREADABLE_BACKUP, text);
     log::Error("saved progress under \"", keys::DATA, "\" is unreadable (", error,
-               "); starting from the default progress, the old text is kept under \"", keys::DATA_UNREADABLE_BACKUP,
-               "\"");
+               "); starting from the default progress, the old text is kept under \"",
+               keys::DATA_UNREADABLE_BACKUP, "\"");
   }
 }
 

@@ -29,7 +29,8 @@ std::string SceneManagement::LockedContent(const Data& data, int world, int vehi
   }
   if (world < 0 || world >= static_cast<int>(data.levels.size()) || !data.levels[world].unlocked)
     add(std::string("the world ") +
-        (world >= 0 && world < static_cast<int>(kWorldNames.size()) ? kWorldNames[world] : "?") + " is locked");
+        (world >= 0 && world < static_cast<int>(kWorldNames.size()) ? kWorldNames[world] : "?") +
+        " is locked");
   return why;
 }
 

@@ -34,7 +34,9 @@ inline constexpr const char* UNCOLLECTED_REWARDS = "uncollected_rewards";
 inline constexpr const char* DAILY_SPINS_PREF = "daily_spins";
 inline constexpr const char* LAST_PLAYED_DATE_SPINS = "last_played_date_spins";
 
-inline std::string GhostKey(std::string_view worldSceneName) { return std::string(GHOST_PREFIX) + std::string(worldSceneName); }
+inline std::string GhostKey(std::string_view worldSceneName) {
+  return std::string(GHOST_PREFIX) + std::string(worldSceneName);
+}
 
 enum class KeyKind { Int, Float, Text };
 

@@ -29,7 +29,8 @@ void NotificationsManager::Awake() {
   channel.lockScreenVisibility = 0;
   service->RegisterChannel(channel);
   service->CancelAll();
-  if (Prefs(*this).GetInt(keys::NOTIFICATIONS, 1) != 0) ScheduleReminder(ReminderTime(ClockOf(GetEngine().GetServices()).Now()));
+  if (Prefs(*this).GetInt(keys::NOTIFICATIONS, 1) != 0)
+    ScheduleReminder(ReminderTime(ClockOf(GetEngine().GetServices()).Now()));
 }
 
 void NotificationsManager::ScheduleReminder(const LocalDateTime& time) {

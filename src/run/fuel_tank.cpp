@@ -9,9 +9,9 @@
 #include "platform/ui/ui.h"
 #include "run/distance.h"
 #include "run/in_game_canvases.h"
+#include "vehicle/rovan_body.h"
 #include "vehicle/rovan_effects.h"
 #include "vehicle/rovan_input.h"
-#include "vehicle/rovan_body.h"
 #include "vehicle/rovan_player.h"
 
 namespace ridgeline {

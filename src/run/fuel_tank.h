@@ -24,15 +24,15 @@ class FuelTank : public FuelSource {
 
   bool HasFuel() const override { return hasFuel_; }
   bool IsGameOver = false;
-  float maxFuel = 100.0f;  // capacity
-  float maxBurn = 0.0f;    // set at start
-  float fuelDelta = 1.0f;  // fill level 0..1
-  float drivingBurn = 3.0f;         // units per second at full throttle
-  float consumption = 0.0f;         // current units per second
-  float passiveBurn = 0.3f;         // units per second with no driving input
-  float terrainMultiplier = 1.5f;   // burn factor nose straight up (its reciprocal nose down)
+  float maxFuel = 100.0f;          // capacity
+  float maxBurn = 0.0f;            // set at start
+  float fuelDelta = 1.0f;          // fill level 0..1
+  float drivingBurn = 3.0f;        // units per second at full throttle
+  float consumption = 0.0f;        // current units per second
+  float passiveBurn = 0.3f;        // units per second with no driving input
+  float terrainMultiplier = 1.5f;  // burn factor nose straight up (its reciprocal nose down)
   AnimationCurve speedToBurn = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);  // over |forward-velocity ratio|
-  float gameOverTime = 3.0f;        // dry seconds before the run ends
+  float gameOverTime = 3.0f;                                                // dry seconds before the run ends
   float timer = 0.0f;
 
   Ref<RovanInput> input;

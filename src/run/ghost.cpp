@@ -82,8 +82,10 @@ void GhostSpawner::TrySpawnGhost() {
     log::Warning("the stored ghost under \"", key, "\" is unreadable (", error, "); no ghost this run");
     return;
   }
-  if (ghost.carID < 0 || ghost.carID >= static_cast<int32_t>(ghostVehicles.size()) || !ghostVehicles[ghost.carID]) {
-    log::Warning("the stored ghost under \"", key, "\" uses ghost model ", ghost.carID, ", which does not exist");
+  if (ghost.carID < 0 || ghost.carID >= static_cast<int32_t>(ghostVehicles.size()) ||
+      !ghostVehicles[ghost.carID]) {
+    log::Warning("the stored ghost under \"", key, "\" uses ghost model ", ghost.carID,
+                 ", which does not exist");
     return;
   }
   Vec3 pos = spawnPoint ? spawnPoint->Position() : Object().Position();

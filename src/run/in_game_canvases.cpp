@@ -102,7 +102,8 @@ void InGameCanvases::OnGameOver() {
   SetText(collectedMoneyText, N0(e, collectedMoney));
   SetText(stuntsMoneyText, N0(e, stuntsMoney));
   SetText(allMoneyText, "+" + N0(e, static_cast<long long>(collectedMoney) + stuntsMoney));
-  if (dataManager && dataManager->firstPlay && dataManager->data.player.Money() < 600) dataManager->data.player.Money(600);
+  if (dataManager && dataManager->firstPlay && dataManager->data.player.Money() < 600)
+    dataManager->data.player.Money(600);
   if (DailyRewardsManager::Instance) DailyRewardsManager::Instance->OnLevelEnd(distance);
   if (auto* strip = reminder ? reminder->GetComponent<DailyRewardsReminder>() : nullptr) strip->Refresh();
   auto& prefs = Prefs(*this);
@@ -110,9 +111,11 @@ void InGameCanvases::OnGameOver() {
   prefs.SetInt(keys::GAME_OVER_ID, n + 1);
   if (auto* a = AnalyticsOf(e)) {
     auto flow = SceneManagement::instance;
-    std::string world = SceneManagement::SceneName(flow ? flow->activeMap : SceneManagement::MapsSceneName::Forest);
-    a->DesignEvent(world + ":" + std::to_string(flow ? flow->vehicle : 0) + ":Distance" + std::to_string(n + 1),
-                   distance);
+    std::string world =
+        SceneManagement::SceneName(flow ? flow->activeMap : SceneManagement::MapsSceneName::Forest);
+    a->DesignEvent(
+        world + ":" + std::to_string(flow ? flow->vehicle : 0) + ":Distance" + std::to_string(n + 1),
+        distance);
   }
   // A process killed on this screen must not lose the run's coins, which are already in the wallet.
   if (dataManager) dataManager->SaveData();

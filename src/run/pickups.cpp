@@ -41,8 +41,8 @@ void Coin::Start() {
   float ground = 0.0f;  // no ground below: the world's zero level
   if (auto* physics = PhysicsSystem::Of(*this)) {
     RaycastHit hit;
-    if (physics->Raycast(p + Vec3(0, 1000.0f, 0), Vec3(0, -1, 0), std::numeric_limits<float>::infinity(), &hit,
-                         QueryTriggers::Ignore))
+    if (physics->Raycast(p + Vec3(0, 1000.0f, 0), Vec3(0, -1, 0), std::numeric_limits<float>::infinity(),
+                         &hit, QueryTriggers::Ignore))
       ground = hit.point.y;
   }
   Object().SetPosition(Vec3(p.x, ground + distanceToGround, p.z));

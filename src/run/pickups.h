@@ -23,7 +23,7 @@ class Coin : public Component {
   int32_t value = 10;
   float distanceToGround = 1.0f;
   Ref<MeshRenderer> mesh;
-  std::vector<int32_t> ladder;                        // the coin values, lowest first (content's)
+  std::vector<int32_t> ladder;                       // the coin values, lowest first (content's)
   std::vector<std::shared_ptr<Material>> materials;  // the look of each step of the ladder
 
   // Settles the coin at its height above the ground below it.

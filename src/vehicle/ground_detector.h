@@ -23,8 +23,8 @@ class GroundDetectingWheel : public RovanWheel {
 class GroundDetector : public Component {
  public:
   GroundDetector() { ReceiveHooks(kHookUpdate); }
-  float soundTransitionSpeed = 1.0f;      // volume change per second
-  std::vector<Ref<RovanBasicEffects>> effects;  // indexed by GroundType
+  float soundTransitionSpeed = 1.0f;              // volume change per second
+  std::vector<Ref<RovanBasicEffects>> effects;    // indexed by GroundType
   std::vector<Ref<GroundDetectingWheel>> wheels;  // only the first counts
   void Update() override;
 };

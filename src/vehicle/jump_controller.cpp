@@ -46,7 +46,8 @@ void JumpController::RotateDepth() {
 
 void JumpController::RotateHorizontal() {
   const float dt = GetEngine().GetTime().fixedDeltaTime;
-  rb->SetAngularVelocity(rb->AngularVelocity() + rb->Rotation() * Vec3(0, 0, -input->steering * dt * strength));
+  rb->SetAngularVelocity(rb->AngularVelocity() +
+                         rb->Rotation() * Vec3(0, 0, -input->steering * dt * strength));
 }
 
 }  // namespace ridgeline

@@ -102,7 +102,8 @@ void RovanCamera::getTargetTransforms(Vec3& position, Quat& rotation, bool ignor
   const float s = glm::length(v);
   ApplySpeedEffects(s);
   float t = 1.0f;
-  if (interpolationUpToSpeed > 0 && !ignoreSpeed) t = std::clamp(std::fabs(s) / interpolationUpToSpeed, 0.0f, 1.0f);
+  if (interpolationUpToSpeed > 0 && !ignoreSpeed)
+    t = std::clamp(std::fabs(s) / interpolationUpToSpeed, 0.0f, 1.0f);
   const Vec3 vn = s > 1e-5f ? v / s : Vec3(0.0f);
   const Vec3 fwd = rb->Object().Forward();
   const Vec3 dir = fwd + (vn - fwd) * std::min(s, 1.0f);
@@ -112,8 +113,8 @@ void RovanCamera::getTargetTransforms(Vec3& position, Quat& rotation, bool ignor
   const Quat q2 = EulerDegrees(thirdPersonAngle.x, thirdPersonAngle.y + yaw, thirdPersonAngle.z);
   const float blend = std::clamp(isGameOver ? gameOverRotationSpeed * dt : t, 0.0f, 1.0f);
   rotation = Nlerp(q1, q2, blend);
-  const Vec3 o = (rotation * Vec3(0, 0, 1)) * thirdPersonOffsetEnd.z + Vec3(0, 1, 0) * thirdPersonOffsetEnd.y +
-                 (rotation * Vec3(1, 0, 0)) * thirdPersonOffsetEnd.x;
+  const Vec3 o = (rotation * Vec3(0, 0, 1)) * thirdPersonOffsetEnd.z +
+                 Vec3(0, 1, 0) * thirdPersonOffsetEnd.y + (rotation * Vec3(1, 0, 0)) * thirdPersonOffsetEnd.x;
   const float L = glm::length(o);
   const Vec3 on = L > 1e-5f ? o / L : Vec3(0.0f);
   const Vec3 P = B + thirdPersonOffsetStart;
@@ -182,8 +183,9 @@ void CameraAngleFix::Update() {
   if (const RovanPlayer* p = b->getParentPlayer(); p && p->inAir()) return;
   const float pitch = b->getPitchAngle();
   const float target = pitch < -20.0f ? 10.0f : (pitch > 20.0f ? 60.0f : defaultAngle);
-  cam->thirdPersonAngle.x = SmoothDamp(cam->thirdPersonAngle.x, target, velocity, smoothTime,
-                                       std::numeric_limits<float>::infinity(), GetEngine().GetTime().deltaTime);
+  cam->thirdPersonAngle.x =
+      SmoothDamp(cam->thirdPersonAngle.x, target, velocity, smoothTime,
+                 std::numeric_limits<float>::infinity(), GetEngine().GetTime().deltaTime);
 }
 
 void CameraAngleFix::OnDisable() {

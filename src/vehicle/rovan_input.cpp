@@ -131,7 +131,9 @@ void SteeringRotator::Tilt(const Ref<SceneObject>& pedal, bool pressed) {
 }
 
 void RefreshControlPanel::ChangeMotorInput(int method) { Prefs(*this).SetInt(keys::MOTOR_METHOD, method); }
-void RefreshControlPanel::ChangeSteeringInput(int method) { Prefs(*this).SetInt(keys::TURNING_METHOD, method); }
+void RefreshControlPanel::ChangeSteeringInput(int method) {
+  Prefs(*this).SetInt(keys::TURNING_METHOD, method);
+}
 
 void RefreshControlPanel::OnEnable() {
   KeyValueStore& store = Prefs(*this);

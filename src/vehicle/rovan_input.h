@@ -16,7 +16,6 @@ class RovanPlayer;
 enum class TurningMethod : int { SteeringWheel = 0, Joystick = 1, Accelerometer = 2, Buttons = 3 };
 enum class MotorMethod : int { Buttons = 0, Joystick = 1, Automatic = 2 };
 
-
 class RovanInput : public Component {
  public:
   RovanInput() { ReceiveHooks(kHookUpdate); }

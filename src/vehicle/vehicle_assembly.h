@@ -132,8 +132,8 @@ struct VehicleContent {
   VehicleUpgrades upgrades;
   FuelTankTuning fuelTank;
   Vec3 cameraStart{0, 0.5f, 0}, cameraEnd{0, 1, -3};
-  std::vector<ModelPart> body;        // under the body object
-  std::vector<ModelPart> wheel;       // under every visible wheel, scaled by nothing: metres
+  std::vector<ModelPart> body;   // under the body object
+  std::vector<ModelPart> wheel;  // under every visible wheel, scaled by nothing: metres
   Rgba ghostColor{{0.6f, 0.8f, 1.0f, 0.45f}};
   std::optional<Vec3> rocketLaunchPoint;  // under the body
   template <typename V>

@@ -7,9 +7,10 @@ namespace {
 
 TEST(CommandLineTest, ParsesTheGameOptions) {
   std::string error;
-  auto o = ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--scene", "Moon", "--frames", "120", "--tv",
-                             "--width", "800", "--height", "600", "--script", "s.txt", "--screenshot", "a.png"},
-                            &error);
+  auto o =
+      ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--scene", "Moon", "--frames", "120", "--tv",
+                        "--width", "800", "--height", "600", "--script", "s.txt", "--screenshot", "a.png"},
+                       &error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->dataDir, "/tmp/x");
@@ -24,16 +25,31 @@ TEST(CommandLineTest, ParsesTheGameOptions) {
 
 TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--width", "10"},
-      {"--data-dir"}, {"--scene"}, {"extra"},
+      {"--bogus"},
+      {"--frames"},
+      {"--frames", "-1"},
+      {"--frames", "12x"},
+      {"--width", "10"},
+      {"--data-dir"},
+      {"--scene"},
+      {"extra"},
       // An empty folder would mean the player's real saves.
-      {"--data-dir", ""}, {"prefs", "clear", "--data-dir", ""}, {"sounds", "render", "x", "--data-dir", ""},
+      {"--data-dir", ""},
+      {"prefs", "clear", "--data-dir", ""},
+      {"sounds", "render", "x", "--data-dir", ""},
       {"drive", "--world", "Forest", "--data-dir", ""},
       // Numbers are range-checked, not truncated: 2^32 is not vehicle 0.
-      {"drive", "--world", "Forest", "--vehicle", "4294967296"}, {"drive", "--world", "Forest", "--vehicle", "-1"},
-      {"drive", "--world", "Forest", "--vehicle", "1e3"}, {"drive", "--world", "Forest", "--max-seconds", "99999999999"},
-      {"drive", "--world", ""}, {"--frames", "99999999999999"},
-      {"--seed"}, {"--seed", "-1"}, {"--seed", "4294967296"}, {"--seed", "7a"}, {"drive", "--world", "Forest", "--seed", "x"},
+      {"drive", "--world", "Forest", "--vehicle", "4294967296"},
+      {"drive", "--world", "Forest", "--vehicle", "-1"},
+      {"drive", "--world", "Forest", "--vehicle", "1e3"},
+      {"drive", "--world", "Forest", "--max-seconds", "99999999999"},
+      {"drive", "--world", ""},
+      {"--frames", "99999999999999"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "4294967296"},
+      {"--seed", "7a"},
+      {"drive", "--world", "Forest", "--seed", "x"},
   };
   for (const auto& args : bad) {
     std::string error;

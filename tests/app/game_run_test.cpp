@@ -36,7 +36,8 @@ class GameRunTest : public ::testing::Test {
 };
 
 TEST_F(GameRunTest, FirstAndSecondStartFromTheCommandLine) {
-  auto first = RunScript("frames 5\nexpect-scene Intro\naccept-terms\nexpect-scene Menu\nframes 2\nsave\nprint-data\n");
+  auto first = RunScript(
+      "frames 5\nexpect-scene Intro\naccept-terms\nexpect-scene Menu\nframes 2\nsave\nprint-data\n");
   ASSERT_EQ(first.code, 0) << first.err;
   EXPECT_NE(first.out.find("\"vehicles\":[{\"name\":\"Jeep\""), std::string::npos);
   EXPECT_EQ(Pref(keys::ACCEPTED_TOS), 1);
@@ -48,8 +49,9 @@ TEST_F(GameRunTest, FirstAndSecondStartFromTheCommandLine) {
 
 TEST_F(GameRunTest, AWorldRoundTripAndAFailedExpectation) {
   ASSERT_EQ(RunScript("accept-terms\nexpect-scene Menu\n").code, 0);
-  auto r = RunScript("expect-scene Menu\nload-world Moon 1 --unlocked\nexpect-scene Moon\nmenu\nexpect-scene Empty\n"
-                     "expect-scene Forest\nquit\n");
+  auto r = RunScript(
+      "expect-scene Menu\nload-world Moon 1 --unlocked\nexpect-scene Moon\nmenu\nexpect-scene Empty\n"
+      "expect-scene Forest\nquit\n");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("line 6: expect-scene Forest"), std::string::npos) << r.err;
   EXPECT_EQ(Pref(keys::START_LEVEL_ID), 1);
@@ -108,7 +110,8 @@ TEST_F(GameRunTest, LoadWorldRefusesLockedContentUnlessUnlocked) {
                {"load-world Forest 0", ""}};
   for (const Case& c : cases) {
     std::string world = std::string(c.line).substr(11, std::string(c.line).find(' ', 11) - 11);
-    auto r = RunScript(std::string("accept-terms\nexpect-scene Menu\n") + c.line + "\nexpect-scene " + world + "\n");
+    auto r = RunScript(std::string("accept-terms\nexpect-scene Menu\n") + c.line + "\nexpect-scene " + world +
+                       "\n");
     if (*c.refusal) {
       EXPECT_EQ(r.code, 1) << c.line;
       EXPECT_NE(r.err.find(c.refusal), std::string::npos) << c.line << ": " << r.err;
@@ -187,7 +190,9 @@ TEST_F(GameRunTest, InterfaceCommandsDriveTheControlsByName) {
 
 // The menu read and pressed the way a player sees it: by its labels.
 TEST_F(GameRunTest, PrintUiAndClickTextReachTheMenuByWhatItShows) {
-  auto r = RunScript("accept-terms\nexpect-scene Menu\nframes 3\nprint-ui\nclick-text PLAY\nframes 30\nclick-text PLAY\nexpect-scene Forest\n");
+  auto r = RunScript(
+      "accept-terms\nexpect-scene Menu\nframes 3\nprint-ui\nclick-text PLAY\nframes 30\nclick-text "
+      "PLAY\nexpect-scene Forest\n");
   ASSERT_EQ(r.code, 0) << r.err;
   std::istringstream lines(r.out);
   std::string line, play;
@@ -205,7 +210,8 @@ TEST_F(GameRunTest, PrintUiAndClickTextReachTheMenuByWhatItShows) {
 
   auto missing = RunScript("expect-scene Menu\nclick-text NoSuchLabel\n");
   EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.err.find("PLAY"), std::string::npos) << "the failure lists what can be pressed: " << missing.err;
+  EXPECT_NE(missing.err.find("PLAY"), std::string::npos)
+      << "the failure lists what can be pressed: " << missing.err;
 }
 
 }  // namespace
@@ -235,15 +241,15 @@ class DriveCommandTest : public ::testing::Test {
 };
 
 TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
-  const std::vector<std::string> args = {"--world", "Forest", "--vehicle", "0", "--autodrive", "--headless",
-                                         "--max-seconds", "12"};
+  const std::vector<std::string> args = {"--world",     "Forest",     "--vehicle",     "0",
+                                         "--autodrive", "--headless", "--max-seconds", "12"};
   auto first = Drive(args, "a");
   auto second = Drive(args, "b");
   ASSERT_EQ(first.code, 0) << first.err;
-  for (const char* field : {"\"world\":\"Forest\"", "\"vehicle\":0", "\"distance\":", "\"score_stored\":",
-                            "\"new_record\":", "\"coins_collected\":", "\"stunt_coins\":", "\"ghost_stored\":",
-                            "\"ghost_spawned\":false", "\"sim_seconds\":", "\"wall_seconds\":", "\"physics_steps\":",
-                            "\"seed\":20261223"})
+  for (const char* field :
+       {"\"world\":\"Forest\"", "\"vehicle\":0", "\"distance\":", "\"score_stored\":", "\"new_record\":",
+        "\"coins_collected\":", "\"stunt_coins\":", "\"ghost_stored\":", "\"ghost_spawned\":false",
+        "\"sim_seconds\":", "\"wall_seconds\":", "\"physics_steps\":", "\"seed\":20261223"})
     EXPECT_NE(first.out.find(field), std::string::npos) << field << " in " << first.out;
   auto distanceOf = [](const std::string& line) {
     auto at = line.find("\"distance\":");
@@ -254,8 +260,9 @@ TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
 }
 
 TEST_F(DriveCommandTest, AGivenSeedIsReported) {
-  auto r = Drive({"--world", "Moon", "--vehicle", "0", "--headless", "--max-seconds", "1", "--seed", "77", "--unlocked"},
-                 "s");
+  auto r = Drive(
+      {"--world", "Moon", "--vehicle", "0", "--headless", "--max-seconds", "1", "--seed", "77", "--unlocked"},
+      "s");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"seed\":77"), std::string::npos) << r.out;
 }
@@ -272,7 +279,9 @@ TEST_F(DriveCommandTest, LockedContentIsRefusedUnlessUnlocked) {
                {"Mountains", "3", "vehicle 3 (Rally Car) is locked and the world Mountains is locked"}};
   for (const Case& c : cases) {
     const std::string data = std::string("locked-") + c.world + c.vehicle;
-    auto r = Drive({"--world", c.world, "--vehicle", c.vehicle, "--autodrive", "--headless", "--max-seconds", "5"}, data);
+    auto r =
+        Drive({"--world", c.world, "--vehicle", c.vehicle, "--autodrive", "--headless", "--max-seconds", "5"},
+              data);
     EXPECT_EQ(r.code, 2) << c.world << " " << c.vehicle;
     EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--unlocked"), std::string::npos) << r.err;
@@ -280,9 +289,9 @@ TEST_F(DriveCommandTest, LockedContentIsRefusedUnlessUnlocked) {
     auto store = KeyValueStore::Open(StoreFile(dir.path() / data));
     EXPECT_EQ(store->GetString(keys::GhostKey(c.world), ""), "");
     EXPECT_EQ(store->GetInt(keys::START_LEVEL_ID, -1), -1) << "no world was started";
-    auto allowed =
-        Drive({"--world", c.world, "--vehicle", c.vehicle, "--autodrive", "--headless", "--max-seconds", "5", "--unlocked"},
-              data);
+    auto allowed = Drive({"--world", c.world, "--vehicle", c.vehicle, "--autodrive", "--headless",
+                          "--max-seconds", "5", "--unlocked"},
+                         data);
     EXPECT_EQ(allowed.code, 0) << allowed.err;
     EXPECT_NE(allowed.out.find("\"distance\":"), std::string::npos) << allowed.out;
   }
@@ -332,11 +341,14 @@ TEST_F(DriveCommandTest, BrokenContentFailsTheDriveNamingTheFileAndField) {
     const char* says;  // in the error output; "" for none
   };
   const Case cases[] = {
-      {"worlds/forest.json", "\"lengthM\": 15000,", "\"lengthM\": 3000,", 3, "forest.json: field road.lengthM: 3000"},
+      {"worlds/forest.json", "\"lengthM\": 15000,", "\"lengthM\": 3000,", 3,
+       "forest.json: field road.lengthM: 3000"},
       {"worlds/forest.json", "\"spawn\": {", "\"spawn\": ", 3, "forest.json: not valid JSON"},
       {"worlds/forest.json", "{", std::string(100000, '['), 3, "nested deeper than"},
-      {"vehicles/jeep.json", "\"wheels\": [", "\"wheels\": [], \"was\": [", 3, "jeep.json: field wheels: expected 1 to 16"},
-      {"vehicles/jeep.json", "\"wheelDefaults\": {", "\"wheelDefault\": {", 3, "jeep.json: field wheelDefaults: missing"},
+      {"vehicles/jeep.json", "\"wheels\": [", "\"wheels\": [], \"was\": [", 3,
+       "jeep.json: field wheels: expected 1 to 16"},
+      {"vehicles/jeep.json", "\"wheelDefaults\": {", "\"wheelDefault\": {", 3,
+       "jeep.json: field wheelDefaults: missing"},
       // Another world's broken file does not stop a drive in this one.
       {"worlds/moon.json", "\"name\": \"Moon\"", "\"name\": \"Venus\"", 0, ""},
   };

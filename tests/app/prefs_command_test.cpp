@@ -74,7 +74,8 @@ TEST_F(PrefsCommandTest, KnownKeysOnlyUnlessForced) {
 TEST(PrefsReadTest, ReadingAMissingStoreCreatesNothing) {
   test::TempDir dir;
   auto missing = dir.path() / "no" / "such" / "folder";
-  for (std::vector<std::string> args : {std::vector<std::string>{"prefs", "get", "data"}, {"prefs", "list"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"prefs", "get", "data"}, {"prefs", "list"}}) {
     std::ostringstream out, err;
     int code = RunPrefsCommand(args, missing, out, err);
     EXPECT_EQ(code, args[1] == "get" ? 1 : 0);

@@ -46,10 +46,12 @@ TEST_F(UiStyleErrors, NameTheFileAndTheFieldAndKeepTheOldStyle) {
     const char* to;
     const char* message;
   } cases[] = {
-      {"\"primary\": \"#3DCB5A\"", "\"primary\": \"green\"", "field colors.primary: \"green\" is not #RRGGBB"},
+      {"\"primary\": \"#3DCB5A\"", "\"primary\": \"green\"",
+       "field colors.primary: \"green\" is not #RRGGBB"},
       {"\"primary\": \"#3DCB5A\",", "", "field colors.primary: missing"},
       {"\"body\": 34", "\"body\": \"big\"", "field type.body: expected a number"},
-      {"\"buttonHeight\": 120", "\"buttonHeight\": -5", "field shape.buttonHeight: -5 is below the minimum 0 px"},
+      {"\"buttonHeight\": 120", "\"buttonHeight\": -5",
+       "field shape.buttonHeight: -5 is below the minimum 0 px"},
       {"\"spacing\": {", "\"spacings\": {", "field spacing: missing"},
       {"\"xl\": 64", "\"xl\": 64, \"xxl\": 96", "field spacing.xxl: unknown field"},
       {"\"type\": {", "\"type\": [", "not valid JSON"},

@@ -17,7 +17,9 @@
 
 namespace ridgeline::test {
 
-inline std::filesystem::path ContentDir() { return std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content"; }
+inline std::filesystem::path ContentDir() {
+  return std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content";
+}
 
 inline Data DefaultTree() {
   std::string error;

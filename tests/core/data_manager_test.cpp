@@ -87,7 +87,8 @@ TEST_F(DataManagerTest, OlderShorterSavesFillTheFirstPositionsOnly) {
   EXPECT_EQ(json::Write(dm->data.vehicles[4]), json::Write(defaults.vehicles[4]));
   EXPECT_EQ(dm->data.levels[0].score, 321);
   EXPECT_EQ(json::Write(dm->data.levels[2]), json::Write(defaults.levels[2]));
-  EXPECT_EQ(dm->data.gadgets, (std::vector<int32_t>{9, 8, defaults.gadgets[2], defaults.gadgets[3], defaults.gadgets[4]}));
+  EXPECT_EQ(dm->data.gadgets,
+            (std::vector<int32_t>{9, 8, defaults.gadgets[2], defaults.gadgets[3], defaults.gadgets[4]}));
 }
 
 TEST_F(DataManagerTest, MissingMembersTakeFreshRecordValues) {
@@ -107,9 +108,10 @@ TEST_F(DataManagerTest, MissingMembersTakeFreshRecordValues) {
     Data loaded;
     ASSERT_TRUE(json::Read(c.text, loaded).ok);
     DataManager::Merge(live, loaded);
-    EXPECT_EQ(json::Write(live.vehicles[0].customization), json::Write(test::DefaultTree().vehicles[0].customization));
-    EXPECT_EQ(live.vehicles[0].upgrades.size(), 4u);  // an older record is padded to today's tracks
-    EXPECT_TRUE(live.player.ads);                      // no "ads" member reads as adverts shown
+    EXPECT_EQ(json::Write(live.vehicles[0].customization),
+              json::Write(test::DefaultTree().vehicles[0].customization));
+    EXPECT_EQ(live.vehicles[0].upgrades.size(), 4u);       // an older record is padded to today's tracks
+    EXPECT_TRUE(live.player.ads);                          // no "ads" member reads as adverts shown
     EXPECT_EQ(live.gadgets, test::DefaultTree().gadgets);  // no gadgets member keeps every count
   }
 }
@@ -247,7 +249,8 @@ TEST_F(DataManagerTest, HugeStoredListsAreCutToTodaysLength) {
   big.vehicles[0].upgrades.resize(50, defaults.vehicles[0].upgrades[0]);
   store->SetString(keys::DATA, json::Write(big));
   auto* dm = Create();
-  EXPECT_EQ(dm->data.vehicles[0].customization[0].item.size(), defaults.vehicles[0].customization[0].item.size());
+  EXPECT_EQ(dm->data.vehicles[0].customization[0].item.size(),
+            defaults.vehicles[0].customization[0].item.size());
   EXPECT_EQ(dm->data.vehicles[0].upgrades.size(), defaults.vehicles[0].upgrades.size());
 }
 

@@ -51,7 +51,10 @@ TEST(GhostTest, ARecordedRunReplaysStepForStepWithItsOwnModel) {
   auto* spawnerObject = world.engine.CreateObject("GhostSpawner");
   auto* spawner = spawnerObject->AddComponent<GhostSpawner>();
   for (int model = 0; model < 3; ++model)
-    spawner->ghostVehicles.push_back([&built, model](SceneObject& root) { built.push_back("model " + std::to_string(model)); (void)root; });
+    spawner->ghostVehicles.push_back([&built, model](SceneObject& root) {
+      built.push_back("model " + std::to_string(model));
+      (void)root;
+    });
   world.engine.ReleaseWake();
   ASSERT_TRUE(spawner->Spawned());
   EXPECT_EQ(built, std::vector<std::string>{"model 2"});
@@ -70,7 +73,8 @@ TEST(GhostTest, NoOrBrokenGhostSpawnsNothing) {
   };
   const std::string deep(200000, '[');
   const std::string deepObject = R"({"position":)" + std::string(100, '[');
-  const std::string huge = R"({"carID":0,"position":[],"rotation":[],"pad":")" + std::string(kMaxGhostBytes, ' ') + "\"}";
+  const std::string huge =
+      R"({"carID":0,"position":[],"rotation":[],"pad":")" + std::string(kMaxGhostBytes, ' ') + "\"}";
   const Case cases[] = {{nullptr},
                         {"not json"},
                         {R"({"carID":7,"position":[],"rotation":[]})"},

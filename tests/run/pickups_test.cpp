@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/stored_keys.h"
-#include "platform/services/clock.h"
 #include "platform/physics/physics.h"
+#include "platform/services/clock.h"
 #include "rewards/daily_rewards_manager.h"
 #include "run/fuel_tank.h"
 #include "run/in_game_canvases.h"
@@ -38,8 +38,7 @@ class PickupTest : public ::testing::Test {
   void Catch(SceneObject* item) { collector->OnTriggerEnter(*item->GetComponent<SphereCollider>()); }
   void Multiplier(float x) {
     world.dataManager->data.multiplierData.reward.x = x;
-    world.dataManager->data.multiplierData.endDate =
-        DateTimeText(LocalDateTime::Now().AddMinutes(30));
+    world.dataManager->data.multiplierData.endDate = DateTimeText(LocalDateTime::Now().AddMinutes(30));
   }
 
   test::RunWorld world;
@@ -56,7 +55,8 @@ TEST_F(PickupTest, CoinsPayAtOnceWithTheMultiplierRoundingHalvesToEven) {
     float multiplier;  // 0: none running
     int value, pays;
   };
-  const Case cases[] = {{0, 10, 10}, {1.5f, 10, 15}, {1.5f, 50, 75}, {1.25f, 10, 12}, {1.25f, 50, 62}, {2.5f, 10, 25}};
+  const Case cases[] = {{0, 10, 10},     {1.5f, 10, 15},  {1.5f, 50, 75},
+                        {1.25f, 10, 12}, {1.25f, 50, 62}, {2.5f, 10, 25}};
   for (const auto& c : cases) {
     if (c.multiplier > 0) {
       Multiplier(c.multiplier);
@@ -80,8 +80,7 @@ TEST_F(PickupTest, AFullWalletAndRunCountStopAtTheLargestCount) {
   };
   const int32_t top = INT32_MAX;
   const Case cases[] = {
-      {0, top - 5, 0, 10, top, 10},
-      {0, top, top - 1, 50, top, top},
+      {0, top - 5, 0, 10, top, 10},     {0, top, top - 1, 50, top, top},
       {0, top - 10, 7, 10, top, 17},  // exactly reaching the top
       {1e30f, 0, 0, 10, top, top},    // a multiplier past any count pays the largest one
       {1e30f, top, top, 100, top, top},

@@ -27,7 +27,8 @@ struct RunWorld {
     engine.HoldWake();
     auto* keep = engine.CreateObject("Managers");
     dataManager = keep->AddComponent<DataManager>();
-    for (const char* name : SceneManagement::kWorldNames) dataManager->data.levels.push_back({name, true, 0, 0});
+    for (const char* name : SceneManagement::kWorldNames)
+      dataManager->data.levels.push_back({name, true, 0, 0});
     flow = keep->AddComponent<SceneManagement>();
     flow->SetActiveMap(SceneManagement::WorldIndex(world));
     engine.ReleaseWake();

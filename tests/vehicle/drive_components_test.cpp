@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "content/vehicles/vehicle_initiator.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "core/data_manager.h"
 #include "core/partners.h"
-#include "core/stored_keys.h"
 #include "core/scene_management.h"
+#include "core/stored_keys.h"
+#include "game_vehicles.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
@@ -21,6 +24,7 @@
 #include "platform/store/key_value_store.h"
 #include "run/fuel_tank.h"
 #include "run/ghost.h"
+#include "support/proving_grounds.h"
 #include "vehicle/ground_detector.h"
 #include "vehicle/jump_controller.h"
 #include "vehicle/rovan_body.h"
@@ -28,10 +32,6 @@
 #include "vehicle/rovan_effects.h"
 #include "vehicle/rovan_input.h"
 #include "vehicle/rovan_player.h"
-#include "content/vehicles/vehicle_initiator.h"
-#include "content/vehicles/vehicle_templates.h"
-#include "game_vehicles.h"
-#include "support/proving_grounds.h"
 
 namespace ridgeline {
 namespace {
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
     Tracks, Upgrades,
     ::testing::Values(UpgradeCase{0, {0, 0, 0, 0}, 0, {false, false, true, true}},
                       UpgradeCase{0, {4, 2, 3, 1}, 1, {false, false, true, true}},
-                      UpgradeCase{1, {1, 3, 4, 2}, 2, {false, true}},                  // bike: rear is wheel 1
+                      UpgradeCase{1, {1, 3, 4, 2}, 2, {false, true}},  // bike: rear is wheel 1
                       UpgradeCase{5, {2, 4, 1, 4}, 3, {false, false, true, true, true, true}},  // Moon
                       UpgradeCase{4, {3, 1, 2, 0}, 3, {false, false, true, true, true, true}}));
 
@@ -272,7 +272,8 @@ class Controls : public World {
  protected:
   void SetUp() override {
     BuildFlatGround(engine, 500.0f);
-    for (const char* n : {"steerJoy", "steerWheel", "steerButtons", "motorButtons", "brake", "motorJoy", "panel"})
+    for (const char* n :
+         {"steerJoy", "steerWheel", "steerButtons", "motorButtons", "brake", "motorJoy", "panel"})
       objects.push_back(engine.CreateObject(n));
   }
   // The level starts with every control shown, as a scene would before the input decides.
@@ -461,8 +462,8 @@ TEST_F(Controls, RotatorTurnsTheWheelAndTiltsThePedals) {
   driver->turningMethod = TurningMethod::Buttons;
   driver->SetSteering(0.5f);
   Frame();
-  EXPECT_NEAR(std::fabs(glm::dot(rot->steeringWheel->Rotation(), AngleAxisDegrees(-89.5f, Vec3(0, 0, 1)))), 1.0f,
-              1e-5f);
+  EXPECT_NEAR(std::fabs(glm::dot(rot->steeringWheel->Rotation(), AngleAxisDegrees(-89.5f, Vec3(0, 0, 1)))),
+              1.0f, 1e-5f);
   rot->GasPedal(true);
   EXPECT_NEAR(glm::degrees(glm::angle(rot->gasPedal->Rotation())), 40.0f, 0.01f);
   rot->GasPedal(false);
@@ -558,7 +559,8 @@ TEST_F(AirControl, TopTyreLevelLiftsTheNoseButNeverFlipsAVehicle) {
                 car->getForwardVelocity());
     EXPECT_GT(worstUp, 0.5f);
     // Tank-steered wheels run at half their top speed when driving straight.
-    const float top = Vehicles().upgrades[static_cast<size_t>(v)].engine[4].motorMaxSpeed * (v == 4 ? 0.5f : 1.0f);
+    const float top =
+        Vehicles().upgrades[static_cast<size_t>(v)].engine[4].motorMaxSpeed * (v == 4 ? 0.5f : 1.0f);
     EXPECT_GT(car->getForwardVelocity(), 0.9f * top);
     // Tidy the level away for the next vehicle.
     for (auto* o : {&init->Object(), &camera->Object(), &jump->Object(), &driver->Object(), &car->Object()})
@@ -688,7 +690,8 @@ TEST_F(ChaseCamera, FollowsBehindTheVehicleWithItsOwnOffsets) {
 }
 
 TEST_F(ChaseCamera, ObstaclesPullTheCameraInExceptIgnoredOnesAndTriggers) {
-  BuildLevel(0, 0, Vec3(0, 1.2f, 0), Vehicles().upgrades, [&] { camera->thirdPersonOffsetEnd = Vec3(0, 0, -6); });
+  BuildLevel(0, 0, Vec3(0, 1.2f, 0), Vehicles().upgrades,
+             [&] { camera->thirdPersonOffsetEnd = Vec3(0, 0, -6); });
   Run(1.0f);
   camera->thirdPersonOffsetStart = Vec3(0, 0.5f, 0);
   camera->thirdPersonOffsetEnd = Vec3(0, 0, -6);

@@ -1,26 +1,27 @@
 // The level's on-screen driving controls, driven through the interface as a finger would.
 
+#include "content/vehicles/drive_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "content/style/ui_style.h"
-#include "core/stored_keys.h"
-#include "content/vehicles/drive_controls.h"
 #include "content/vehicles/drive_rig.h"
-#include "platform/physics/physics.h"
-#include "platform/render/render.h"
-#include "vehicle/rovan_camera.h"
-#include "vehicle/rovan_effects.h"
-#include "vehicle/rovan_player.h"
-#include "vehicle/vehicle_assembly.h"
+#include "core/stored_keys.h"
 #include "platform/audio/audio.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/ui_automation.h"
 #include "platform/ui/ui_system.h"
 #include "support/proving_grounds.h"
+#include "vehicle/rovan_camera.h"
+#include "vehicle/rovan_effects.h"
+#include "vehicle/rovan_player.h"
+#include "vehicle/vehicle_assembly.h"
 
 namespace ridgeline {
 namespace {
@@ -67,7 +68,8 @@ class OnScreenControls : public ::testing::Test {
 TEST_F(OnScreenControls, AFirstLevelOnAPhoneShowsTheStickAndThePedals) {
   Build();
   EXPECT_EQ(store->GetInt(keys::MOTOR_METHOD, -1), 0);
-  for (const char* shown : {"SteeringJoystick", "Gas", "Brake"}) EXPECT_TRUE(bot.ExpectVisible(shown)) << shown;
+  for (const char* shown : {"SteeringJoystick", "Gas", "Brake"})
+    EXPECT_TRUE(bot.ExpectVisible(shown)) << shown;
   for (const char* hidden : {"SteeringWheel", "SteerLeft", "MotorJoystick", "AutoBrake", "ControlPanel"})
     EXPECT_TRUE(bot.ExpectHidden(hidden)) << hidden;
 }
@@ -97,8 +99,8 @@ TEST_F(OnScreenControls, TheSteeringWheelTurnsWithItsStick) {
   Frames(2);
   EXPECT_NEAR(controls.input->steering, 1.0f, 0.05f);
   const Quat r = controls.rotator->steeringWheel->Rotation();
-  EXPECT_NEAR(std::fabs(glm::dot(r, AngleAxisDegrees(-179.0f * controls.input->steering, Vec3(0, 0, 1)))), 1.0f,
-              1e-4f);
+  EXPECT_NEAR(std::fabs(glm::dot(r, AngleAxisDegrees(-179.0f * controls.input->steering, Vec3(0, 0, 1)))),
+              1.0f, 1e-4f);
 }
 
 TEST_F(OnScreenControls, ButtonsAndPedalsHoldTheirValueUntilReleased) {

@@ -5,20 +5,22 @@
 #include <cstdio>
 #include <string>
 
+#include "content/vehicles/vehicle_templates.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/engine.h"
+#include "support/proving_grounds.h"
 #include "vehicle/jump_controller.h"
 #include "vehicle/rovan_input.h"
 #include "vehicle/rovan_player.h"
 #include "vehicle/rovan_wheel.h"
-#include "content/vehicles/vehicle_templates.h"
-#include "support/proving_grounds.h"
 
 using namespace ridgeline;
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <vehicle.json> <flat|slope[degrees]|hills[metres]|turn|slalom|brake> [seconds]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <vehicle.json> <flat|slope[degrees]|hills[metres]|turn|slalom|brake> [seconds]\n",
+                 argv[0]);
     return 2;
   }
   std::string error;
@@ -68,8 +70,9 @@ int main(int argc, char** argv) {
     if (scenario == "slalom") car->steeringDelta = 0.4f * std::sin(t * 1.5f);
     if (scenario.rfind("hills", 0) == 0) {  // weave down the middle of the track
       Vec3 f = Forward(car->getRotation());
-      car->steeringDelta = std::clamp(0.25f * std::sin(t * 1.5f) - 0.03f * car->getPosition().x -
-                                          0.5f * std::atan2(f.x, f.z), -0.6f, 0.6f);
+      car->steeringDelta =
+          std::clamp(0.25f * std::sin(t * 1.5f) - 0.03f * car->getPosition().x - 0.5f * std::atan2(f.x, f.z),
+                     -0.6f, 0.6f);
     }
     engine.Frame(0.02f);
     for (auto& w : car->wheels) tyresOff += !w->isTouchingGround();

@@ -7,24 +7,24 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/vehicles/vehicle_index.h"
+#include "content/vehicles/vehicle_initiator.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "core/data_manager.h"
 #include "core/scene_management.h"
+#include "game_vehicles.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/scene/engine.h"
-#include "run/fuel_tank.h"
 #include "run/distance.h"
+#include "run/fuel_tank.h"
 #include "run/ghost.h"
+#include "support/proving_grounds.h"
 #include "vehicle/ground_detector.h"
 #include "vehicle/jump_controller.h"
 #include "vehicle/rovan_body.h"
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_player.h"
-#include "content/vehicles/vehicle_index.h"
-#include "content/vehicles/vehicle_initiator.h"
-#include "content/vehicles/vehicle_templates.h"
-#include "game_vehicles.h"
-#include "support/proving_grounds.h"
 
 namespace ridgeline {
 namespace {
@@ -35,8 +35,8 @@ class VehicleSpawn : public ::testing::Test {
  protected:
   VehicleSpawn() : physics(engine) { engine.AddSystem(&physics); }
   RovanPlayer* Spawn(int index, Vec3 at = Vec3(0, 1.2f, 0)) {
-    SceneObject* o = engine.Instantiate(Vehicles().vehicles[static_cast<size_t>(index)], "Vehicle", at,
-                                        IdentityQuat());
+    SceneObject* o =
+        engine.Instantiate(Vehicles().vehicles[static_cast<size_t>(index)], "Vehicle", at, IdentityQuat());
     car = o->GetComponent<RovanPlayer>();
     engine.Frame(0.0f);
     return car;
@@ -62,10 +62,9 @@ std::string VehicleFile(std::vector<std::pair<std::string, std::string>> with = 
   std::vector<std::pair<std::string, std::string>> members = {
       {"name", R"("Car")"},
       {"id", "2"},
-      {"body",
-       R"({"mass":10,"centerOfMass":[0,0,0],"size":[1,1,1],)"
-       R"("rollCounter":{"mode":1,"targetAngle":0,"force":1,"smoothing":5},)"
-       R"("pitchCounter":{"mode":2,"targetAngle":0,"force":1,"smoothing":5}})"},
+      {"body", R"({"mass":10,"centerOfMass":[0,0,0],"size":[1,1,1],)"
+               R"("rollCounter":{"mode":1,"targetAngle":0,"force":1,"smoothing":5},)"
+               R"("pitchCounter":{"mode":2,"targetAngle":0,"force":1,"smoothing":5}})"},
       {"wheelDefaults",
        R"({"steering":true,"invertSteering":false,"motor":true,"handbrake":true,"tankControl":0,"radius":0.4,)"
        R"("mass":1,"friction":1,"suspensionSpring":1000,"suspensionDamper":60,"steeringMaxAngle":30,)"
@@ -84,7 +83,8 @@ std::string VehicleFile(std::vector<std::pair<std::string, std::string>> with = 
       {"model", R"({"body":[{"shape":"box","size":[1,1,1]}],"wheel":[{"shape":"cylinder","size":[1,1,0]}]})"},
       {"ghost", R"({"color":[0.6,0.8,1,0.45]})"}};
   for (const auto& [name, text] : with) {
-    auto it = std::find_if(members.begin(), members.end(), [&name = name](const auto& m) { return m.first == name; });
+    auto it = std::find_if(members.begin(), members.end(),
+                           [&name = name](const auto& m) { return m.first == name; });
     if (it == members.end())
       members.emplace_back(name, text);
     else
@@ -131,15 +131,19 @@ TEST(VehicleContentFile, ErrorsNameTheFileAndField) {
         Case{VehicleFile({{"id", "-1"}}), "car.json: field id: -1 is below the minimum 0"},
         Case{VehicleFile({{"model", R"({"body":[{"shape":"blob","size":[1,1,1]}],"wheel":[]})"}}),
              "car.json: field model.body[0].shape: \"blob\" is not one of box, roundedBox"},
-        Case{VehicleFile({{"model", R"({"body":[{"shape":"box","size":[1,1,1]}],"wheel":[{"shape":"box"}]})"}}),
+        Case{VehicleFile(
+                 {{"model", R"({"body":[{"shape":"box","size":[1,1,1]}],"wheel":[{"shape":"box"}]})"}}),
              "car.json: field model.wheel[0].size: missing"},
         Case{VehicleFile({{"ghost", R"({"color":[2,0,0]})"}}),
              "car.json: field ghost.color[0]: 2 is above the maximum 1"},
-        Case{VehicleFile({{"ghost", R"({"color":[1,0]})"}}), "car.json: field ghost.color: expected 3 to 4 entries"},
+        Case{VehicleFile({{"ghost", R"({"color":[1,0]})"}}),
+             "car.json: field ghost.color: expected 3 to 4 entries"},
         Case{VehicleFile({{"fuelTank", R"({"drivingBurn":-1})"}}),
              "car.json: field fuelTank.drivingBurn: -1 is below the minimum 0"},
-        Case{VehicleFile({{"fuelTank", R"({"drivingBurn":1})"}}), "car.json: field fuelTank.passiveBurn: missing"},
-        Case{VehicleFile({{"wheels", R"([{"name":"W","position":[0,0,0],"steeringOverSpeed":[[0,1],[0,2]]}])"}}),
+        Case{VehicleFile({{"fuelTank", R"({"drivingBurn":1})"}}),
+             "car.json: field fuelTank.passiveBurn: missing"},
+        Case{VehicleFile(
+                 {{"wheels", R"([{"name":"W","position":[0,0,0],"steeringOverSpeed":[[0,1],[0,2]]}])"}}),
              "car.json: field wheels[0].steeringOverSpeed: must be a list of [time, value] pairs"},
         Case{VehicleFile({{"wheels", "[]"}}), "car.json: field wheels: expected 1 to 16 entries, found 0"},
         Case{VehicleFile({{"wheelDefaults", ""}}), "car.json: field wheelDefaults: missing"},
@@ -186,7 +190,7 @@ TEST(VehicleContentFile, TheGameHasSixDistinctVehicles) {
 
 TEST(VehicleIndexFile, ListsTheVehiclesByNumberAndRefusesWhatWouldMisnumberThem) {
   EXPECT_EQ(Vehicles().files, (std::vector<std::string>{"jeep.json", "dirt_bike.json", "monster_truck.json",
-                                                         "rally_car.json", "tank.json", "moon_buggy.json"}));
+                                                        "rally_car.json", "tank.json", "moon_buggy.json"}));
   const std::string good = R"({ "vehicles": [ { "number": 0, "file": "jeep.json" },
                                               { "number": 1, "file": "tank.json" } ] })";
   std::string error;
@@ -199,10 +203,12 @@ TEST(VehicleIndexFile, ListsTheVehiclesByNumberAndRefusesWhatWouldMisnumberThem)
   } cases[] = {
       {"out of order", R"("number": 1)", R"("number": 2)",
        "field vehicles[1].number: expected 1: the vehicles are listed by number"},
-      {"one file twice", R"("tank.json")", R"("jeep.json")", "field vehicles[1].file: \"jeep.json\" is listed twice"},
+      {"one file twice", R"("tank.json")", R"("jeep.json")",
+       "field vehicles[1].file: \"jeep.json\" is listed twice"},
       {"a file outside the folder", R"("tank.json")", R"("../tank.json")",
        "field vehicles[1].file: expected a .json file name in the vehicles folder"},
-      {"a misspelt field", R"("file": "tank.json")", R"("flie": "tank.json")", "field vehicles[1].file: missing"},
+      {"a misspelt field", R"("file": "tank.json")", R"("flie": "tank.json")",
+       "field vehicles[1].file: missing"},
       {"an empty list", R"({ "number": 0, "file": "jeep.json" },
                                               { "number": 1, "file": "tank.json" })",
        "", "field vehicles: "},
@@ -311,8 +317,9 @@ TEST_P(EachVehicle, SteersAtSpeed) {
 
 const char* const kCaseNames[] = {"jeep", "dirt_bike", "monster_truck", "rally_car", "tank", "moon_buggy"};
 INSTANTIATE_TEST_SUITE_P(Vehicles, EachVehicle,
-                         ::testing::Values(DriveCase{0, 15.5f, 17}, DriveCase{1, 17.5f, 19}, DriveCase{2, 13.5f, 15},
-                                           DriveCase{3, 21.5f, 24}, DriveCase{4, 11.5f, 12}, DriveCase{5, 16.5f, 18}),
+                         ::testing::Values(DriveCase{0, 15.5f, 17}, DriveCase{1, 17.5f, 19},
+                                           DriveCase{2, 13.5f, 15}, DriveCase{3, 21.5f, 24},
+                                           DriveCase{4, 11.5f, 12}, DriveCase{5, 16.5f, 18}),
                          [](const auto& info) { return std::string(kCaseNames[info.param.index]); });
 
 TEST_F(VehicleSpawn, TankTurnsOnTheSpot) {
@@ -325,7 +332,8 @@ TEST_F(VehicleSpawn, TankTurnsOnTheSpot) {
   Run(3.0f);
   Vec3 f = Forward(car->getRotation());
   const float yaw = std::atan2(f.x, f.z) * kRad2Deg;
-  std::printf("[ tank ] on the spot: %.1f degrees in 3 s, moved %.2f m\n", yaw, glm::length(car->getPosition() - start));
+  std::printf("[ tank ] on the spot: %.1f degrees in 3 s, moved %.2f m\n", yaw,
+              glm::length(car->getPosition() - start));
   EXPECT_GT(std::fabs(yaw), 30.0f);
   EXPECT_LT(glm::length(car->getPosition() - start), 2.0f);
 }
@@ -342,7 +350,8 @@ TEST_F(VehicleSpawn, DirtBikeStaysUprightForTwentySeconds) {
     // A driver weaving down the middle of the 40 m wide track.
     const Vec3 f = Forward(car->getRotation());
     const float weave = 0.25f * std::sin(i * 0.02f * 1.5f);
-    car->steeringDelta = std::clamp(weave - 0.03f * car->getPosition().x - 0.5f * std::atan2(f.x, f.z), -0.6f, 0.6f);
+    car->steeringDelta =
+        std::clamp(weave - 0.03f * car->getPosition().x - 0.5f * std::atan2(f.x, f.z), -0.6f, 0.6f);
     Run(0.02f);
     worstUp = std::min(worstUp, Uprightness());
   }

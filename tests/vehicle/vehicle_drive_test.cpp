@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/base/log.h"
-#include "vehicle_fixture.h"
 #include "support/proving_grounds.h"
+#include "vehicle_fixture.h"
 
 namespace ridgeline {
 namespace {

@@ -7,14 +7,14 @@
 
 #include "content/style/ui_style.h"
 #include "content/vehicles/drive_rig.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "core/scene_management.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
-#include "vehicle/rovan_player.h"
 #include "platform/render/window.h"
 #include "platform/scene/engine.h"
-#include "content/vehicles/vehicle_templates.h"
 #include "support/proving_grounds.h"
+#include "vehicle/rovan_player.h"
 
 using namespace ridgeline;
 
@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 40; ++i) {  // posts along the road to show speed and heading
       SceneObject* post = engine.CreateObject("Post");
       post->SetPosition(Vec3(i % 2 ? 6.0f : -6.0f, 1.0f, 10.0f * i));
-      post->AddComponent<MeshRenderer>(std::make_shared<Mesh>(meshes::Box(Vec3(0.4f, 2, 0.4f), Color(0.9f, 0.5f, 0.2f))),
-                                       std::make_shared<Material>("lit"));
+      post->AddComponent<MeshRenderer>(
+          std::make_shared<Mesh>(meshes::Box(Vec3(0.4f, 2, 0.4f), Color(0.9f, 0.5f, 0.2f))),
+          std::make_shared<Material>("lit"));
     }
     cam->SetActive(false);
     SceneObject* holder = engine.CreateObject("Flow");
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < 6; ++i) {
     const float x = (static_cast<float>(i % 3) - 1.0f) * 4.2f, z = i < 3 ? 4.0f : -1.5f;
     const auto& tmpl = ghost ? vehicles->ghosts[i] : vehicles->previews[i];
-    SceneObject* car = engine.Instantiate(tmpl, vehicles->files[i], Vec3(x, 1.1f, z), AngleAxisDegrees(-35, Vec3(0, 1, 0)));
+    SceneObject* car =
+        engine.Instantiate(tmpl, vehicles->files[i], Vec3(x, 1.1f, z), AngleAxisDegrees(-35, Vec3(0, 1, 0)));
     (void)car;
   }
   for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60);

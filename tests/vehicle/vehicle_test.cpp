@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/base/log.h"
-#include "vehicle_fixture.h"
 #include "support/proving_grounds.h"
+#include "vehicle_fixture.h"
 
 namespace ridgeline {
 namespace {
@@ -69,8 +69,10 @@ TEST(RovanWheelRules, ABrokenFloorKindsFileNamesTheField) {
       {"one material twice",
        R"({ "floors": [ { "material": "Ice", "kind": 0 }, { "material": "Ice", "kind": 1 } ] })",
        "field floors[1].material: \"Ice\" is listed twice"},
-      {"an empty name", R"({ "floors": [ { "material": "", "kind": 0 } ] })", "field floors[0].material: must not be empty"},
-      {"a misspelt field", R"({ "floors": [ { "material": "Ice", "knid": 0 } ] })", "field floors[0].kind: missing"},
+      {"an empty name", R"({ "floors": [ { "material": "", "kind": 0 } ] })",
+       "field floors[0].material: must not be empty"},
+      {"a misspelt field", R"({ "floors": [ { "material": "Ice", "knid": 0 } ] })",
+       "field floors[0].kind: missing"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -111,13 +113,16 @@ TEST(VehicleTuningFile, ErrorsNameTheFileAndField) {
            Case{"\"name\": \"TestVehicle\",", "{", "car.json: not valid JSON"},
            Case{"\"body\": {", "\"bodi\": {", "car.json: field body: missing"},
            Case{"\"size\": [1.6, 0.5, 3.4],", "", "car.json: field body.size: missing"},
-           Case{"\"size\": [1.6, 0.5, 3.4]", "\"size\": [1.6, 0, 3.4]", "car.json: field body.size: must be positive"},
+           Case{"\"size\": [1.6, 0.5, 3.4]", "\"size\": [1.6, 0, 3.4]",
+                "car.json: field body.size: must be positive"},
            Case{"\"mass\": 20,", "\"mass\": \"heavy\",", "car.json: field body.mass: expected a number"},
-           Case{"\"radius\": 0.4,", "\"radius\": -1,", "car.json: field wheelDefaults.radius: -1 is below the minimum 0.01 m"},
+           Case{"\"radius\": 0.4,", "\"radius\": -1,",
+                "car.json: field wheelDefaults.radius: -1 is below the minimum 0.01 m"},
            Case{"\"steering\": false, \"handbrake\": true }", "\"steering\": false, \"radius\": 11 }",
                 "car.json: field wheels[2].radius: 11 is above the maximum 10 m"},
            Case{"{ \"name\": \"WheelFL\", ", "{ ", "car.json: field wheels[0].name: missing"},
-           Case{"\"mode\": 1,", "\"mode\": 7,", "car.json: field body.rollCounter.mode: 7 is above the maximum 5"},
+           Case{"\"mode\": 1,", "\"mode\": 7,",
+                "car.json: field body.rollCounter.mode: 7 is above the maximum 5"},
            Case{"\"motorMaxSpeed\": 20,", "\"motorMaxSpeed\": 20, \"motorMaxSpede\": 20,",
                 "car.json: field wheelDefaults.motorMaxSpede: unknown field"},
            // The defaults hold every shared value: one left out is not silently the code's own.

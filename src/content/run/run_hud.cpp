@@ -55,12 +55,13 @@ void BuildRunHud(kit::UiKit& k, SceneObject* hud, InGameCanvases& canvases, floa
   const UiStyle& st = k.Style();
 
   // Burn and speed, under the fuel bar.
-  SceneObject* burnHub = Dial(k, hud, "BurnGauge", {{0, 0}, {30, 190}, {150, 150}}, st.colors.danger, GameText(e, "hudBurn"));
+  SceneObject* burnHub =
+      Dial(k, hud, "BurnGauge", {{0, 0}, {30, 190}, {150, 150}}, st.colors.danger, GameText(e, "hudBurn"));
   auto* burn = hud->AddComponent<FuelConsumptionIndicator>();
   burn->pointer = burnHub;
   burn->speed = consumptionNeedleSpeed;
-  SceneObject* speedHub =
-      Dial(k, hud, "SpeedGauge", {{0, 0}, {200, 190}, {150, 150}}, st.colors.secondary, GameText(e, "hudSpeed"));
+  SceneObject* speedHub = Dial(k, hud, "SpeedGauge", {{0, 0}, {200, 190}, {150, 150}}, st.colors.secondary,
+                               GameText(e, "hudSpeed"));
   hud->AddComponent<SpeedIndicator>()->pointer = speedHub;
 
   // The stunt label: pops in big, settles, holds, fades.
@@ -126,8 +127,10 @@ void BuildRunHud(kit::UiKit& k, SceneObject* hud, InGameCanvases& canvases, floa
   stages->animator = bannerAnim;
 
   // Fire: one button over each thumb's controls, shown only for an armed vehicle.
-  auto* fireRight = k.Button(hud, "FireButton", GameText(e, "hudFire"), Tone::Danger, {{1, 1}, {-330, -400}, {200, 120}});
-  auto* fireLeft = k.Button(hud, "FireButtonLeft", GameText(e, "hudFire"), Tone::Danger, {{0, 1}, {230, -400}, {200, 120}});
+  auto* fireRight =
+      k.Button(hud, "FireButton", GameText(e, "hudFire"), Tone::Danger, {{1, 1}, {-330, -400}, {200, 120}});
+  auto* fireLeft = k.Button(hud, "FireButtonLeft", GameText(e, "hudFire"), Tone::Danger,
+                            {{0, 1}, {230, -400}, {200, 120}});
   for (auto* b : {fireRight, fireLeft}) b->navigation.mode = ui::NavigationMode::None;  // the arrows drive
   auto* rockets = hud->AddComponent<RocketButton>();
   rockets->button1 = &fireRight->Object();

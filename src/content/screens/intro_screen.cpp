@@ -71,7 +71,8 @@ void IntroClip::LateUpdate() {
   if (!player) return;
   float t = player->Progress() * player->length;
   Pose(t);
-  if (loadingText && player->IsPlaying() && t >= std::min(loadingFrom, player->length)) loadingText->SetActive(true);
+  if (loadingText && player->IsPlaying() && t >= std::min(loadingFrom, player->length))
+    loadingText->SetActive(true);
 }
 
 void LoadingDots::Update() {
@@ -117,7 +118,8 @@ IntroScreen BuildIntroScreen(Engine& engine, kit::UiKit& kit, float clipSeconds)
   SceneObject* logo = kit.Node(stage, "Logo", {{0, 0}, {960, 300}, {1400, 260}});
   logo->GetComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};  // pops from its centre
   logo->AddComponent<ui::CanvasGroup>();
-  auto* title = kit.Label(logo, "Title", "RIDGELINE", 210, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {1400, 260}});
+  auto* title =
+      kit.Label(logo, "Title", "RIDGELINE", 210, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {1400, 260}});
   title->style.wrap = false;
   title->outlineWidth = 10;
   title->outlineColor = Color::Hex(0x1C4F9C);
@@ -187,10 +189,11 @@ IntroScreen BuildIntroScreen(Engine& engine, kit::UiKit& kit, float clipSeconds)
   anim->loadingFrom = clipSeconds - 0.3f;
 
   // The terms, once, before anything plays.
-  auto popup = kit.MakePopup(out.canvas, "TermsPopup", Tr(engine, "termsTitle", "Welcome to Ridgeline"),
-                             Tr(engine, "termsBody",
-                                "Before you drive: by playing you accept our Terms of Service and Privacy Policy."),
-                             Tr(engine, "termsAccept", "Accept"), "");
+  auto popup =
+      kit.MakePopup(out.canvas, "TermsPopup", Tr(engine, "termsTitle", "Welcome to Ridgeline"),
+                    Tr(engine, "termsBody",
+                       "Before you drive: by playing you accept our Terms of Service and Privacy Policy."),
+                    Tr(engine, "termsAccept", "Accept"), "");
   popup.message->style.lineSpacing = 1.15f;
   popup.message->GetRect()->Place({0.5f, 0}, {0, 236}, {880, 110});
   // The landscape shows through: this is a welcome, not a warning.
@@ -199,9 +202,10 @@ IntroScreen BuildIntroScreen(Engine& engine, kit::UiKit& kit, float clipSeconds)
   auto* hello = kit.Label(card, "Hello", Tr(engine, "termsHello", "Ready to hit the hills?"), st.type.heading,
                           st.colors.textDark, {{0.5f, 0}, {0, 162}, {880, 64}});
   hello->style.wrap = false;
-  auto* links = kit.Label(card, "Links",
-                          "<color=#2A64D6>Terms of Service</color>   \xC2\xB7   <color=#2A64D6>Privacy Policy</color>",
-                          st.type.caption, st.colors.textMuted, {{0.5f, 0}, {0, 360}, {880, 50}});
+  auto* links =
+      kit.Label(card, "Links",
+                "<color=#2A64D6>Terms of Service</color>   \xC2\xB7   <color=#2A64D6>Privacy Policy</color>",
+                st.type.caption, st.colors.textMuted, {{0.5f, 0}, {0, 360}, {880, 50}});
   links->style.wrap = false;
   Engine* e = &engine;
   popup.accept->onClick.AddPersistentListener([e] { content::AcceptTerms(*e); });

@@ -45,8 +45,8 @@ struct MenuContent {
   std::vector<UpgradeTableSizes> upgradeSizes;
   content::ShopTables shop;
   content::CustomizationTables customization;
-  std::vector<VehicleCustomization> looks;        // what each item does, per vehicle
-  std::vector<CustomizationShopList> shopLists;   // the items' pictures and prices, per vehicle
+  std::vector<VehicleCustomization> looks;       // what each item does, per vehicle
+  std::vector<CustomizationShopList> shopLists;  // the items' pictures and prices, per vehicle
 };
 
 struct MenuScreen {

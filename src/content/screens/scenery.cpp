@@ -70,8 +70,8 @@ SceneObject* Hills(kit::UiKit& kit, SceneObject* parent, const std::string& name
     float x = i * 620.0f + phase;
     float crest = crestY + bump * std::sin(i * 1.7f + phase * 0.01f);
     // Relative to the band's bottom-centre anchor (the screen's bottom edge).
-    auto* disc = Disc(kit, band, "Hill" + std::to_string(i + 4), {x + 5, -crest + d * 0.5f + 10}, d, colors.top,
-                      colors.bottom);
+    auto* disc = Disc(kit, band, "Hill" + std::to_string(i + 4), {x + 5, -crest + d * 0.5f + 10}, d,
+                      colors.top, colors.bottom);
     (void)disc;
   }
   return band;
@@ -91,7 +91,8 @@ VehicleLook LookForVehicle(const std::string& name, int index) {
     l.wheel = 118, l.wheelBase = 250, l.clearance = 40;
   } else if (name == "Monster Truck") {
     colour(0x8E5BE8, 0x6336B8);
-    l.bodyW = 360, l.bodyH = 84, l.cabW = 160, l.cabH = 84, l.wheel = 170, l.wheelBase = 260, l.clearance = 70;
+    l.bodyW = 360, l.bodyH = 84, l.cabW = 160, l.cabH = 84, l.wheel = 170, l.wheelBase = 260,
+    l.clearance = 70;
   } else if (name == "Rally Car") {
     colour(0x2F80ED, 0x1B5DBE);
     l.bodyW = 380, l.bodyH = 60, l.cabW = 190, l.cabH = 62, l.cabX = -10, l.wheel = 96, l.wheelBase = 250,
@@ -102,8 +103,8 @@ VehicleLook LookForVehicle(const std::string& name, int index) {
     l.clearance = 44, l.tracks = true;
   } else if (name == "Moon Buggy") {
     colour(0xDCE4EE, 0xA5B3C4);
-    l.bodyW = 340, l.bodyH = 34, l.cabW = 170, l.cabH = 90, l.wheel = 112, l.wheelBase = 260, l.clearance = 36,
-    l.frame = true;
+    l.bodyW = 340, l.bodyH = 34, l.cabW = 170, l.cabH = 90, l.wheel = 112, l.wheelBase = 260,
+    l.clearance = 36, l.frame = true;
   } else {
     static const uint32_t palette[] = {0xFF8A1F, 0x2F80ED, 0xE8423F, 0x8E5BE8, 0x3DCB5A, 0xFFB300};
     uint32_t c = palette[static_cast<unsigned>(index) % 6];
@@ -192,8 +193,8 @@ void VehicleArt::SetLocked(bool locked, const VehicleLook& look) {
   Apply(look);
   if (!locked) return;
   const Color s = Color::Hex(0x3B4B6E);  // opaque, so overlapping parts read as one shape
-  for (auto* img : {body.get(), bodyLip.get(), cab.get(), window.get(), antenna.get(), track.get(), wheels[0].get(),
-                    wheels[1].get(), hubs[0].get(), hubs[1].get()}) {
+  for (auto* img : {body.get(), bodyLip.get(), cab.get(), window.get(), antenna.get(), track.get(),
+                    wheels[0].get(), wheels[1].get(), hubs[0].get(), hubs[1].get()}) {
     img->color = img->gradientEnd = look.frame && img == cab.get() ? Color(0, 0, 0, 0) : s;
     img->outlineColor = s;
   }

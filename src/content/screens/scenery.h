@@ -28,9 +28,9 @@ SceneObject* Hills(kit::UiKit& kit, SceneObject* parent, const std::string& name
 // The side view of a vehicle from rounded shapes: body, cab with a window, wheels with hubs.
 struct VehicleLook {
   ui::Color body, bodyDark;
-  float bodyW = 330, bodyH = 70;  // chassis
+  float bodyW = 330, bodyH = 70;           // chassis
   float cabW = 150, cabH = 80, cabX = 30;  // cab, offset right of the chassis centre
-  float wheel = 104;  // wheel diameter
+  float wheel = 104;                       // wheel diameter
   float wheelBase = 230;
   float clearance = 26;  // from the chassis bottom to the wheel centre
   bool tracks = false;   // a track around the wheels (the tank)

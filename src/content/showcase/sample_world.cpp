@@ -290,8 +290,9 @@ Built Build(RenderWorld& world, const Options& o) {
 
   // Effects along the road.
   const content::EffectLooks looks = content::LoadGameEffectLooks();
-  ParticleSettings kinds[] = {looks.Particles("smoke"),  looks.Particles("sand"),      looks.Particles("mud"),
-                              looks.Particles("flames"), looks.Particles("fireworks"), looks.Particles("explosion")};
+  ParticleSettings kinds[] = {looks.Particles("smoke"),     looks.Particles("sand"),
+                              looks.Particles("mud"),       looks.Particles("flames"),
+                              looks.Particles("fireworks"), looks.Particles("explosion")};
   const TrailSettings skid = looks.Trail("skidMark"), streak = looks.Trail("streak");
   for (int i = 0; i < o.emitters; ++i) {
     ParticleSettings ps = kinds[i % 6];

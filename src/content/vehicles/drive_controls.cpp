@@ -47,11 +47,13 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
 
   // Steering, bottom left.
   SceneObject* steerJoy = kit.Node(canvas, "SteeringJoystickControls", Place{{0, 1}, {60, -60}, {300, 300}});
-  input->steeringJoystick = kit.Joystick(steerJoy, "SteeringJoystick", Place{{0.5f, 0.5f}, {0, 0}, {300, 300}});
+  input->steeringJoystick =
+      kit.Joystick(steerJoy, "SteeringJoystick", Place{{0.5f, 0.5f}, {0, 0}, {300, 300}});
   input->steeringJoystickObject = steerJoy;
 
   SceneObject* wheel = kit.Node(canvas, "SteeringWheelControls", Place{{0, 1}, {60, -60}, {340, 340}});
-  input->steeringWheelJoystick = kit.Joystick(wheel, "SteeringWheel", Place{{0.5f, 0.5f}, {0, 0}, {340, 340}});
+  input->steeringWheelJoystick =
+      kit.Joystick(wheel, "SteeringWheel", Place{{0.5f, 0.5f}, {0, 0}, {340, 340}});
   auto* wheelRim = kit.IconView(wheel, "WheelRim", ui::Icon::Spin, Place{{0.5f, 0.5f}, {0, 0}, {220, 220}});
   rotator->steeringWheel = &wheelRim->Object();
   input->steeringWheelObject = wheel;
@@ -86,7 +88,8 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
   input->motorJoystickObject = motorJoy;
 
   SceneObject* autoBrake = kit.Node(canvas, "BrakePedal", Place{{1, 1}, {-60, -60}, {200, 260}});
-  auto* autoPedal = kit.Button(autoBrake, "AutoBrake", "BRAKE", kit::Tone::Danger, Place{{0.5f, 0.5f}, {0, 0}, {200, 260}});
+  auto* autoPedal =
+      kit.Button(autoBrake, "AutoBrake", "BRAKE", kit::Tone::Danger, Place{{0.5f, 0.5f}, {0, 0}, {200, 260}});
   rotator->autoBrakePedal = &autoPedal->Object();
   OnHold(autoPedal, [input, rotator](bool held) {
     input->Brake(held);
@@ -104,7 +107,8 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
   gear->onClick.AddPersistentListener([input] { input->ShowControlPanel(); });
   gear->navigation.mode = ui::NavigationMode::None;
   SceneObject* panel = &kit.Panel(canvas, "ControlPanel", Place{{0.5f, 0.5f}, {0, 0}, {1200, 640}})->Object();
-  kit.Label(panel, "Title", "CONTROLS", 64, style.colors.textOnNeutral, Place{{0.5f, 0}, {0, 40}, {1000, 90}});
+  kit.Label(panel, "Title", "CONTROLS", 64, style.colors.textOnNeutral,
+            Place{{0.5f, 0}, {0, 40}, {1000, 90}});
   auto* motorGroup = kit.Node(panel, "MotorMethods", Place{{0.5f, 0}, {0, 170}, {1080, 120}})
                          ->AddComponent<ui::ToggleGroup>();
   auto* turningGroup = kit.Node(panel, "TurningMethods", Place{{0.5f, 0}, {0, 320}, {1080, 120}})
@@ -128,7 +132,8 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
     });
     refresh->turningToggles.emplace_back(t);
   }
-  auto* close = kit.Button(panel, "ClosePanel", "DONE", kit::Tone::Primary, Place{{0.5f, 1}, {0, -40}, {360, 120}});
+  auto* close =
+      kit.Button(panel, "ClosePanel", "DONE", kit::Tone::Primary, Place{{0.5f, 1}, {0, -40}, {360, 120}});
   SceneObject* panelObject = panel;
   close->onClick.AddPersistentListener([panelObject, &engine] {
     panelObject->SetActive(false);

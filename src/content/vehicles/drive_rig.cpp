@@ -4,6 +4,7 @@
 
 #include "content/effects/effect_looks.h"
 #include "content/sounds/sound_library.h"
+#include "content/vehicles/vehicle_initiator.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 #include "run/custom_post_processing.h"
@@ -11,7 +12,6 @@
 #include "vehicle/rovan_camera.h"
 #include "vehicle/rovan_effects.h"
 #include "vehicle/rovan_player.h"
-#include "content/vehicles/vehicle_initiator.h"
 
 namespace ridgeline::content {
 
@@ -22,7 +22,8 @@ void AfterVehicleSpawn::Awake() {
   GetEngine().Destroy(this);
 }
 
-void WhenVehicleSpawned(Engine& engine, VehicleInitiator* initiator, std::function<void(RovanPlayer&)> action) {
+void WhenVehicleSpawned(Engine& engine, VehicleInitiator* initiator,
+                        std::function<void(RovanPlayer&)> action) {
   if (!initiator) return;
   if (SceneObject* car = initiator->vehicleObject.get()) {
     if (auto* player = car->GetComponent<RovanPlayer>(); player && action) action(*player);

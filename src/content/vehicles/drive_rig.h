@@ -7,8 +7,8 @@
 
 #include "content/style/ui_style.h"
 #include "content/vehicles/drive_controls.h"
-#include "platform/scene/engine.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "platform/scene/engine.h"
 
 namespace ridgeline {
 class CameraAngleFix;
@@ -37,7 +37,8 @@ class AfterVehicleSpawn : public Component {
   std::function<void(RovanPlayer&)> action;
   void Awake() override;
 };
-void WhenVehicleSpawned(Engine& engine, VehicleInitiator* initiator, std::function<void(RovanPlayer&)> action);
+void WhenVehicleSpawned(Engine& engine, VehicleInitiator* initiator,
+                        std::function<void(RovanPlayer&)> action);
 
 // Call while building the world scene; `spawnPoint` places the vehicle. `strengthInAir` is the
 // world's air-control strength (the Moon replaces it).

@@ -97,7 +97,8 @@ void VehicleInitiator::ApplyUpgrades() {
       wheel->wheelMaterial->staticFriction = w.friction;
     }
     wheel->motorMaxSpeed = e.motorMaxSpeed;
-    wheel->motorAcceleration = table.acceleration * (IsRearWheel(i, wheels.size()) ? s.rearAccelMultiplier : 1.0f);
+    wheel->motorAcceleration =
+        table.acceleration * (IsRearWheel(i, wheels.size()) ? s.rearAccelMultiplier : 1.0f);
   }
   if (FuelTank* tank = car->GetComponent<FuelTank>()) {
     tank->fuel = static_cast<float>(f.maxFuel);

@@ -1,8 +1,8 @@
 #include "content/vehicles/vehicle_templates.h"
 
+#include "content/effects/effect_looks.h"
 #include "content/vehicles/floor_kinds.h"
 #include "content/vehicles/vehicle_index.h"
-#include "content/effects/effect_looks.h"
 #include "platform/audio/audio.h"
 #include "platform/render/render.h"
 #include "platform/services/services.h"
@@ -22,14 +22,20 @@ namespace {
 MeshData PartMesh(const ModelPart& p) {
   const Color c(p.color[0], p.color[1], p.color[2], p.color[3]);
   switch (p.shape) {
-    case ModelPart::Shape::Box: return meshes::Box(p.size, c);
+    case ModelPart::Shape::Box:
+      return meshes::Box(p.size, c);
     case ModelPart::Shape::RoundedBox:
       return meshes::RoundedBox(p.size, 0.25f * std::min({p.size.x, p.size.y, p.size.z}), 3, c);
-    case ModelPart::Shape::Cylinder: return meshes::Cylinder(0.5f * p.size.x, p.size.y, 20, c);
-    case ModelPart::Shape::Sphere: return meshes::Sphere(0.5f * p.size.x, 10, 16, c);
-    case ModelPart::Shape::Capsule: return meshes::Capsule(0.5f * p.size.x, p.size.y, 6, 16, c);
-    case ModelPart::Shape::Cone: return meshes::Cone(0.5f * p.size.x, p.size.y, 16, c);
-    case ModelPart::Shape::Torus: return meshes::Torus(0.5f * (p.size.x - p.size.y), 0.5f * p.size.y, 24, 10, c);
+    case ModelPart::Shape::Cylinder:
+      return meshes::Cylinder(0.5f * p.size.x, p.size.y, 20, c);
+    case ModelPart::Shape::Sphere:
+      return meshes::Sphere(0.5f * p.size.x, 10, 16, c);
+    case ModelPart::Shape::Capsule:
+      return meshes::Capsule(0.5f * p.size.x, p.size.y, 6, 16, c);
+    case ModelPart::Shape::Cone:
+      return meshes::Cone(0.5f * p.size.x, p.size.y, 16, c);
+    case ModelPart::Shape::Torus:
+      return meshes::Torus(0.5f * (p.size.x - p.size.y), 0.5f * p.size.y, 24, 10, c);
   }
   return meshes::Box(p.size, c);
 }
@@ -104,7 +110,8 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     SceneObject* body = &root.GetComponentInChildren<RovanBody>()->Object();
     BuildParts(engine, *body, c.body, material, c.tuning.name + " body");
     auto wheels = root.GetComponentsInChildren<GroundDetectingWheel>();
-    for (GroundDetectingWheel* w : wheels) BuildParts(engine, w->Object(), c.wheel, material, c.tuning.name + " wheel");
+    for (GroundDetectingWheel* w : wheels)
+      BuildParts(engine, w->Object(), c.wheel, material, c.tuning.name + " wheel");
     if (c.rocketLaunchPoint) {
       SceneObject* launch = engine.CreateObject("RocketLaunchPoint", body);
       launch->SetLocalPosition(*c.rocketLaunchPoint);

@@ -21,9 +21,9 @@ std::filesystem::path DefaultVehiclesDir();
 struct GameVehicles {
   std::vector<std::string> files;  // each vehicle's file, as the index names it
   std::vector<std::shared_ptr<const VehicleContent>> contents;
-  std::vector<ObjectTemplate> vehicles;  // for VehicleInitiator::vehicleTemplates
-  std::vector<ObjectTemplate> ghosts;    // for GhostSpawner::ghostVehicles
-  std::vector<ObjectTemplate> previews;  // the menu's turntable models
+  std::vector<ObjectTemplate> vehicles;   // for VehicleInitiator::vehicleTemplates
+  std::vector<ObjectTemplate> ghosts;     // for GhostSpawner::ghostVehicles
+  std::vector<ObjectTemplate> previews;   // the menu's turntable models
   std::vector<VehicleUpgrades> upgrades;  // for VehicleInitiator::upgrades
 };
 

@@ -149,7 +149,6 @@ std::optional<CoinLadder> LoadCoinLadder(const std::filesystem::path& file, std:
   return ladder;
 }
 
-
 }  // namespace ridgeline::content
 
 namespace ridgeline::json {
@@ -159,8 +158,7 @@ std::string Convert<content::RgbColor>::Make(const std::string& text, content::R
 }
 
 std::string Convert<content::Span>::Make(const From& pair, content::Span& out) {
-  if (pair[0] > pair[1])
-    return "min " + detail::Number(pair[0]) + " is above max " + detail::Number(pair[1]);
+  if (pair[0] > pair[1]) return "min " + detail::Number(pair[0]) + " is above max " + detail::Number(pair[1]);
   out = {pair[0], pair[1]};
   return "";
 }

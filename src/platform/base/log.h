@@ -31,13 +31,21 @@ std::string Concat(const Args&... a) {
   return out.str();
 }
 template <typename... Args>
-void Debug(const Args&... a) { Write(LogLevel::Debug, Concat(a...)); }
+void Debug(const Args&... a) {
+  Write(LogLevel::Debug, Concat(a...));
+}
 template <typename... Args>
-void Info(const Args&... a) { Write(LogLevel::Info, Concat(a...)); }
+void Info(const Args&... a) {
+  Write(LogLevel::Info, Concat(a...));
+}
 template <typename... Args>
-void Warning(const Args&... a) { Write(LogLevel::Warning, Concat(a...)); }
+void Warning(const Args&... a) {
+  Write(LogLevel::Warning, Concat(a...));
+}
 template <typename... Args>
-void Error(const Args&... a) { Write(LogLevel::Error, Concat(a...)); }
+void Error(const Args&... a) {
+  Write(LogLevel::Error, Concat(a...));
+}
 
 }  // namespace log
 }  // namespace ridgeline

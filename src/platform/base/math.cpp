@@ -62,7 +62,11 @@ static V SmoothDampVec(V current, V target, V& velocity, float smoothTime, float
   return result;
 }
 
-Vec2 SmoothDamp(Vec2 c, Vec2 t, Vec2& v, float st, float ms, float dt) { return SmoothDampVec(c, t, v, st, ms, dt); }
-Vec3 SmoothDamp(Vec3 c, Vec3 t, Vec3& v, float st, float ms, float dt) { return SmoothDampVec(c, t, v, st, ms, dt); }
+Vec2 SmoothDamp(Vec2 c, Vec2 t, Vec2& v, float st, float ms, float dt) {
+  return SmoothDampVec(c, t, v, st, ms, dt);
+}
+Vec3 SmoothDamp(Vec3 c, Vec3 t, Vec3& v, float st, float ms, float dt) {
+  return SmoothDampVec(c, t, v, st, ms, dt);
+}
 
 }  // namespace ridgeline

@@ -29,7 +29,9 @@ inline constexpr float kDeg2Rad = 1.0f / 57.29578f;
 inline Quat IdentityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 // Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last), as game engines usually do.
 Quat EulerDegrees(float x, float y, float z);
-inline Quat AngleAxisDegrees(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
+inline Quat AngleAxisDegrees(float degrees, Vec3 axis) {
+  return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis));
+}
 
 // Local axes of a rotation: +Z forward, +X right, +Y up (left-handed-style engine convention).
 inline Vec3 Forward(const Quat& q) { return q * Vec3(0, 0, 1); }

@@ -34,7 +34,8 @@ ui::UiInputFrame UiInputFrom(const InputSystem& in) {
     if (in.GetMouseButtonDown(0)) {
       f.pointers.push_back({0, p, ui::TouchPhase::Began});
       // Pressed and released within the frame (a touchpad tap, a quick click): still a click.
-      if (in.GetMouseButtonUp(0) && !in.GetMouseButton(0)) f.pointers.push_back({0, p, ui::TouchPhase::Ended});
+      if (in.GetMouseButtonUp(0) && !in.GetMouseButton(0))
+        f.pointers.push_back({0, p, ui::TouchPhase::Ended});
     } else if (in.GetMouseButtonUp(0))
       f.pointers.push_back({0, p, ui::TouchPhase::Ended});
     else if (in.GetMouseButton(0))

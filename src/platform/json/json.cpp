@@ -17,13 +17,27 @@ void AppendEscaped(std::string& out, std::string_view s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -89,7 +103,9 @@ int64_t Node::GetInt() const {
 double Node::GetDouble() const { return V(v_).GetDouble(); }
 std::string Node::GetString() const { return std::string(V(v_).GetString(), V(v_).GetStringLength()); }
 size_t Node::Size() const { return IsArray() ? V(v_).Size() : 0; }
-Node Node::At(size_t i) const { return i < Size() ? Node(&V(v_)[static_cast<rapidjson::SizeType>(i)]) : Node(); }
+Node Node::At(size_t i) const {
+  return i < Size() ? Node(&V(v_)[static_cast<rapidjson::SizeType>(i)]) : Node();
+}
 Node Node::Member(const char* name) const {
   if (!IsObject()) return Node();
   const auto& v = V(v_);

@@ -57,13 +57,10 @@ class Writer {
     }
   }
   template <typename T>
-    requires std::is_enum_v<T>
-  void Value(T v) {
-    Value(static_cast<int32_t>(v));
-  }
+  requires std::is_enum_v<T>
+  void Value(T v) { Value(static_cast<int32_t>(v)); }
   template <typename T>
-    requires(!std::is_enum_v<T> && !std::is_arithmetic_v<T>)
-  void Value(const T& record) {
+  requires(!std::is_enum_v<T> && !std::is_arithmetic_v<T>) void Value(const T& record) {
     out_ += '{';
     first_ = true;
     const_cast<T&>(record).Visit(*this);
@@ -112,9 +109,9 @@ class Node {
   int64_t GetInt() const;
   double GetDouble() const;
   std::string GetString() const;
-  size_t Size() const;                       // array length
-  Node At(size_t i) const;                   // array element
-  Node Member(const char* name) const;       // object member; !Exists() when absent
+  size_t Size() const;                  // array length
+  Node At(size_t i) const;              // array element
+  Node Member(const char* name) const;  // object member; !Exists() when absent
   std::vector<std::string> MemberNames() const;
 
  private:
@@ -170,14 +167,22 @@ class Reader {
   }
 
   void Read(Node n, bool& v) {
-    if (n.IsBool()) v = n.GetBool(); else Fail("a boolean");
+    if (n.IsBool())
+      v = n.GetBool();
+    else
+      Fail("a boolean");
   }
   void Read(Node n, int32_t& v) {
-    if (n.IsInteger() && n.GetInt() >= INT32_MIN && n.GetInt() <= INT32_MAX) v = static_cast<int32_t>(n.GetInt());
-    else Fail("a 32-bit integer");
+    if (n.IsInteger() && n.GetInt() >= INT32_MIN && n.GetInt() <= INT32_MAX)
+      v = static_cast<int32_t>(n.GetInt());
+    else
+      Fail("a 32-bit integer");
   }
   void Read(Node n, int64_t& v) {
-    if (n.IsInteger()) v = n.GetInt(); else Fail("an integer");
+    if (n.IsInteger())
+      v = n.GetInt();
+    else
+      Fail("an integer");
   }
   void Read(Node n, float& v) {
     if (n.IsNumber() && std::fabs(n.GetDouble()) <= std::numeric_limits<float>::max())
@@ -186,13 +191,19 @@ class Reader {
       Fail("a number within the range of a float");
   }
   void Read(Node n, double& v) {
-    if (n.IsNumber()) v = n.GetDouble(); else Fail("a number");
+    if (n.IsNumber())
+      v = n.GetDouble();
+    else
+      Fail("a number");
   }
   void Read(Node n, std::string& v) {
-    if (n.IsString()) v = n.GetString(); else Fail("a string");
+    if (n.IsString())
+      v = n.GetString();
+    else
+      Fail("a string");
   }
   template <typename T>
-    requires std::is_enum_v<T>
+  requires std::is_enum_v<T>
   void Read(Node n, T& v) {
     int32_t raw = 0;
     Read(n, raw);
@@ -226,8 +237,7 @@ class Reader {
     if (result_.ok) list = std::move(out);
   }
   template <typename T>
-    requires(!std::is_enum_v<T> && !std::is_arithmetic_v<T>)
-  void Read(Node n, T& record) {
+  requires(!std::is_enum_v<T> && !std::is_arithmetic_v<T>) void Read(Node n, T& record) {
     if (!n.IsObject()) return Fail("an object");
     Node saved = node_;
     node_ = n;

@@ -8,11 +8,11 @@
 //   ball->SetRadius(0.4f);                                   // its object or an ancestor, else is static
 //
 // Each game step (Engine stage 2) FixedUpdate runs on components, then PhysicsSystem::FixedStep
-// simulates one game step (as PhysicsSettings::subSteps Bullet steps) and delivers that step's contacts, de-duplicated per collider pair:
-// OnCollisionEnter on the first step two colliders touch, OnCollisionStay on every later step they
-// still touch, OnCollisionExit on the first step they no longer do (likewise OnTrigger* when either is
-// a trigger). Hooks go to the enabled components of the collider's object and, when the collider
-// belongs to a body on another object, to that object's components too.
+// simulates one game step (as PhysicsSettings::subSteps Bullet steps) and delivers that step's contacts,
+// de-duplicated per collider pair: OnCollisionEnter on the first step two colliders touch, OnCollisionStay on
+// every later step they still touch, OnCollisionExit on the first step they no longer do (likewise OnTrigger*
+// when either is a trigger). Hooks go to the enabled components of the collider's object and, when the
+// collider belongs to a body on another object, to that object's components too.
 //
 // Poses: after a step every dynamic body writes its object's world pose (an interpolated body writes
 // the pose blended between its last two steps by the time left over in the frame). An object moved by

@@ -127,7 +127,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     if (!bodies_.empty())
       m_constraintSolver->solveGroup(bodies_.data(), static_cast<int>(bodies_.size()), manifolds_.data(),
                                      static_cast<int>(manifolds_.size()), constraints_.data(),
-                                     static_cast<int>(constraints_.size()), info, m_debugDrawer, m_dispatcher1);
+                                     static_cast<int>(constraints_.size()), info, m_debugDrawer,
+                                     m_dispatcher1);
     m_constraintSolver->allSolved(info, m_debugDrawer);
   }
 

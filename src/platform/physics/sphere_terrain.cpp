@@ -141,7 +141,8 @@ class SphereTerrainAlgorithm : public btActivatingCollisionAlgorithm {
                         const btDispatcherInfo&, btManifoldResult* out) override {
     const btCollisionObjectWrapper* sphereW = swapped_ ? w1 : w0;
     const btCollisionObjectWrapper* fieldW = swapped_ ? w0 : w1;
-    if (!manifold_) manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
+    if (!manifold_)
+      manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
     out->setPersistentManifold(manifold_);
     const auto* sphere = static_cast<const btSphereShape*>(sphereW->getCollisionShape());
     const auto* field = static_cast<const btHeightfieldTerrainShape*>(fieldW->getCollisionShape());
@@ -152,7 +153,8 @@ class SphereTerrainAlgorithm : public btActivatingCollisionAlgorithm {
     t.reach = t.radius + manifold_->getContactBreakingThreshold();
     t.out = out;
     t.sphereFirst = !swapped_;
-    t.triggerOnly = !w0->getCollisionObject()->hasContactResponse() || !w1->getCollisionObject()->hasContactResponse();
+    t.triggerOnly =
+        !w0->getCollisionObject()->hasContactResponse() || !w1->getCollisionObject()->hasContactResponse();
     btVector3 extent(t.reach, t.reach, t.reach);
     // A trigger almost always touches the cell right under its centre: try that one first.
     if (t.triggerOnly) {
@@ -180,9 +182,9 @@ class SphereTerrainAlgorithm : public btActivatingCollisionAlgorithm {
 
 }  // namespace
 
-btCollisionAlgorithm* SphereTerrainCreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                                        const btCollisionObjectWrapper* body0,
-                                                                        const btCollisionObjectWrapper* body1) {
+btCollisionAlgorithm* SphereTerrainCreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0,
+    const btCollisionObjectWrapper* body1) {
   void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereTerrainAlgorithm));
   return new (mem) SphereTerrainAlgorithm(ci, body0, body1, m_swapped);
 }

@@ -15,7 +15,9 @@ GLuint Compile(GLenum type, const char* source, std::string* error) {
   if (ok) return s;
   char info[2048] = {};
   glGetShaderInfoLog(s, sizeof info, nullptr, info);
-  if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader does not compile: " + info;
+  if (error)
+    *error =
+        std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader does not compile: " + info;
   glDeleteShader(s);
   return 0;
 }

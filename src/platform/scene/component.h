@@ -42,9 +42,9 @@ class Component : public Lifetime {
   void StopAllRoutines();
 
   // Hooks, in the order the engine calls them over a component's life.
-  virtual void Awake() {}      // once, when first created on (or its object first becomes) active
-  virtual void OnEnable() {}   // each time it becomes active and enabled
-  virtual void Start() {}      // once, before its first frame or physics step
+  virtual void Awake() {}        // once, when first created on (or its object first becomes) active
+  virtual void OnEnable() {}     // each time it becomes active and enabled
+  virtual void Start() {}        // once, before its first frame or physics step
   virtual void FixedUpdate() {}  // every physics step, before the simulation (kHookFixedUpdate)
   virtual void Update() {}       // every frame (kHookUpdate)
   virtual void LateUpdate() {}   // every frame after the routines (kHookLateUpdate)

@@ -6,7 +6,8 @@
 
 namespace ridgeline {
 
-Engine::Engine() : activeScene_(std::make_unique<Scene>(*this, "")), keptScene_(std::make_unique<Scene>(*this, "")) {}
+Engine::Engine()
+    : activeScene_(std::make_unique<Scene>(*this, "")), keptScene_(std::make_unique<Scene>(*this, "")) {}
 
 // Systems may be gone by now (UnloadAll is the way to let them hear the objects go), so none is told.
 Engine::~Engine() {
@@ -25,7 +26,8 @@ void Engine::UnloadAll() {
 }
 
 void Engine::AddSystem(EngineSystem* system) {
-  if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+  if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end())
+    systems_.push_back(system);
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
@@ -294,9 +296,15 @@ void Engine::RunHook(unsigned hook) {
     Component* c = list[i].get();
     if (!c || !c->started_ || !c->enabledCalled_ || c->destroyPending_) continue;
     switch (hook) {
-      case kHookUpdate: c->Update(); break;
-      case kHookFixedUpdate: c->FixedUpdate(); break;
-      default: c->LateUpdate(); break;
+      case kHookUpdate:
+        c->Update();
+        break;
+      case kHookFixedUpdate:
+        c->FixedUpdate();
+        break;
+      default:
+        c->LateUpdate();
+        break;
     }
   }
 }
@@ -357,7 +365,8 @@ void Engine::Frame(float realDeltaSeconds) {
     RunStarts();
   }
   // After a long stall the owed time is dropped rather than simulated in a burst.
-  if (steps == t.maxStepsPerFrame) accumulator_ = std::min(accumulator_, static_cast<double>(t.fixedDeltaTime));
+  if (steps == t.maxStepsPerFrame)
+    accumulator_ = std::min(accumulator_, static_cast<double>(t.fixedDeltaTime));
   t.inFixedStep = false;
   t.deltaTime = scaled;
   t.time += scaled;

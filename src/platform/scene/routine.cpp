@@ -138,13 +138,27 @@ void RoutineScheduler::ResumeFrame(double n, double un, long f) {
     }
     bool ready = false;
     switch (e.state->kind) {
-      case WaitKind::ScaledSeconds: ready = now >= e.state->until; break;
-      case WaitKind::UnscaledSeconds: ready = unscaledNow >= e.state->until; break;
-      case WaitKind::NextFrame: ready = frame > e.state->frame; break;
-      case WaitKind::Condition: ready = !e.state->condition || e.state->condition(); break;
-      case WaitKind::Child: ready = !e.state->child || e.state->child->done; break;
-      case WaitKind::None: ready = true; break;
-      case WaitKind::EndOfFrame: ready = false; break;
+      case WaitKind::ScaledSeconds:
+        ready = now >= e.state->until;
+        break;
+      case WaitKind::UnscaledSeconds:
+        ready = unscaledNow >= e.state->until;
+        break;
+      case WaitKind::NextFrame:
+        ready = frame > e.state->frame;
+        break;
+      case WaitKind::Condition:
+        ready = !e.state->condition || e.state->condition();
+        break;
+      case WaitKind::Child:
+        ready = !e.state->child || e.state->child->done;
+        break;
+      case WaitKind::None:
+        ready = true;
+        break;
+      case WaitKind::EndOfFrame:
+        ready = false;
+        break;
     }
     if (ready) Resume(e);
   }

@@ -122,7 +122,8 @@ class RoutineScheduler {
   ~RoutineScheduler();
 
   // Runs the routine at once up to its first wait. The returned state reads done when it has ended.
-  std::shared_ptr<RoutineState> Start(Routine routine, Component* owner, double now, double unscaledNow, long frame);
+  std::shared_ptr<RoutineState> Start(Routine routine, Component* owner, double now, double unscaledNow,
+                                      long frame);
   // The frame's routine stage: resumes every routine whose wait is over.
   void ResumeFrame(double now, double unscaledNow, long frame);
   void ResumeEndOfFrame(double now, double unscaledNow, long frame);

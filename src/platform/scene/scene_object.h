@@ -48,8 +48,14 @@ class SceneObject : public Lifetime {
   const Vec3& LocalPosition() const { return localPosition_; }
   const Quat& LocalRotation() const { return localRotation_; }
   const Vec3& LocalScale() const { return localScale_; }
-  void SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
-  void SetLocalRotation(const Quat& r) { localRotation_ = glm::normalize(r); Touch(); }
+  void SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(const Quat& r) {
+    localRotation_ = glm::normalize(r);
+    Touch();
+  }
   // An unchanged scale is not a move: re-applying it every frame must not make bodies below it teleport.
   void SetLocalScale(const Vec3& s) {
     if (s == localScale_) return;

@@ -42,8 +42,9 @@ void Analytics::Append(const char* kind, const std::string& name, const float* v
   sent_.push_back(std::string(kind) + ":" + name);
   if (!out_.is_open()) return;
   EventLine line;
-  line.time = std::chrono::duration_cast<std::chrono::seconds>(
-                  std::chrono::system_clock::now().time_since_epoch()).count();
+  line.time =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   line.kind = kind;
   line.name = name;
   if (value) line.value = *value;

@@ -10,7 +10,9 @@ class Device {
  public:
   // The TV flag: whether the device reports "android.software.leanback" (from --tv or RIDGELINE_TV=1 here).
   void SetTv(bool tv) { tv_ = tv; }
-  bool HasSystemFeature(const std::string& feature) const { return feature == "android.software.leanback" && tv_; }
+  bool HasSystemFeature(const std::string& feature) const {
+    return feature == "android.software.leanback" && tv_;
+  }
   // The same question, as a platform query that can fail: false with `error` set when it does.
   bool QuerySystemFeature(const std::string& feature, bool* answer, std::string* error) const {
     if (!queryError_.empty()) {

@@ -1,8 +1,7 @@
 #include "platform/services/localization.h"
 
-#include <cstdlib>
-
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -61,7 +60,8 @@ LocalDateTime LocalDateTime::Now() {
 long LocalDateTime::DayNumber() const { return DaysFromCivil(year, month, day); }
 
 LocalDateTime LocalDateTime::AddSeconds(long long seconds) const {
-  long long total = static_cast<long long>(DayNumber()) * 86400 + hour * 3600 + minute * 60 + second + seconds;
+  long long total =
+      static_cast<long long>(DayNumber()) * 86400 + hour * 3600 + minute * 60 + second + seconds;
   if (total < 0) total = 0;
   return FromDayNumber(static_cast<long>(total / 86400), static_cast<long>(total % 86400));
 }
@@ -111,8 +111,8 @@ bool Localization::LoadTables(const std::filesystem::path& folder) {
     constexpr size_t kMaxTableBytes = size_t{4} << 20;
     if (!ReadTextFile(entry.path(), text, kMaxTableBytes, &error) || !doc.Parse(text, &error) ||
         !doc.Root().IsObject()) {
-      log::Error("string table ", entry.path().string(), " is unreadable: ",
-                 error.empty() ? "it must be an object of key to text" : error);
+      log::Error("string table ", entry.path().string(),
+                 " is unreadable: ", error.empty() ? "it must be an object of key to text" : error);
       continue;
     }
     std::map<std::string, std::string> table;
@@ -153,7 +153,8 @@ std::string Localization::Text(const std::string& key) const {
   return key;
 }
 
-void Localization::GetLocalizedStringAsync(const std::string& key, std::function<void(const std::string&)> done) {
+void Localization::GetLocalizedStringAsync(const std::string& key,
+                                           std::function<void(const std::string&)> done) {
   pending_.emplace_back(key, std::move(done));
 }
 
@@ -185,8 +186,8 @@ std::string Localization::FormatDateTime(const LocalDateTime& t) const {
                   t.second);
   } else {
     int h12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    std::snprintf(buf, sizeof buf, "%d/%d/%04d %d:%02d:%02d %s", t.month, t.day, t.year, h12, t.minute, t.second,
-                  t.hour < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%d/%d/%04d %d:%02d:%02d %s", t.month, t.day, t.year, h12, t.minute,
+                  t.second, t.hour < 12 ? "AM" : "PM");
   }
   return buf;
 }
@@ -195,20 +196,21 @@ std::optional<LocalDateTime> Localization::ParseDateTime(const std::string& text
   LocalDateTime t;
   int consumed = 0;
   if (culture_.dayFirst) {
-    if (std::sscanf(text.c_str(), "%d.%d.%d %d:%d:%d%n", &t.day, &t.month, &t.year, &t.hour, &t.minute, &t.second,
-                    &consumed) != 6)
+    if (std::sscanf(text.c_str(), "%d.%d.%d %d:%d:%d%n", &t.day, &t.month, &t.year, &t.hour, &t.minute,
+                    &t.second, &consumed) != 6)
       return std::nullopt;
   } else {
     char ampm[2] = {0};
-    if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d %1[AP]M%n", &t.month, &t.day, &t.year, &t.hour, &t.minute,
-                    &t.second, ampm, &consumed) != 7)
+    if (std::sscanf(text.c_str(), "%d/%d/%d %d:%d:%d %1[AP]M%n", &t.month, &t.day, &t.year, &t.hour,
+                    &t.minute, &t.second, ampm, &consumed) != 7)
       return std::nullopt;
     if (t.hour < 1 || t.hour > 12) return std::nullopt;
     t.hour = t.hour % 12 + (ampm[0] == 'P' ? 12 : 0);
   }
   if (consumed != static_cast<int>(text.size())) return std::nullopt;
-  if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
-      t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+  if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 ||
+      t.day > DaysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
+      t.second < 0 || t.second > 59)
     return std::nullopt;
   return t;
 }

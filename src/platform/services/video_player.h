@@ -16,7 +16,9 @@ class VideoPlayer : public Component {
   float PlaybackTime() const { return time_; }
   float Progress() const { return length > 0 ? time_ / length : 1.0f; }
   // Fired once when the clip reaches its end.
-  void OnLoopPointReached(std::function<void(VideoPlayer&)> handler) { endReached_.push_back(std::move(handler)); }
+  void OnLoopPointReached(std::function<void(VideoPlayer&)> handler) {
+    endReached_.push_back(std::move(handler));
+  }
   void Play();
 
   void OnEnable() override { Play(); }

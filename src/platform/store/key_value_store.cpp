@@ -90,8 +90,8 @@ Opened TryOpen(const std::string& path, OpenMode mode, std::chrono::milliseconds
   sqlite3*& h = out.db->handle;
   int rc = mode == OpenMode::ReadWrite
                ? sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-               : sqlite3_open_v2(Uri(path, mode == OpenMode::ReadOnly ? "mode=ro" : "immutable=1").c_str(), &h,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+               : sqlite3_open_v2(Uri(path, mode == OpenMode::ReadOnly ? "mode=ro" : "immutable=1").c_str(),
+                                 &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
   if (rc != SQLITE_OK) return fail(rc, h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
   sqlite3_extended_result_codes(h, 1);
   sqlite3_busy_timeout(h, static_cast<int>(busyTimeout.count()));
@@ -111,8 +111,10 @@ Opened TryOpen(const std::string& path, OpenMode mode, std::chrono::milliseconds
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, error);
     if (!healthy) return fail(SQLITE_CORRUPT, "the integrity check failed");
-    if ((rc = Exec(h, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
-                   &error)) != SQLITE_OK)
+    if ((rc = Exec(
+             h,
+             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
+             &error)) != SQLITE_OK)
       return fail(rc, error);
   } else {
     // Read-only: no table yet is an empty store, not an error.
@@ -157,17 +159,20 @@ Opened TryOpen(const std::string& path, OpenMode mode, std::chrono::milliseconds
     return fail(rc, error);
   }
   if (mode != OpenMode::ReadWrite) return out;
-  if ((rc = sqlite3_prepare_v2(h, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+  if ((rc = sqlite3_prepare_v2(h,
+                               "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
                                -1, &out.db->upsert, nullptr)) != SQLITE_OK ||
-      (rc = sqlite3_prepare_v2(h, "DELETE FROM prefs WHERE key = ?1", -1, &out.db->erase, nullptr)) != SQLITE_OK)
+      (rc = sqlite3_prepare_v2(h, "DELETE FROM prefs WHERE key = ?1", -1, &out.db->erase, nullptr)) !=
+          SQLITE_OK)
     return fail(rc, sqlite3_errmsg(h));
   return out;
 }
 
 void MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, std::error_code& ec) {
-  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                   std::chrono::system_clock::now().time_since_epoch()).count();
+  auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   aside = file;
   aside += ".corrupt-" + std::to_string(stamp);
   std::filesystem::rename(file, aside, ec);
@@ -184,7 +189,8 @@ void MoveAside(const std::filesystem::path& file, std::filesystem::path& aside, 
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file, const StoreOpenOptions& options) {
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file,
+                                                   const StoreOpenOptions& options) {
   std::unique_ptr<KeyValueStore> store(new KeyValueStore());
   store->file_ = file;
   store->busyTimeout_ = options.busyTimeout;
@@ -199,8 +205,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
       return store;
     }
     if (opened.fault == Fault::Corrupt) break;
-    log::Warning("the saved data store ", path, " cannot be opened for writing (", opened.error, "), try ", attempt,
-                 " of ", options.attempts);
+    log::Warning("the saved data store ", path, " cannot be opened for writing (", opened.error, "), try ",
+                 attempt, " of ", options.attempts);
     if (attempt < options.attempts) std::this_thread::sleep_for(options.retryPause);
   }
 
@@ -210,8 +216,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     MoveAside(file, aside, ec);
     if (!ec) {
       store->movedAside_ = aside;
-      log::Error("the saved data store ", path, " is damaged (", opened.error, "); it was moved to ", aside.string(),
-                 " and a new store was started");
+      log::Error("the saved data store ", path, " is damaged (", opened.error, "); it was moved to ",
+                 aside.string(), " and a new store was started");
       opened = TryOpen(path, OpenMode::ReadWrite, options.busyTimeout, store->cache_);
       if (opened.db) {
         store->db_ = std::move(opened.db);
@@ -242,7 +248,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   store->health_ = StoreHealth::MemoryOnly;
   log::Error("cannot read the saved data store ", path, " (", why,
              "); this session starts from the default progress and is kept in memory only; the file is kept");
-  store->notice_ = "Your saved progress cannot be read right now (" + why + "); this session will not be saved.";
+  store->notice_ =
+      "Your saved progress cannot be read right now (" + why + "); this session will not be saved.";
   return store;
 }
 
@@ -325,8 +332,12 @@ bool KeyValueStore::Put(const std::string& key, const StoredValue& value) {
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(st, 2, static_cast<int>(value.Kind()));
     switch (value.Kind()) {
-      case StoredKind::Int: sqlite3_bind_int(st, 3, std::get<int>(value.value)); break;
-      case StoredKind::Float: sqlite3_bind_double(st, 3, std::get<float>(value.value)); break;
+      case StoredKind::Int:
+        sqlite3_bind_int(st, 3, std::get<int>(value.value));
+        break;
+      case StoredKind::Float:
+        sqlite3_bind_double(st, 3, std::get<float>(value.value));
+        break;
       case StoredKind::Text: {
         const auto& t = std::get<std::string>(value.value);
         sqlite3_bind_text(st, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
@@ -371,7 +382,8 @@ bool KeyValueStore::DeleteAll() {
   }
   if (db_) {
     std::string error;
-    if (Exec(db_->handle, "DELETE FROM prefs", &error) != SQLITE_OK) return WriteFailed("erase the store", error);
+    if (Exec(db_->handle, "DELETE FROM prefs", &error) != SQLITE_OK)
+      return WriteFailed("erase the store", error);
     Persist();
   }
   cache_.clear();

@@ -33,15 +33,16 @@ enum class StoreHealth {
 };
 
 struct StoreOpenOptions {
-  int attempts = 3;                                 // tries of a read-write open before falling back
-  std::chrono::milliseconds busyTimeout{2000};      // how long one try waits for another process' lock
-  std::chrono::milliseconds retryPause{250};        // between tries
+  int attempts = 3;                             // tries of a read-write open before falling back
+  std::chrono::milliseconds busyTimeout{2000};  // how long one try waits for another process' lock
+  std::chrono::milliseconds retryPause{250};    // between tries
 };
 
 class KeyValueStore {
  public:
   // Opens (or creates) the store file. Never fails: see the top of this file for what it does instead.
-  static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file, const StoreOpenOptions& options = {});
+  static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file,
+                                             const StoreOpenOptions& options = {});
   // A store that lives only in memory (tests, or when the data folder is unusable).
   static std::unique_ptr<KeyValueStore> InMemory();
   ~KeyValueStore();

@@ -1,12 +1,12 @@
 #include "platform/ui/gl_painter.h"
 
-#include "platform/render/gl_program.h"
-
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstddef>
+
+#include "platform/render/gl_program.h"
 
 namespace ridgeline::ui {
 namespace {

@@ -384,7 +384,8 @@ UiResult UiAutomation::ClickText(const std::string& text) {
   for (size_t i = 0; i < labelled.size() && i < 24; ++i)
     list += (i ? ", " : "") + std::string("\"") + LabelOf(*labelled[i]) + "\"";
   if (matches.size() > 1)
-    return UiResult::Fail(std::to_string(matches.size()) + " buttons read \"" + want + "\": " + JoinPaths(matches, 8));
+    return UiResult::Fail(std::to_string(matches.size()) + " buttons read \"" + want +
+                          "\": " + JoinPaths(matches, 8));
   return UiResult::Fail("no visible, interactable button reads \"" + want + "\"" +
                         (list.empty() ? std::string("; none has a label") : "; buttons on screen: " + list));
 }

@@ -16,8 +16,8 @@ namespace ridgeline::ui {
 // with its number.
 struct ControlInfo {
   std::string path;
-  std::string kind;  // button, toggle, slider, scrollbar, stick, bar, label, image
-  std::string text;  // the label as shown, without tags; empty where there is none
+  std::string kind;             // button, toggle, slider, scrollbar, stick, bar, label, image
+  std::string text;             // the label as shown, without tags; empty where there is none
   std::optional<double> value;  // bar fill 0..1, slider/scrollbar value, toggle 0/1, a label's number
   bool interactable = false;
   bool focused = false;

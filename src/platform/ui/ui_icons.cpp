@@ -10,7 +10,7 @@ std::string_view IconName(Icon icon) {
   static constexpr std::array<std::string_view, static_cast<size_t>(Icon::Count)> kNames = {
       "coin",       "gem",     "fuel",      "spin",  "magnet", "coinChanger", "radar",   "nitro",
       "restOfFuel", "lock",    "gear",      "play",  "pause",  "home",        "restart", "arrowLeft",
-      "arrowRight", "arrowUp", "arrowDown", "check", "close",  "star", "hand"};
+      "arrowRight", "arrowUp", "arrowDown", "check", "close",  "star",        "hand"};
   size_t i = static_cast<size_t>(icon);
   return i < kNames.size() ? kNames[i] : "unknown";
 }

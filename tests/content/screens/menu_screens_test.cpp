@@ -13,13 +13,13 @@
 #include "economy/upgrade_panel.h"
 #include "economy/vehicle_selector.h"
 #include "platform/base/log.h"
-#include "platform/physics/physics.h"
-#include "run/fuel_radar.h"
-#include "run/pickups.h"
 #include "platform/json/json.h"
+#include "platform/physics/physics.h"
 #include "platform/services/localization.h"
 #include "platform/ui/ui_automation.h"
 #include "platform/ui/ui_system.h"
+#include "run/fuel_radar.h"
+#include "run/pickups.h"
 
 namespace ridgeline {
 namespace {
@@ -367,9 +367,10 @@ TEST_F(MenuTest, EntryPointsWithoutTheirScreenSaySoAndRegisteredOnesGetTheirButt
   SceneObject* slot = nullptr;
   EXPECT_TRUE(bot.Find("BannerSlot", slot));
   // Entry points whose screens have not come yet say so; the ones that have open their screen.
-  const std::pair<screens::MenuEntry, const char*> entries[] = {{screens::MenuEntry::DailyRewards, "DailyRewardsButton"},
-                                                                {screens::MenuEntry::FortuneWheel, "FortuneWheelButton"},
-                                                                {screens::MenuEntry::Settings, "SettingsButton"}};
+  const std::pair<screens::MenuEntry, const char*> entries[] = {
+      {screens::MenuEntry::DailyRewards, "DailyRewardsButton"},
+      {screens::MenuEntry::FortuneWheel, "FortuneWheelButton"},
+      {screens::MenuEntry::Settings, "SettingsButton"}};
   for (auto [entry, name] : entries) {
     if (screens::HasMenuEntry(entry)) continue;
     SCOPED_TRACE(name);

@@ -19,7 +19,8 @@ using ::testing::HasSubstr;
 
 // A headless game with the interface running, so taps and keys go through hit testing and focus.
 struct Session {
-  explicit Session(KeyValueStore& store) : game(store), ui(*game.engine, ui::UiSystem::Options{false}), bot(*game.engine, ui) {
+  explicit Session(KeyValueStore& store)
+      : game(store), ui(*game.engine, ui::UiSystem::Options{false}), bot(*game.engine, ui) {
     game.engine->AddSystem(&ui);
     ui.SetWindowSize(1280, 720);
   }

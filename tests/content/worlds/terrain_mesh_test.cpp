@@ -10,8 +10,7 @@ namespace {
 const GeneratedWorld& Desert() {
   static GeneratedWorld world = [] {
     std::string error;
-    auto def = LoadWorldDefinition(
-        ShippedWorldFile("Desert"), &error);
+    auto def = LoadWorldDefinition(ShippedWorldFile("Desert"), &error);
     if (!def) ADD_FAILURE() << error;
     return GenerateWorld(def ? *def : WorldDefinition{});
   }();

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/temp_dir.h"
 #include "content/worlds/shipped_worlds.h"
+#include "support/temp_dir.h"
 
 namespace ridgeline::content {
 namespace {
@@ -176,7 +176,8 @@ TEST(CoinLadder, TheShippedLadderComesWithEveryWorldAndBrokenOnesNameTheField) {
     std::filesystem::copy_file(ShippedWorldFile("Forest"), dir.path() / "forest.json");
     std::ofstream(dir.path() / "coin_values.json") << c.text;
     EXPECT_FALSE(LoadWorldDefinition(dir.path() / "forest.json", &error)) << c.what;
-    EXPECT_NE(error.find("coin_values.json: " + std::string(c.message)), std::string::npos) << c.what << ": " << error;
+    EXPECT_NE(error.find("coin_values.json: " + std::string(c.message)), std::string::npos)
+        << c.what << ": " << error;
   }
 }
 

@@ -16,8 +16,7 @@ const WorldDefinition& Definition(const std::string& name) {
   auto it = cache.find(name);
   if (it == cache.end()) {
     std::string error;
-    auto def = LoadWorldDefinition(
-        ShippedWorldFile(name), &error);
+    auto def = LoadWorldDefinition(ShippedWorldFile(name), &error);
     if (!def) ADD_FAILURE() << error;
     it = cache.emplace(name, def ? *def : WorldDefinition{}).first;
   }

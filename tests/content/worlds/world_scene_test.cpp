@@ -123,7 +123,8 @@ TEST_F(WorldScene, HooksAttachComponentsBeforeTheyWake) {
 TEST_F(WorldScene, BrokenWorldFileLogsWhyAndGoesBackToTheMenu) {
   test::TempDir dir;
   std::filesystem::create_directories(dir.path() / "worlds");
-  std::filesystem::copy_file(ShippedContentDir() / "worlds" / "index.json", dir.path() / "worlds" / "index.json");
+  std::filesystem::copy_file(ShippedContentDir() / "worlds" / "index.json",
+                             dir.path() / "worlds" / "index.json");
   std::ofstream(dir.path() / "worlds" / "forest.json") << "{ \"name\": \"Forest\" }";
   auto* flow = engine.CreateObject("SceneManagement");
   flow->AddComponent<KeepAlive>();

@@ -46,10 +46,10 @@ TEST_P(AudioSourceTest, PositionAdvancesByPitchAndEndsOrWraps) {
     bool playing;
     float time;
   } cases[] = {
-      {1.0f, false, 0.5f, true, 0.5f},  {2.0f, false, 0.5f, true, 1.0f}, {0.5f, false, 1.0f, true, 0.5f},
-      {1.0f, false, 2.5f, false, 0.0f},                                   // ended: back at the start position
+      {1.0f, false, 0.5f, true, 0.5f}, {2.0f, false, 0.5f, true, 1.0f},
+      {0.5f, false, 1.0f, true, 0.5f}, {1.0f, false, 2.5f, false, 0.0f},  // ended: back at the start position
       {1.0f, true, 2.5f, true, 0.5f},                                     // wrapped
-      {3.0f, true, 1.0f, true, 1.0f},   {0.0f, false, 1.0f, true, 0.0f},  // the engine at pitch 0 when the
+      {3.0f, true, 1.0f, true, 1.0f},  {0.0f, false, 1.0f, true, 0.0f},   // the engine at pitch 0 when the
                                                                           // fuel runs out: stands still
   };
   for (const Case& c : cases) {

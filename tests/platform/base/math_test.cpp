@@ -30,7 +30,8 @@ TEST(SmoothDampTest, FollowsTheClosedFormAndNeverOvershoots) {
 TEST(SmoothDampTest, VectorFormStopsAtTheTarget) {
   Vec2 w(0.0f);
   Vec2 c(0.0f);
-  for (int i = 0; i < 300; ++i) c = SmoothDamp(c, Vec2(3, -4), w, 0.1f, std::numeric_limits<float>::infinity(), 0.05f);
+  for (int i = 0; i < 300; ++i)
+    c = SmoothDamp(c, Vec2(3, -4), w, 0.1f, std::numeric_limits<float>::infinity(), 0.05f);
   EXPECT_NEAR(c.x, 3.0f, 1e-4f);
   EXPECT_NEAR(c.y, -4.0f, 1e-4f);
 }

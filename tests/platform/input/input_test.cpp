@@ -237,7 +237,10 @@ TEST(UiInputBridge, MouseTouchesAndNavigationReachTheInterface) {
 // must press the button like a held one, whatever sends it.
 class QuickPressTest : public ::testing::Test {
  protected:
-  QuickPressTest() : engineOwner(std::make_unique<Engine>()), engine(*engineOwner), ui(engine, ui::UiSystem::Options{false}) {
+  QuickPressTest()
+      : engineOwner(std::make_unique<Engine>()),
+        engine(*engineOwner),
+        ui(engine, ui::UiSystem::Options{false}) {
     engine.AddSystem(&input);
     engine.AddSystem(&ui);
     ui.SetWindowSize(1920, 1080);  // the canvas's own units: window pixels are canvas units
@@ -270,15 +273,29 @@ TEST_F(QuickPressTest, PressAndReleaseInOneFrameIsAClick) {
     std::function<void(InputSystem&)> send;
   };
   const Case cases[] = {
-      {"mouse", [&](InputSystem& in) { in.InjectMouseButton(0, true, on); in.InjectMouseButton(0, false, on); }},
-      {"touch", [&](InputSystem& in) { in.InjectTouchBegin(7, on); in.InjectTouchEnd(7, on); }},
-      {"touch that slides a little", [&](InputSystem& in) {
+      {"mouse",
+       [&](InputSystem& in) {
+         in.InjectMouseButton(0, true, on);
+         in.InjectMouseButton(0, false, on);
+       }},
+      {"touch",
+       [&](InputSystem& in) {
+         in.InjectTouchBegin(7, on);
+         in.InjectTouchEnd(7, on);
+       }},
+      {"touch that slides a little",
+       [&](InputSystem& in) {
          in.InjectTouchBegin(8, on);
          in.InjectTouchMove(8, on + Vec2(2, 1));
          in.InjectTouchEnd(8, on + Vec2(2, 1));
        }},
-      {"Enter on the focused button", [&](InputSystem& in) { in.InjectKeyDown(Key::Return); in.InjectKeyUp(Key::Return); }},
-      {"gamepad's first button", [&](InputSystem& in) {
+      {"Enter on the focused button",
+       [&](InputSystem& in) {
+         in.InjectKeyDown(Key::Return);
+         in.InjectKeyUp(Key::Return);
+       }},
+      {"gamepad's first button",
+       [&](InputSystem& in) {
          in.InjectGamepadButton(kGamepadSouth, true);
          in.InjectGamepadButton(kGamepadSouth, false);
        }},

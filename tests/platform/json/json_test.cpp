@@ -75,7 +75,8 @@ TEST(JsonTest, EveryFloatReadsBackBitForBit) {
 
 TEST(JsonTest, MissingAndNullMembersKeepDefaultsUnknownOnesAreIgnored) {
   Outer back;
-  ASSERT_TRUE(json::Read(R"({"ratio":2.5,"text":null,"extra":{"deep":[1,2]},"items":[{"name":"x"}]})", back).ok);
+  ASSERT_TRUE(
+      json::Read(R"({"ratio":2.5,"text":null,"extra":{"deep":[1,2]},"items":[{"name":"x"}]})", back).ok);
   EXPECT_EQ(back.count, 5);
   EXPECT_EQ(back.text, "default");
   EXPECT_FLOAT_EQ(back.ratio, 2.5f);
@@ -95,9 +96,9 @@ TEST(JsonTest, ReadingOverDefaultsCompletesEachEntryAndNamesWhatWasMissing) {
   EXPECT_EQ(back.items[0].flags, std::vector<bool>{true});
   EXPECT_EQ(back.items[1].name, "second");
   EXPECT_TRUE(back.items[2].on);  // no entry there before: the constructor's default
-  EXPECT_EQ(r.missing, (std::vector<std::string>{"count", "ratio", "items[0].on", "items[0].flags", "items[1].name",
-                                                 "items[1].flags", "items[2].name", "items[2].on", "items[2].flags",
-                                                 "numbers", "text"}));
+  EXPECT_EQ(r.missing, (std::vector<std::string>{"count", "ratio", "items[0].on", "items[0].flags",
+                                                 "items[1].name", "items[1].flags", "items[2].name",
+                                                 "items[2].on", "items[2].flags", "numbers", "text"}));
   EXPECT_EQ(r.missingCount, r.missing.size());
 }
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/render/renderer.h"
 #include "platform/base/transform.h"
+#include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "support/temp_dir.h"
 

@@ -81,8 +81,10 @@ TEST(RenderComponents, SuspendedSystemKeepsRegistrationsAndDrawsThemWhenResumed)
 TEST(RenderComponents, EmittersPlayOnAwakeAndStopOnRequest) {
   Headless h;
   h.engine.CreateObject("cam")->AddComponent<Camera>();
-  auto* e = h.engine.CreateObject("smoke")->AddComponent<ParticleEmitter>(content::LoadGameEffectLooks().Particles("smoke"));
-  auto* idle = h.engine.CreateObject("burst")->AddComponent<ParticleEmitter>(content::LoadGameEffectLooks().Particles("explosion"), false);
+  auto* e = h.engine.CreateObject("smoke")->AddComponent<ParticleEmitter>(
+      content::LoadGameEffectLooks().Particles("smoke"));
+  auto* idle = h.engine.CreateObject("burst")->AddComponent<ParticleEmitter>(
+      content::LoadGameEffectLooks().Particles("explosion"), false);
   EXPECT_TRUE(e->IsPlaying());
   EXPECT_FALSE(idle->IsPlaying());
   for (int i = 0; i < 10; ++i) h.engine.Frame(0.05f);
@@ -120,7 +122,8 @@ TEST(RenderComponents, DetachedTrailStaysWhereItWasDrawn) {
 TEST(RenderComponents, DetachedFadingTrailGoesOnceFaded) {
   Headless h;
   auto* obj = h.engine.CreateObject("rocket");
-  auto* trail = obj->AddComponent<TrailRenderer>(content::LoadGameEffectLooks().Trail("streak"));  // points live 0.8 s
+  auto* trail =
+      obj->AddComponent<TrailRenderer>(content::LoadGameEffectLooks().Trail("streak"));  // points live 0.8 s
   for (int i = 0; i < 10; ++i) {
     obj->SetPosition({0, 0, i * 1.0f});
     h.engine.Frame(0.02f);

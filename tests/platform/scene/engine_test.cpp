@@ -57,8 +57,9 @@ TEST(EngineTest, HooksRunInTheDocumentedFrameOrder) {
   EXPECT_EQ(j, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
   j.clear();
   engine.Frame(0.02f);
-  EXPECT_EQ(j, (std::vector<std::string>{"system.BeforeUpdate", "r.Start", "r.FixedUpdate", "system.FixedStep",
-                                         "r.Update", "r.LateUpdate", "system.Render", "system.EndOfFrame"}));
+  EXPECT_EQ(j,
+            (std::vector<std::string>{"system.BeforeUpdate", "r.Start", "r.FixedUpdate", "system.FixedStep",
+                                      "r.Update", "r.LateUpdate", "system.Render", "system.EndOfFrame"}));
 }
 
 TEST(EngineTest, FixedStepsCatchUpOnFrameTimeAndStopWhenPaused) {
@@ -139,7 +140,8 @@ TEST(EngineTest, SceneLoadsAreAsynchronousHoldableAndKeepMarkedObjects) {
                                ++built;
                                e.CreateObject("fromA");
                              }});
-  engine.RegisterScene("B", {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { e.CreateObject("fromB"); }});
+  engine.RegisterScene(
+      "B", {nullptr, [](Engine& e, Scene&, const std::shared_ptr<void>&) { e.CreateObject("fromB"); }});
   auto kept = engine.CreateObject("kept");
   kept->KeepAcrossLoads();
 
@@ -173,7 +175,8 @@ TEST(EngineTest, SceneRecipesReplaceListInOrderAndMayRegisterMore) {
   Engine engine;
   std::vector<std::string> built;
   auto recipe = [&](std::string tag) {
-    return SceneRecipe{nullptr, [&built, tag](Engine&, Scene&, const std::shared_ptr<void>&) { built.push_back(tag); }};
+    return SceneRecipe{
+        nullptr, [&built, tag](Engine&, Scene&, const std::shared_ptr<void>&) { built.push_back(tag); }};
   };
   engine.RegisterScene("Menu", recipe("old menu"));
   engine.RegisterScene("Forest", recipe("forest"));
@@ -192,8 +195,8 @@ TEST(EngineTest, SceneRecipesReplaceListInOrderAndMayRegisterMore) {
   engine.LoadSceneNow("Moon");
   engine.Frame(0.016f);
   EXPECT_EQ(built, (std::vector<std::string>{"boot", "menu", "Moon"}));
-  EXPECT_EQ(engine.SceneNames(),
-            (std::vector<std::string>{"Alps", "Boot", "Desert", "Forest", "Intro", "Menu", "Moon", "Mountains"}));
+  EXPECT_EQ(engine.SceneNames(), (std::vector<std::string>{"Alps", "Boot", "Desert", "Forest", "Intro",
+                                                           "Menu", "Moon", "Mountains"}));
   EXPECT_TRUE(engine.HasScene("Alps"));
   EXPECT_FALSE(engine.HasScene("Alp"));
   EXPECT_FALSE(engine.HasScene("Moons"));

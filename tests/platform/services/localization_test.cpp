@@ -37,8 +37,8 @@ TEST(LocalizationTest, BrokenTablesAreSkippedOthersLoad) {
 
 TEST(LocalizationTest, NumbersInTheCultureFormat) {
   Localization l;
-  const std::pair<long long, const char*> us[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"},
-                                                  {-45000, "-45,000"}};
+  const std::pair<long long, const char*> us[] = {
+      {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {-45000, "-45,000"}};
   for (auto [v, text] : us) EXPECT_EQ(l.FormatN0(v), text);
   l.SetCulture(Culture::Named("de-DE"));
   EXPECT_EQ(l.FormatN0(1234567), "1.234.567");
@@ -48,7 +48,8 @@ TEST(LocalizationTest, DateTimeTextReadsBackInTheSameCulture) {
   for (const char* culture : {"en-US", "de-DE"}) {
     Localization l;
     l.SetCulture(Culture::Named(culture));
-    const LocalDateTime samples[] = {{}, {2026, 12, 23, 0, 5, 9}, {2026, 12, 23, 12, 0, 0}, {2024, 2, 29, 23, 59, 59}};
+    const LocalDateTime samples[] = {
+        {}, {2026, 12, 23, 0, 5, 9}, {2026, 12, 23, 12, 0, 0}, {2024, 2, 29, 23, 59, 59}};
     for (const auto& t : samples) {
       auto back = l.ParseDateTime(l.FormatDateTime(t));
       ASSERT_TRUE(back) << culture << " " << l.FormatDateTime(t);
@@ -58,7 +59,8 @@ TEST(LocalizationTest, DateTimeTextReadsBackInTheSameCulture) {
   Localization us;
   EXPECT_EQ(us.FormatDateTime({2026, 12, 23, 15, 4, 5}), "12/23/2026 3:04:05 PM");
   EXPECT_EQ(us.ZeroDateTimeText(), "1/1/0001 12:00:00 AM");
-  for (const char* bad : {"", "garbage", "2/30/2026 1:00:00 PM", "12/23/2026 13:00:00 PM", "12/23/2026 1:00:00 PM x"})
+  for (const char* bad :
+       {"", "garbage", "2/30/2026 1:00:00 PM", "12/23/2026 13:00:00 PM", "12/23/2026 1:00:00 PM x"})
     EXPECT_FALSE(us.ParseDateTime(bad)) << bad;
 }
 

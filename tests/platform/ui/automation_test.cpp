@@ -182,8 +182,9 @@ TEST_F(AutomationTest, CountersReadAsNumbers) {
   struct Case {
     const char* text;
     std::optional<double> value;
-  } cases[] = {{"12,500", 12500}, {"557 m", 557}, {"x2", 2},          {"-3", -3},        {"0.5", 0.5},
-               {"1 / 6", {}},     {"PLAY", {}},   {"25,000 coins", {}}, {"Level 3 of 4", {}}};
+  } cases[] = {{"12,500", 12500}, {"557 m", 557},       {"x2", 2},
+               {"-3", -3},        {"0.5", 0.5},         {"1 / 6", {}},
+               {"PLAY", {}},      {"25,000 coins", {}}, {"Level 3 of 4", {}}};
   Text* t = Box(canvas, "Counter", {0, 900, 300, 80})->AddComponent<Text>();
   for (const Case& c : cases) {
     t->SetText(c.text);
