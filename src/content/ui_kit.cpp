@@ -467,4 +467,14 @@ UiKit::Popup UiKit::MakePopup(SceneObject* parent, const std::string& name, cons
   return out;
 }
 
+ui::Image* GradientImage(SceneObject* o, ui::Color top, ui::Color bottom, float radius) {
+  auto* img = o->AddComponent<ui::Image>();
+  img->color = top;
+  img->gradient = true;
+  img->gradientEnd = bottom;
+  img->cornerRadius = radius;
+  img->raycastTarget = false;
+  return img;
+}
+
 }  // namespace ridgeline::kit

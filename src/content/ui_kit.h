@@ -86,4 +86,7 @@ class UiKit {
   const UiStyle& style_;
 };
 
+// A rounded rectangle shaded from `top` to `bottom` that takes no taps: the art of cards and badges.
+ui::Image* GradientImage(SceneObject* o, ui::Color top, ui::Color bottom, float radius);
+
 }  // namespace ridgeline::kit

@@ -18,16 +18,6 @@ using ui::TextAlign;
 
 namespace {
 
-ui::Image* Paint(SceneObject* o, Color top, Color bottom, float radius) {
-  auto* img = o->AddComponent<ui::Image>();
-  img->color = top;
-  img->gradient = true;
-  img->gradientEnd = bottom;
-  img->cornerRadius = radius;
-  img->raycastTarget = false;
-  return img;
-}
-
 // A world's sky and hills with one of the game's vehicles on them, filling `parent`.
 SceneObject* Picture(kit::UiKit& kit, SceneObject* parent, const std::string& name,
                      const content::HouseAdvert& ad, Vec2 size, float vehicleScale) {
@@ -35,7 +25,7 @@ SceneObject* Picture(kit::UiKit& kit, SceneObject* parent, const std::string& na
   WorldTheme th = ThemeForWorld(world);
   SceneObject* pic = kit.Node(parent, name, {});
   pic->GetComponent<ui::RectTransform>()->Stretch();
-  Paint(pic, th.skyTop, th.skyBottom, 0);
+  kit::GradientImage(pic, th.skyTop, th.skyBottom, 0);
   float s = size.y / 1080.0f;  // the picture was drawn for a full-height screen
   if (world == 3) {
     Disc(kit, pic, "Earth", {size.x * 0.78f, size.y * 0.2f}, 170 * s, Color::Hex(0x5CC8FF),
@@ -75,7 +65,7 @@ std::string WithNumber(std::string text, int n) {
 // The small "Ad" mark every advert carries.
 void AdBadge(kit::UiKit& kit, SceneObject* parent, const Place& p) {
   SceneObject* b = kit.Node(parent, "AdBadge", p);
-  Paint(b, Color::Hex(0xFFC23D), Color::Hex(0xF2A100), p.size.y * 0.3f);
+  kit::GradientImage(b, Color::Hex(0xFFC23D), Color::Hex(0xF2A100), p.size.y * 0.3f);
   auto* t =
       kit.Label(b, "Text", "Ad", p.size.y * 0.62f, Color::Hex(0x1F2B45), {{0.5f, 0.5f}, {0, 0}, p.size});
   t->style.wrap = false;
@@ -209,7 +199,7 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
   band->GetComponent<ui::RectTransform>()->Stretch();
   band->GetComponent<ui::RectTransform>()->anchorMax = {1, 0};
   band->GetComponent<ui::RectTransform>()->sizeDelta = {0, 330};
-  Paint(band, Color::Hex(0x0B1E40, 0.55f), Color::Hex(0x0B1E40, 0.0f), 0);
+  kit::GradientImage(band, Color::Hex(0x0B1E40, 0.55f), Color::Hex(0x0B1E40, 0.0f), 0);
   auto* title = kit.Label(full, "Title", "", 96, st.colors.textLight, {{0.5f, 0}, {0, 60}, {1500, 130}});
   title->style.wrap = false;
   title->style.bestFit = true;
@@ -227,7 +217,7 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
   auto* close =
       kit.IconButton(full, "AdvertClose", Icon::Close, Tone::Neutral, {{1, 0}, {-40, 30}, {120, 120}});
   SceneObject* footer = kit.Node(full, "Footer", {{0.5f, 1}, {0, -40}, {1100, 120}});
-  Paint(footer, Color::Hex(0x1F2B45, 0.75f), Color::Hex(0x1F2B45, 0.75f), 40);
+  kit::GradientImage(footer, Color::Hex(0x1F2B45, 0.75f), Color::Hex(0x1F2B45, 0.75f), 40);
   auto* timer = kit.Label(footer, "Timer", "", 36, st.colors.textLight, {{0.5f, 0}, {0, 8}, {1040, 56}});
   timer->style.wrap = false;
   timer->style.bestFit = true;
@@ -275,7 +265,7 @@ AdvertBannerView* BuildAdvertBanner(Engine& engine, kit::UiKit& kit, SceneObject
   title->style.minSize = 20;
   view->title = title;
   SceneObject* cta = kit.Node(banner, "Play", {{1, 0.5f}, {-16, 0}, {130, 66}});
-  Paint(cta, st.colors.primary.Shade(0.15f), st.colors.primaryDark, 33);
+  kit::GradientImage(cta, st.colors.primary.Shade(0.15f), st.colors.primaryDark, 33);
   auto* ctaText = kit.Label(cta, "Text", Tr(engine, "adPlay", "PLAY"), 30, st.colors.textLight,
                             {{0.5f, 0.5f}, {0, 0}, {120, 60}});
   ctaText->style.wrap = false;

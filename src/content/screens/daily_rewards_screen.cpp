@@ -16,16 +16,6 @@ using ui::TextAlign;
 
 namespace {
 
-ui::Image* Fill(SceneObject* o, Color top, Color bottom, float radius) {
-  auto* img = o->AddComponent<ui::Image>();
-  img->color = top;
-  img->gradient = true;
-  img->gradientEnd = bottom;
-  img->cornerRadius = radius;
-  img->raycastTarget = false;
-  return img;
-}
-
 // Box and ribbon colours of the three gifts (and any further ones, in turn).
 struct GiftColors {
   Color box, boxDark, ribbon;
@@ -63,10 +53,10 @@ ui::Text* Header(kit::UiKit& kit, SceneObject* card, const std::string& title, f
                  Color bottom) {
   const UiStyle& st = kit.Style();
   SceneObject* header = kit.Node(card, "Header", {{0.5f, 0}, {0, 0}, {width, 130}});
-  Fill(header, top, bottom, st.shape.radiusLarge);
+  kit::GradientImage(header, top, bottom, st.shape.radiusLarge);
   SceneObject* seam = kit.Node(header, "Seam", {{0.5f, 1}, {0, 0}, {width, 40}});
   seam->GetComponent<ui::RectTransform>()->pivot = {0.5f, 1};
-  Fill(seam, bottom, bottom, 0);
+  kit::GradientImage(seam, bottom, bottom, 0);
   auto* t = kit.Label(header, "Title", title, st.type.heading + 8, st.colors.textLight,
                       {{0.5f, 0.5f}, {0, 0}, {width - 300, 110}});
   t->style.wrap = false;
@@ -92,7 +82,7 @@ ui::Text* Amount(kit::UiKit& kit, SceneObject* parent, const std::string& name, 
 // "x1.5" in a gold pill with the minutes it lasts.
 SceneObject* MultiplierPill(kit::UiKit& kit, SceneObject* parent, const DailyReward& r, const Place& p) {
   SceneObject* pill = kit.Node(parent, "Multiplier", p);
-  auto* bg = Fill(pill, Color::Hex(0xFFC940), Color::Hex(0xF59E0B), p.size.y * 0.5f);
+  auto* bg = kit::GradientImage(pill, Color::Hex(0xFFC940), Color::Hex(0xF59E0B), p.size.y * 0.5f);
   bg->outlineWidth = 3;
   bg->outlineColor = Color::Hex(0xE07B00);
   std::string text =
@@ -109,7 +99,7 @@ SceneObject* MultiplierPill(kit::UiKit& kit, SceneObject* parent, const DailyRew
 ui::Slider* RewardBar(kit::UiKit& kit, SceneObject* parent, const std::string& name, const Place& p) {
   const UiStyle& st = kit.Style();
   SceneObject* o = kit.Node(parent, name, p);
-  auto* track = Fill(o, st.colors.track.Shade(-0.08f), st.colors.track, p.size.y * 0.5f);
+  auto* track = kit::GradientImage(o, st.colors.track.Shade(-0.08f), st.colors.track, p.size.y * 0.5f);
   track->outlineWidth = 3;
   track->outlineColor = Color(1, 1, 1, 0.8f);
   SceneObject* area = kit.Node(o, "FillArea", {});
@@ -118,7 +108,7 @@ ui::Slider* RewardBar(kit::UiKit& kit, SceneObject* parent, const std::string& n
   auto* frt = fillObj->GetComponent<ui::RectTransform>();
   frt->pivot = {0, 0.5f};
   frt->sizeDelta = {0, 0};
-  Fill(fillObj, st.colors.fill.Shade(0.2f), st.colors.primaryDark, p.size.y * 0.5f - 5);
+  kit::GradientImage(fillObj, st.colors.fill.Shade(0.2f), st.colors.primaryDark, p.size.y * 0.5f - 5);
   auto* bar = o->AddComponent<ui::Slider>();
   bar->fillRect = frt;
   bar->interactable = false;
@@ -135,23 +125,24 @@ SceneObject* GiftArt(kit::UiKit& kit, SceneObject* parent, const std::string& na
   GiftColors c = GiftLook(reward);
   SceneObject* root = kit.Node(parent, name, p);
   float w = p.size.x, h = p.size.y;
-  auto* box =
-      Fill(kit.Node(root, "Box", {{0.5f, 1}, {0, 0}, {w * 0.82f, h * 0.62f}}), c.box, c.boxDark, w * 0.08f);
+  auto* box = kit::GradientImage(kit.Node(root, "Box", {{0.5f, 1}, {0, 0}, {w * 0.82f, h * 0.62f}}), c.box,
+                                 c.boxDark, w * 0.08f);
   box->shadowBlur = 14;
   box->shadowOffset = {0, 6};
   box->shadowColor = kit.Style().colors.shadow;
-  Fill(kit.Node(root, "Lid", {{0.5f, 0}, {0, h * 0.24f}, {w, h * 0.2f}}), c.box.Shade(0.12f), c.box,
-       w * 0.06f);
-  Fill(kit.Node(root, "RibbonDown", {{0.5f, 1}, {0, 0}, {w * 0.16f, h * 0.76f}}), c.ribbon,
-       c.ribbon.Shade(-0.1f), 4);
-  Fill(kit.Node(root, "RibbonAcross", {{0.5f, 0}, {0, h * 0.24f}, {w, h * 0.07f}}), c.ribbon, c.ribbon, 3);
+  kit::GradientImage(kit.Node(root, "Lid", {{0.5f, 0}, {0, h * 0.24f}, {w, h * 0.2f}}), c.box.Shade(0.12f),
+                     c.box, w * 0.06f);
+  kit::GradientImage(kit.Node(root, "RibbonDown", {{0.5f, 1}, {0, 0}, {w * 0.16f, h * 0.76f}}), c.ribbon,
+                     c.ribbon.Shade(-0.1f), 4);
+  kit::GradientImage(kit.Node(root, "RibbonAcross", {{0.5f, 0}, {0, h * 0.24f}, {w, h * 0.07f}}), c.ribbon,
+                     c.ribbon, 3);
   // The bow: two loops turned outward over the lid.
   for (int side = -1; side <= 1; side += 2) {
     SceneObject* loop = kit.Node(root, side < 0 ? "BowLeft" : "BowRight",
                                  {{0.5f, 0}, {side * w * 0.14f, h * 0.1f}, {w * 0.3f, h * 0.2f}});
     loop->GetComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};
     loop->SetLocalRotation(glm::angleAxis(glm::radians(side * 25.0f), Vec3(0, 0, 1)));
-    auto* img = Fill(loop, Color(0, 0, 0, 0), Color(0, 0, 0, 0), h * 0.1f);
+    auto* img = kit::GradientImage(loop, Color(0, 0, 0, 0), Color(0, 0, 0, 0), h * 0.1f);
     img->outlineWidth = w * 0.06f;
     img->outlineColor = c.ribbon;
   }
@@ -186,7 +177,7 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
     const DailyReward& r = rewards[static_cast<size_t>(i)];
     SceneObject* g =
         kit.Node(gifts, "Gift" + std::to_string(i + 1), {{0, 0}, {i * (giftW + gap), 0}, {giftW, giftH}});
-    auto* face = Fill(g, Color::Hex(0xF7FAFE), st.colors.panelAlt, st.shape.radius);
+    auto* face = kit::GradientImage(g, Color::Hex(0xF7FAFE), st.colors.panelAlt, st.shape.radius);
     face->outlineWidth = 3;
     face->outlineColor = st.colors.panelEdge;
     auto* title = kit.Label(g, "Title", "Gift " + std::to_string(i + 1), st.type.heading, st.colors.textDark,
@@ -216,7 +207,7 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
                                Tone::Primary, {{0.5f, 0.5f}, {0, 0}, {400, 90}}, Icon::Play);
     // The advert mark: a small tag in the corner.
     SceneObject* tag = kit.Node(&collect->Object(), "AdTag", {{1, 0}, {10, -14}, {74, 40}});
-    Fill(tag, st.colors.accent, st.colors.accentDark, 12);
+    kit::GradientImage(tag, st.colors.accent, st.colors.accentDark, 12);
     kit.Label(tag, "Text", "AD", st.type.caption, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {74, 40}});
     auto* collectNoAds = kit.Button(collectPanel, "CollectButton", Tr(engine, "collect", "COLLECT"),
                                     Tone::Primary, {{0.5f, 0.5f}, {0, 0}, {400, 90}}, Icon::Check);
@@ -224,7 +215,8 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
 
     SceneObject* cover = kit.Node(g, "Done", {});
     cover->GetComponent<ui::RectTransform>()->Stretch();
-    auto* coverImg = Fill(cover, Color(1, 1, 1, 0.9f), Color(0.93f, 0.96f, 1, 0.94f), st.shape.radius);
+    auto* coverImg =
+        kit::GradientImage(cover, Color(1, 1, 1, 0.9f), Color(0.93f, 0.96f, 1, 0.94f), st.shape.radius);
     coverImg->raycastTarget = true;
     auto* badge = Disc(kit, cover, "Check", {giftW * 0.5f, 270}, 150, st.colors.primary.Shade(0.1f),
                        st.colors.primaryDark);
@@ -280,7 +272,7 @@ DailyRewardsCollector* BuildRewardCollector(Engine& engine, kit::UiKit& kit, Sce
   auto* spins =
       Amount(kit, o.card, "Spins", Icon::Spin, "0", {{0, 0}, {110, y + 88}, {330, 64}}, st.colors.textDark);
   SceneObject* pill = kit.Node(o.card, "MultiplierPill", {{0, 0}, {520, y + 88}, {290, 64}});
-  auto* pillBg = Fill(pill, Color::Hex(0xFFC940), Color::Hex(0xF59E0B), 32);
+  auto* pillBg = kit::GradientImage(pill, Color::Hex(0xFFC940), Color::Hex(0xF59E0B), 32);
   pillBg->outlineWidth = 3;
   pillBg->outlineColor = Color::Hex(0xE07B00);
   auto* multiplier = kit.Label(pill, "Multiplier", "1x", st.type.heading, st.colors.textDark,
@@ -309,7 +301,7 @@ MultiplierLabel* BuildMultiplierBadge(Engine& engine, kit::UiKit& kit, SceneObje
   const UiStyle& st = kit.Style();
   (void)engine;
   SceneObject* badge = kit.Node(parent, "MultiplierBadge", p);
-  auto* bg = Fill(badge, Color::Hex(0xFFC940), Color::Hex(0xF59E0B), p.size.y * 0.5f);
+  auto* bg = kit::GradientImage(badge, Color::Hex(0xFFC940), Color::Hex(0xF59E0B), p.size.y * 0.5f);
   bg->outlineWidth = 4;
   bg->outlineColor = Color(1, 1, 1, 0.9f);
   bg->shadowBlur = 12;
@@ -338,7 +330,7 @@ DailyRewardsReminder* BuildRewardReminder(Engine& engine, kit::UiKit& kit, Scene
   const UiStyle& st = kit.Style();
   engine.HoldWake();
   SceneObject* strip = kit.Node(parent, "DailyRewardsReminder", p);
-  Fill(strip, Color::Hex(0x24406E), Color::Hex(0x1B2F55), p.size.y * 0.5f);
+  kit::GradientImage(strip, Color::Hex(0x24406E), Color::Hex(0x1B2F55), p.size.y * 0.5f);
   float h = p.size.y;
   SceneObject* icons = kit.Node(strip, "Icons", {{0, 0.5f}, {14, -4}, {h - 14, h - 14}});
   for (int i = 0; i < rewardCount; ++i)
@@ -354,7 +346,7 @@ DailyRewardsReminder* BuildRewardReminder(Engine& engine, kit::UiKit& kit, Scene
   auto* noAd = kit.Button(buttons, "ReminderCollectButton", Tr(engine, "collect", "COLLECT"), Tone::Primary,
                           {{0.5f, 0.5f}, {0, 0}, {250, h - 12}}, Icon::Check);
   SceneObject* tag = kit.Node(&withAd->Object(), "AdTag", {{1, 0}, {8, -12}, {56, 30}});
-  Fill(tag, st.colors.accent, st.colors.accentDark, 9);
+  kit::GradientImage(tag, st.colors.accent, st.colors.accentDark, 9);
   kit.Label(tag, "Text", "AD", 20, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {56, 30}});
   for (auto* b : {withAd, noAd}) {
     b->Object().AddComponent<ui::CanvasGroup>();

@@ -18,16 +18,6 @@ namespace {
 
 constexpr float kDisc = 640;  // disc diameter, canvas units
 
-ui::Image* Fill(SceneObject* o, Color top, Color bottom, float radius) {
-  auto* img = o->AddComponent<ui::Image>();
-  img->color = top;
-  img->gradient = true;
-  img->gradientEnd = bottom;
-  img->cornerRadius = radius;
-  img->raycastTarget = false;
-  return img;
-}
-
 // A node turned about its centre by `degrees` (clockwise on screen).
 SceneObject* Turned(kit::UiKit& kit, SceneObject* parent, const std::string& name, const Place& p,
                     float degrees) {
@@ -74,7 +64,7 @@ void SectorPrize(Engine& engine, kit::UiKit& kit, SceneObject* slot, const Fortu
   }
   // Read from the rim inward: the amount nearest the rim, the icon below it.
   SceneObject* badge = kit.Node(slot, "IconBack", {{0.5f, 0}, {0, 128}, {86, 86}});
-  Fill(badge, Color(1, 1, 1, 0.92f), Color(0.92f, 0.95f, 1, 0.92f), 43);
+  kit::GradientImage(badge, Color(1, 1, 1, 0.92f), Color(0.92f, 0.95f, 1, 0.92f), 43);
   kit.IconView(badge, "Icon", icon, {{0.5f, 0.5f}, {0, 0}, {62, 62}},
                r.coins || r.gems || r.spins ? Color() : kit.Style().colors.textDark);
   auto* t =
@@ -143,7 +133,7 @@ FortuneWheel* BuildFortuneWheelPanel(Engine& engine, kit::UiKit& kit, SceneObjec
     SceneObject* wedge =
         Turned(kit, disc, "Sector" + std::to_string(i), {{0.5f, 0.5f}, {0, 0}, {kDisc, kDisc}}, start);
     Color c = kSectorColors[static_cast<size_t>(i) % 8];
-    auto* img = Fill(wedge, c.Shade(0.12f), c.Shade(-0.08f), kDisc * 0.5f);
+    auto* img = kit::GradientImage(wedge, c.Shade(0.12f), c.Shade(-0.08f), kDisc * 0.5f);
     img->fillMethod = ui::FillMethod::Radial360;
     img->fillAmount = 1.0f / static_cast<float>(n);
     SceneObject* slot = Turned(kit, disc, "Prize" + std::to_string(i), {{0.5f, 0.5f}, {0, 0}, {kDisc, kDisc}},
@@ -152,8 +142,8 @@ FortuneWheel* BuildFortuneWheelPanel(Engine& engine, kit::UiKit& kit, SceneObjec
     // A white spoke on each border.
     SceneObject* spoke =
         Turned(kit, disc, "Spoke" + std::to_string(i), {{0.5f, 0.5f}, {0, 0}, {kDisc, kDisc}}, start);
-    Fill(kit.Node(spoke, "Line", {{0.5f, 0}, {0, 0}, {6, kDisc * 0.5f}}), Color(1, 1, 1, 0.85f),
-         Color(1, 1, 1, 0.5f), 3);
+    kit::GradientImage(kit.Node(spoke, "Line", {{0.5f, 0}, {0, 0}, {6, kDisc * 0.5f}}), Color(1, 1, 1, 0.85f),
+                       Color(1, 1, 1, 0.5f), 3);
   }
   auto* hub = Disc(kit, wheel, "Hub", {kDisc * 0.5f + 60, kDisc * 0.5f + 60}, 130, Color::Hex(0xFFF3B0),
                    Color::Hex(0xFFB300));
@@ -164,8 +154,8 @@ FortuneWheel* BuildFortuneWheelPanel(Engine& engine, kit::UiKit& kit, SceneObjec
   hub->shadowColor = st.colors.shadow;
   kit.IconView(wheel, "HubStar", Icon::Star, {{0.5f, 0.5f}, {0, 0}, {70, 70}}, Color::Hex(0xE07B00));
   SceneObject* pointer = kit.Node(wheel, "Pointer", {{0.5f, 0}, {0, -6}, {90, 120}});
-  auto* pin = Fill(Turned(kit, pointer, "Tip", {{0.5f, 0}, {0, 38}, {64, 64}}, 45), Color::Hex(0xFF5A5F),
-                   Color::Hex(0xD63A40), 10);
+  auto* pin = kit::GradientImage(Turned(kit, pointer, "Tip", {{0.5f, 0}, {0, 38}, {64, 64}}, 45),
+                                 Color::Hex(0xFF5A5F), Color::Hex(0xD63A40), 10);
   pin->outlineWidth = 5;
   pin->outlineColor = Color(1, 1, 1);
   auto* cap = Disc(kit, pointer, "Cap", {45, 34}, 62, Color::Hex(0xFF7A7F), Color::Hex(0xD63A40));
@@ -188,7 +178,7 @@ FortuneWheel* BuildFortuneWheelPanel(Engine& engine, kit::UiKit& kit, SceneObjec
   sub->style.lineSpacing = 1.1f;
   auto* close = kit.IconButton(c, "CloseButton", Icon::Close, Tone::Danger, {{1, 0}, {-28, 28}, {96, 96}});
   SceneObject* owned = kit.Node(c, "OwnedSpins", {{0.5f, 0}, {0, 282}, {420, 88}});
-  Fill(owned, st.colors.panelAlt, st.colors.neutral, 44)->outlineWidth = 0;
+  kit::GradientImage(owned, st.colors.panelAlt, st.colors.neutral, 44)->outlineWidth = 0;
   kit.IconView(owned, "Icon", Icon::Spin, {{0, 0.5f}, {22, 0}, {60, 60}}, st.colors.secondary);
   kit.Label(owned, "Label", Tr(engine, "spinsOwned", "Spins"), st.type.body, st.colors.textMuted,
             {{0, 0.5f}, {100, 0}, {180, 70}}, TextAlign::Left);
@@ -206,7 +196,7 @@ FortuneWheel* BuildFortuneWheelPanel(Engine& engine, kit::UiKit& kit, SceneObjec
   // The daily spins left, in a pill on the daily buttons.
   auto pill = [&](ui::Button* b) {
     SceneObject* p = kit.Node(&b->Object(), "Left", {{1, 0}, {14, -18}, {110, 52}});
-    Fill(p, Color::Hex(0x1F2B45), Color::Hex(0x1F2B45), 26);
+    kit::GradientImage(p, Color::Hex(0x1F2B45), Color::Hex(0x1F2B45), 26);
     auto* t = kit.Label(p, "Text", "3/3", st.type.caption + 2, st.colors.textLight,
                         {{0.5f, 0.5f}, {0, 0}, {110, 52}});
     t->style.wrap = false;
@@ -220,8 +210,8 @@ FortuneWheel* BuildFortuneWheelPanel(Engine& engine, kit::UiKit& kit, SceneObjec
   note->style.wrap = false;
 
   SceneObject* hand = kit.Node(c, "TutorialHand", {{0.5f, 1}, {370, -230}, {110, 110}});
-  Fill(Turned(kit, hand, "Back", {{0.5f, 0.5f}, {0, 0}, {96, 96}}, 45), st.colors.focus, Color::Hex(0xF5B800),
-       18)
+  kit::GradientImage(Turned(kit, hand, "Back", {{0.5f, 0.5f}, {0, 0}, {96, 96}}, 45), st.colors.focus,
+                     Color::Hex(0xF5B800), 18)
       ->outlineWidth = 0;
   kit.IconView(hand, "Arrow", Icon::ArrowLeft, {{0.5f, 0.5f}, {0, 0}, {72, 72}}, st.colors.textDark);
   hand->AddComponent<Bob>();

@@ -21,16 +21,6 @@ namespace {
 constexpr Vec2 kCard{540, 680};
 constexpr float kGap = 70;
 
-ui::Image* Fill(SceneObject* o, Color top, Color bottom, float radius) {
-  auto* img = o->AddComponent<ui::Image>();
-  img->color = top;
-  img->gradient = true;
-  img->gradientEnd = bottom;
-  img->cornerRadius = radius;
-  img->raycastTarget = false;
-  return img;
-}
-
 // A rounded square turned on its corner: a mountain peak.
 void Peak(kit::UiKit& kit, SceneObject* parent, const std::string& name, Vec2 top, float size, Color c0,
           Color c1) {
@@ -38,7 +28,7 @@ void Peak(kit::UiKit& kit, SceneObject* parent, const std::string& name, Vec2 to
   auto* o = kit.Node(parent, name, {{0, 0}, {top.x, top.y + half}, {size, size}});
   o->GetComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};
   o->SetLocalRotation(glm::angleAxis(0.785398f, Vec3(0, 0, 1)));
-  Fill(o, c0, c1, size * 0.08f);
+  kit::GradientImage(o, c0, c1, size * 0.08f);
 }
 
 void WorldArt(kit::UiKit& kit, SceneObject* thumb, int world, Vec2 size) {
@@ -50,10 +40,10 @@ void WorldArt(kit::UiKit& kit, SceneObject* thumb, int world, Vec2 size) {
            Color::Hex(0xFFC23D));
       Disc(kit, thumb, "DuneFar", {size.x * 0.2f, size.y + 240}, 700, th.far, th.far.Shade(-0.08f));
       Disc(kit, thumb, "DuneNear", {size.x * 0.85f, size.y + 300}, 760, th.near, th.near.Shade(-0.1f));
-      Fill(kit.Node(thumb, "Cactus", {{0, 0}, {96, size.y - 150}, {34, 110}}), Color::Hex(0x4FA944),
-           Color::Hex(0x2E7D32), 17);
-      Fill(kit.Node(thumb, "CactusArm", {{0, 0}, {70, size.y - 128}, {28, 54}}), Color::Hex(0x4FA944),
-           Color::Hex(0x2E7D32), 14);
+      kit::GradientImage(kit.Node(thumb, "Cactus", {{0, 0}, {96, size.y - 150}, {34, 110}}),
+                         Color::Hex(0x4FA944), Color::Hex(0x2E7D32), 17);
+      kit::GradientImage(kit.Node(thumb, "CactusArm", {{0, 0}, {70, size.y - 128}, {28, 54}}),
+                         Color::Hex(0x4FA944), Color::Hex(0x2E7D32), 14);
       break;
     case 2:  // snowy peaks
       Peak(kit, thumb, "PeakBack", {size.x * 0.7f, 60}, 240, th.far, th.far.Shade(-0.1f));
@@ -76,8 +66,8 @@ void WorldArt(kit::UiKit& kit, SceneObject* thumb, int world, Vec2 size) {
       Disc(kit, thumb, "HillFar", {size.x * 0.8f, size.y + 240}, 640, th.far, th.far.Shade(-0.08f));
       for (int i = 0; i < 3; ++i) {
         float x = 80 + i * 70.0f, y = size.y - 146 + (i == 1 ? -18 : 0);
-        Fill(kit.Node(thumb, "Trunk" + std::to_string(i), {{0, 0}, {x - 8, y + 32}, {16, 54}}),
-             Color::Hex(0x8A5A32), Color::Hex(0x6B4325), 6);
+        kit::GradientImage(kit.Node(thumb, "Trunk" + std::to_string(i), {{0, 0}, {x - 8, y + 32}, {16, 54}}),
+                           Color::Hex(0x8A5A32), Color::Hex(0x6B4325), 6);
         Disc(kit, thumb, "Tree" + std::to_string(i), {x, y + 12}, 80, Color::Hex(0x3FA544),
              Color::Hex(0x2A7F36));
       }
@@ -146,7 +136,7 @@ SceneObject* BuildWorldScreen(MenuBuild& b) {
     card->GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
     SceneObject* pic = kit.Node(card, "Thumb", {{0.5f, 0}, {0, 20}, thumb});
     WorldTheme th = ThemeForWorld(i);
-    Fill(pic, th.skyTop, th.skyBottom, 24);
+    kit::GradientImage(pic, th.skyTop, th.skyBottom, 24);
     pic->AddComponent<ui::RectMask>();
     WorldArt(kit, pic, i, thumb);
     SceneObject* rim = kit.Node(card, "ThumbRim", {{0.5f, 0}, {0, 4}, thumb + Vec2(32, 32)});
