@@ -25,6 +25,7 @@ class UiKit {
  public:
   UiKit(Engine& engine, const UiStyle& style) : engine_(engine), style_(style) {}
   const UiStyle& Style() const { return style_; }
+  Engine& GetEngine() const { return engine_; }
 
   // A root canvas object (1920x1080 reference).
   SceneObject* Canvas(const std::string& name, int sortOrder = 0);

@@ -58,5 +58,26 @@ TEST(TextTablesTest, EveryLanguageIsCompleteAndKeepsThePlaceholders) {
   }
 }
 
+// A key the code asks for that no table holds shows its English fallback in every language.
+TEST(TextTablesTest, EveryKeyTheScreensAskForIsInTheTables) {
+  auto english = ReadTable(test::ContentDir() / "text" / "en.json");
+  static const std::regex lookup(R"re(\b(?:Tr|GameText|TextNow)\(\s*[\w.>()-]+\s*,\s*"(\w+)"\s*[,)])re");
+  int seen = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(test::ContentDir().parent_path())) {
+    if (entry.path().extension() != ".cpp") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string code = text.str();
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), lookup); it != std::sregex_iterator();
+         ++it) {
+      ++seen;
+      EXPECT_TRUE(english.count((*it)[1].str()))
+          << entry.path().filename() << " asks for \"" << (*it)[1].str() << "\", which en.json lacks";
+    }
+  }
+  EXPECT_GT(seen, 50) << "the scan no longer finds the lookups";
+}
+
 }  // namespace
 }  // namespace ridgeline

@@ -29,8 +29,11 @@ SceneObject* Dial(kit::UiKit& k, SceneObject* parent, const std::string& name, c
   auto* face = k.Panel(parent, name, p);
   face->cornerRadius = p.size.x * 0.5f;
   SceneObject* f = &face->Object();
-  k.Label(f, name + "Caption", caption, st.type.caption * 0.8f, st.colors.textMuted,
-          {{0.5f, 1}, {0, -14}, {p.size.x, 30}});
+  // Inside the round face: a long word shrinks rather than spills over the rim.
+  auto* label = k.Label(f, name + "Caption", caption, st.type.caption * 0.8f, st.colors.textMuted,
+                        {{0.5f, 1}, {0, -14}, {p.size.x * 0.8f, 30}});
+  label->style.wrap = false;
+  label->style.bestFit = true;
   SceneObject* mirror = k.Node(f, name + "Face", {{0.5f, 0.5f}, {0, 0}, {0, 0}});
   mirror->SetLocalScale(Vec3(-1, 1, 1));
   SceneObject* hub = k.Node(mirror, name + "Hub", {{0.5f, 0.5f}, {0, 0}, {0, 0}});

@@ -66,9 +66,10 @@ std::string WithNumber(std::string text, int n) {
 void AdBadge(kit::UiKit& kit, SceneObject* parent, const Place& p) {
   SceneObject* b = kit.Node(parent, "AdBadge", p);
   kit::GradientImage(b, Color::Hex(0xFFC23D), Color::Hex(0xF2A100), p.size.y * 0.3f);
-  auto* t =
-      kit.Label(b, "Text", "Ad", p.size.y * 0.62f, Color::Hex(0x1F2B45), {{0.5f, 0.5f}, {0, 0}, p.size});
+  auto* t = kit.Label(b, "Text", Tr(kit.GetEngine(), "adMark", "Ad"), p.size.y * 0.62f, Color::Hex(0x1F2B45),
+                      {{0.5f, 0.5f}, {0, 0}, {p.size.x - 8, p.size.y}});
   t->style.wrap = false;
+  t->style.bestFit = true;  // the word is longer in some languages
 }
 
 }  // namespace

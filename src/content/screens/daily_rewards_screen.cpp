@@ -1,6 +1,7 @@
 #include "content/screens/daily_rewards_screen.h"
 
 #include <cmath>
+#include <utility>
 
 #include "content/screens/scenery.h"
 #include "rewards/daily_rewards_manager.h"
@@ -85,8 +86,10 @@ SceneObject* MultiplierPill(kit::UiKit& kit, SceneObject* parent, const DailyRew
   auto* bg = kit::GradientImage(pill, Color::Hex(0xFFC940), Color::Hex(0xF59E0B), p.size.y * 0.5f);
   bg->outlineWidth = 3;
   bg->outlineColor = Color::Hex(0xE07B00);
-  std::string text =
-      "x" + FactorText(r.multiplier.x) + " coins · " + std::to_string(r.multiplier.duration) + " min";
+  std::string text = Tr(kit.GetEngine(), "multiplierPill", "x{0} coins \xC2\xB7 {1} min");
+  for (auto [mark, value] : {std::pair<const char*, std::string>{"{0}", FactorText(r.multiplier.x)},
+                             {"{1}", std::to_string(r.multiplier.duration)}})
+    if (size_t at = text.find(mark); at != std::string::npos) text.replace(at, 3, value);
   auto* t = kit.Label(pill, "Text", text, p.size.y * 0.5f, kit.Style().colors.textDark,
                       {{0.5f, 0.5f}, {0, 0}, {p.size.x - 24, p.size.y}});
   t->style.wrap = false;

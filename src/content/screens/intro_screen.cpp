@@ -202,11 +202,13 @@ IntroScreen BuildIntroScreen(Engine& engine, kit::UiKit& kit, float clipSeconds)
   auto* hello = kit.Label(card, "Hello", Tr(engine, "termsHello", "Ready to hit the hills?"), st.type.heading,
                           st.colors.textDark, {{0.5f, 0}, {0, 162}, {880, 64}});
   hello->style.wrap = false;
-  auto* links =
-      kit.Label(card, "Links",
-                "<color=#2A64D6>Terms of Service</color>   \xC2\xB7   <color=#2A64D6>Privacy Policy</color>",
-                st.type.caption, st.colors.textMuted, {{0.5f, 0}, {0, 360}, {880, 50}});
+  auto* links = kit.Label(card, "Links",
+                          "<color=#2A64D6>" + Tr(engine, "termsOfService", "Terms of Service") +
+                              "</color>   \xC2\xB7   <color=#2A64D6>" +
+                              Tr(engine, "privacyPolicy", "Privacy Policy") + "</color>",
+                          st.type.caption, st.colors.textMuted, {{0.5f, 0}, {0, 360}, {880, 50}});
   links->style.wrap = false;
+  links->style.bestFit = true;
   Engine* e = &engine;
   popup.accept->onClick.AddPersistentListener([e] { content::AcceptTerms(*e); });
   popup.animator->SetBool("show", true);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/log.h"
 #include "platform/services/localization.h"
 #include "platform/services/services.h"
 
@@ -225,6 +226,8 @@ WorldTheme ThemeForWorld(int world) {
 std::string Tr(Engine& engine, const std::string& key, const std::string& fallback) {
   Services* s = engine.GetServices();
   if (s && s->localization && s->localization->HasKey(key)) return s->localization->Text(key);
+  // Every language would show the English fallback: a missing text must be seen.
+  if (s && s->localization) log::Error("no text \"", key, "\" in the string table");
   return fallback;
 }
 

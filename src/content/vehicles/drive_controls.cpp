@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/text/game_text.h"
 #include "content/ui_kit.h"
 
 namespace ridgeline::content {
@@ -69,8 +70,10 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
 
   // Motor, bottom right.
   SceneObject* pedals = kit.Node(canvas, "MotorButtons", Place{{1, 1}, {-60, -60}, {420, 300}});
-  auto* brake = kit.Button(pedals, "Brake", "BRAKE", kit::Tone::Danger, Place{{0, 1}, {0, 0}, {180, 220}});
-  auto* gas = kit.Button(pedals, "Gas", "GAS", kit::Tone::Primary, Place{{1, 1}, {0, 0}, {200, 300}});
+  auto* brake = kit.Button(pedals, "Brake", GameText(engine, "brake"), kit::Tone::Danger,
+                           Place{{0, 1}, {0, 0}, {180, 220}});
+  auto* gas = kit.Button(pedals, "Gas", GameText(engine, "gas"), kit::Tone::Primary,
+                         Place{{1, 1}, {0, 0}, {200, 300}});
   rotator->brakePedal = &brake->Object();
   rotator->gasPedal = &gas->Object();
   OnHold(gas, [input, rotator](bool held) {
@@ -88,8 +91,8 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
   input->motorJoystickObject = motorJoy;
 
   SceneObject* autoBrake = kit.Node(canvas, "BrakePedal", Place{{1, 1}, {-60, -60}, {200, 260}});
-  auto* autoPedal =
-      kit.Button(autoBrake, "AutoBrake", "BRAKE", kit::Tone::Danger, Place{{0.5f, 0.5f}, {0, 0}, {200, 260}});
+  auto* autoPedal = kit.Button(autoBrake, "AutoBrake", GameText(engine, "brake"), kit::Tone::Danger,
+                               Place{{0.5f, 0.5f}, {0, 0}, {200, 260}});
   rotator->autoBrakePedal = &autoPedal->Object();
   OnHold(autoPedal, [input, rotator](bool held) {
     input->Brake(held);
@@ -102,38 +105,40 @@ DriveControls BuildDriveControls(Engine& engine, const UiStyle& style) {
     c->navigation.mode = ui::NavigationMode::None;
 
   // The method panel: pauses the game while open; a choice applies at once and is stored.
+  // Left of the run's coin count: the corner itself is the pause button's.
   auto* gear = kit.IconButton(canvas, "ControlsButton", ui::Icon::Gear, kit::Tone::Secondary,
-                              Place{{1, 0}, {-40, 40}, {120, 120}});
+                              Place{{1, 0}, {-530, 30}, {110, 110}});
   gear->onClick.AddPersistentListener([input] { input->ShowControlPanel(); });
   gear->navigation.mode = ui::NavigationMode::None;
   SceneObject* panel = &kit.Panel(canvas, "ControlPanel", Place{{0.5f, 0.5f}, {0, 0}, {1200, 640}})->Object();
-  kit.Label(panel, "Title", "CONTROLS", 64, style.colors.textOnNeutral,
+  kit.Label(panel, "Title", GameText(engine, "controlsTitle"), 64, style.colors.textOnNeutral,
             Place{{0.5f, 0}, {0, 40}, {1000, 90}});
   auto* motorGroup = kit.Node(panel, "MotorMethods", Place{{0.5f, 0}, {0, 170}, {1080, 120}})
                          ->AddComponent<ui::ToggleGroup>();
   auto* turningGroup = kit.Node(panel, "TurningMethods", Place{{0.5f, 0}, {0, 320}, {1080, 120}})
                            ->AddComponent<ui::ToggleGroup>();
   auto* refresh = panel->AddComponent<RefreshControlPanel>();
-  const char* motorNames[] = {"PEDALS", "JOYSTICK", "AUTO"};
+  const char* motorNames[] = {"motorPedals", "methodJoystick", "motorAuto"};
   for (int i = 0; i < 3; ++i) {
-    auto* t = kit.Tab(&motorGroup->Object(), "Motor" + std::to_string(i), motorNames[i], motorGroup,
-                      Place{{0, 0.5f}, {i * 360.0f, 0}, {340, 110}});
+    auto* t = kit.Tab(&motorGroup->Object(), "Motor" + std::to_string(i), GameText(engine, motorNames[i]),
+                      motorGroup, Place{{0, 0.5f}, {i * 360.0f, 0}, {340, 110}});
     t->onValueChanged.AddPersistentListener([input, i](bool on) {
       if (on) input->ChangeMotorInput(i);
     });
     refresh->motorToggles.emplace_back(t);
   }
-  const char* turningNames[] = {"WHEEL", "JOYSTICK", "TILT", "BUTTONS"};
+  const char* turningNames[] = {"turningWheel", "methodJoystick", "turningTilt", "turningButtons"};
   for (int i = 0; i < 4; ++i) {
-    auto* t = kit.Tab(&turningGroup->Object(), "Turning" + std::to_string(i), turningNames[i], turningGroup,
-                      Place{{0, 0.5f}, {i * 270.0f, 0}, {255, 110}});
+    auto* t =
+        kit.Tab(&turningGroup->Object(), "Turning" + std::to_string(i), GameText(engine, turningNames[i]),
+                turningGroup, Place{{0, 0.5f}, {i * 270.0f, 0}, {255, 110}});
     t->onValueChanged.AddPersistentListener([input, i](bool on) {
       if (on) input->ChangeSteeringInput(i);
     });
     refresh->turningToggles.emplace_back(t);
   }
-  auto* close =
-      kit.Button(panel, "ClosePanel", "DONE", kit::Tone::Primary, Place{{0.5f, 1}, {0, -40}, {360, 120}});
+  auto* close = kit.Button(panel, "ClosePanel", GameText(engine, "done"), kit::Tone::Primary,
+                           Place{{0.5f, 1}, {0, -40}, {360, 120}});
   SceneObject* panelObject = panel;
   close->onClick.AddPersistentListener([panelObject, &engine] {
     panelObject->SetActive(false);
