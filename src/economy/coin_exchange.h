@@ -1,5 +1,7 @@
 #pragma once
-// The store's gem-to-coin exchange: three fixed offers, each asked through the confirm popup.
+// The store's gem-to-coin exchange: the shop's offers, each asked through the confirm popup.
+
+#include <vector>
 
 #include "platform/scene/component.h"
 #include "platform/ui/ui.h"
@@ -11,11 +13,13 @@ class ConfirmPopup;
 class CoinExchange : public Component {
  public:
   struct Offer {
-    int32_t cost = 10;  // gems
-    int32_t coins = 10000;
+    int32_t cost = 0;  // gems
+    int32_t coins = 0;
   };
-  // Offer 1: 30 gems for 50,000 coins; 2: 100 for 200,000; any other number: 10 for 10,000.
-  static Offer OfferFor(int id);
+  // From the shop's price list; the first is also what an unknown offer number gets.
+  std::vector<Offer> offers;
+  // Offer `id`, or the first offer for a number outside the list; nothing (cost 0) without offers.
+  Offer OfferFor(int id) const;
 
   Ref<ConfirmPopup> confirmPopup;
   Ref<ui::Toggle> coinsToggle;  // the coin offers' tab: it takes the focus after an answer

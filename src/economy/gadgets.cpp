@@ -116,7 +116,7 @@ void GadgetsManager::OnUseGadget(int id) {
 
 void GadgetsStore::OnBuyButton(int id) {
   Data* d = economy::LiveData();
-  if (!d || !Valid(id) || d->player.Gems() < cost) return;
+  if (!d || !Valid(id) || cost <= 0 || d->player.Gems() < cost) return;
   economy::PlaySound("purchase");
   d->player.Gems(d->player.Gems() - cost);
   d->gadgets[id] = SaturatingAdd(d->gadgets[id], 1);

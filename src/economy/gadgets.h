@@ -57,7 +57,7 @@ class GadgetsManager : public GadgetAdvertReceiver {
 
 class GadgetsStore : public Component {
  public:
-  static constexpr int32_t cost = 2;  // gems per gadget, any kind
+  int32_t cost = 0;  // gems per gadget, any kind (from the shop's price list)
   std::vector<Ref<ui::Text>> gadgetsCount;
 
   void OnEnable() override { RefreshTexts(); }

@@ -15,6 +15,16 @@ void ConfirmPopup::Show(const std::string& text, std::function<void()> onAccept,
   if (declineButton) economy::Focus(GetEngine(), &declineButton->Object());
 }
 
+void ConfirmPopup::Ask(const std::string& key, std::function<void()> onAccept,
+                       std::function<void()> onDecline) {
+  Ref<ConfirmPopup> self(this);
+  economy::AskText(
+      GetEngine(), key,
+      [self, onAccept = std::move(onAccept), onDecline = std::move(onDecline)](const std::string& text) {
+        if (self) self->Show(text, onAccept, onDecline);
+      });
+}
+
 void ConfirmPopup::Hide() {
   economy::SetTimeScale(GetEngine(), 1.0f);
   if (animator) animator->SetBool("show", false);

@@ -21,6 +21,9 @@ class ConfirmPopup : public Component {
 
   // `onDecline` may be empty. Only the latest question's actions run.
   void Show(const std::string& text, std::function<void()> onAccept, std::function<void()> onDecline = {});
+  // Looks up the question `key` in the string table, then shows it (the lookup answers in a later
+  // frame; a popup gone by then asks nothing).
+  void Ask(const std::string& key, std::function<void()> onAccept, std::function<void()> onDecline = {});
   // Resumes the world (an offer during a run paused it) and closes the popup.
   void Hide();
   bool IsShown() const { return animator && animator->GetBool("show"); }

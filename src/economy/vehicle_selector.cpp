@@ -103,18 +103,16 @@ void VehicleSelector::SpawnVehicle() {
 }
 
 void VehicleSelector::OnUnlockButton() {
+  if (!confirmPopup) return;
   Ref<VehicleSelector> self(this);
-  economy::AskText(GetEngine(), "vehicleBuyConfirm", [self](const std::string& text) {
-    if (!self || !self->confirmPopup) return;
-    self->confirmPopup->Show(
-        text,
-        [self] {
-          if (self) self->OnUpgradeAccepted();
-        },
-        [self] {
-          if (self) self->OnUpgradeDeclined();
-        });
-  });
+  confirmPopup->Ask(
+      "vehicleBuyConfirm",
+      [self] {
+        if (self) self->OnUpgradeAccepted();
+      },
+      [self] {
+        if (self) self->OnUpgradeDeclined();
+      });
 }
 
 void VehicleSelector::OnUpgradeAccepted() {

@@ -59,18 +59,16 @@ void WorldPanel::OnSelectButton() {
 }
 
 void WorldPanel::OnUnlockButton() {
+  if (!confirmPopup) return;
   Ref<WorldPanel> self(this);
-  economy::AskText(GetEngine(), "levelBuyConfirm", [self](const std::string& text) {
-    if (!self || !self->confirmPopup) return;
-    self->confirmPopup->Show(
-        text,
-        [self] {
-          if (self) self->OnUpgradeAccepted();
-        },
-        [self] {
-          if (self) self->OnUpgradeDeclined();
-        });
-  });
+  confirmPopup->Ask(
+      "levelBuyConfirm",
+      [self] {
+        if (self) self->OnUpgradeAccepted();
+      },
+      [self] {
+        if (self) self->OnUpgradeDeclined();
+      });
 }
 
 void WorldPanel::OnUpgradeAccepted() {

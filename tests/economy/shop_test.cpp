@@ -299,6 +299,7 @@ TEST_F(Shop, EachOfferPaysItsOwnAmountsInOneSave) {
   const Case offers[] = {{1, 30, 50000}, {2, 100, 200000}, {0, 10, 10000}, {-1, 10, 10000}, {3, 10, 10000}};
   ConfirmPopup* popup = MakePopup();
   auto* exchange = Object("Exchange")->AddComponent<CoinExchange>();
+  exchange->offers = {{10, 10000}, {30, 50000}, {100, 200000}};
   exchange->confirmPopup = popup;
   exchange->coinsToggle = Object("CoinsTab")->AddComponent<ui::Toggle>();
   for (const Case& c : offers) {
@@ -317,6 +318,7 @@ TEST_F(Shop, EachOfferPaysItsOwnAmountsInOneSave) {
 TEST_F(Shop, AnExchangeShortOfGemsOrDeclinedChangesNothing) {
   ConfirmPopup* popup = MakePopup();
   auto* exchange = Object("Exchange")->AddComponent<CoinExchange>();
+  exchange->offers = {{10, 10000}, {30, 50000}, {100, 200000}};
   exchange->confirmPopup = popup;
   Live().player.Gems(29);
   exchange->OnBuyCoins(1);
@@ -326,6 +328,12 @@ TEST_F(Shop, AnExchangeShortOfGemsOrDeclinedChangesNothing) {
   exchange->OnBuyCoins(1);
   Decline(popup);
   EXPECT_EQ(Live().player.Gems(), 30);
+  // No price list (broken content wiring): nothing is given away for nothing.
+  exchange->offers.clear();
+  exchange->OnBuyCoins(1);
+  Frames(2);
+  EXPECT_FALSE(popup->IsShown());
+  EXPECT_EQ(Live().player.Gems(), 30);
   EXPECT_FALSE(Saved());
 }
 
@@ -333,6 +341,7 @@ TEST_F(Shop, AnExchangeShortOfGemsOrDeclinedChangesNothing) {
 
 TEST_F(Shop, GadgetsCostTwoGemsEachAndAreStoredAtOnce) {
   auto* store = Object("Store")->AddComponent<GadgetsStore>();
+  store->cost = 2;
   for (int i = 0; i < 5; ++i) store->gadgetsCount.push_back(Label("Count" + std::to_string(i)));
   Live().gadgets = {0, 0, 0, 0, 0};
   Live().player.Gems(2);

@@ -27,6 +27,17 @@ struct ShopTables {
       v("tires", tires, json::Range{0, 10000000, "coins"}, json::Count{1, 32});
     }
   } upgradePrices;
+  // The store's gem-to-coin offers, smallest first (the store shows three cards).
+  struct ExchangeOffer {
+    int32_t gems = 0, coins = 0;
+    template <typename V>
+    void Visit(V& v) {
+      v("gems", gems, json::Range{1, 100000, "gems"});
+      v("coins", coins, json::Range{1, 100000000, "coins"});
+    }
+  };
+  std::vector<ExchangeOffer> coinExchange;
+  int32_t gadgetGems = 0;  // gems per gadget in the store, any kind
   std::string notes;
 
   template <typename V>
@@ -35,6 +46,8 @@ struct ShopTables {
     v("vehiclePrices", vehiclePrices, json::Range{0, 100000000, "coins"}, json::Count{1, 64});
     v("worldPrices", worldPrices, json::Range{0, 100000000, "coins"}, json::Count{4, 4});
     v("upgradePrices", upgradePrices);
+    v("coinExchange", coinExchange, json::Count{3, 3});
+    v("gadgetGems", gadgetGems, json::Range{1, 100000, "gems"});
   }
   const std::vector<int32_t>& UpgradeTrack(int track) const;
 };

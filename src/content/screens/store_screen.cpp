@@ -57,6 +57,7 @@ SceneObject* BuildStoreScreen(MenuBuild& b, ui::Button** coinsEntry, ui::Button*
   // Gadgets: five cards, each with what it does, how many are owned and a buy button.
   SceneObject* gadgetPage = kit.Node(screen, "GadgetsPage", {{0.5f, 0}, {0, 300}, {1800, 620}});
   auto* gadgetStore = gadgetPage->AddComponent<GadgetsStore>();
+  gadgetStore->cost = b.content.shop.gadgetGems;
   Ref<GadgetsStore> storeRef(gadgetStore);
   for (int i = 0; i < 5; ++i) {
     const GadgetLook& g = kGadgets[i];
@@ -83,7 +84,7 @@ SceneObject* BuildStoreScreen(MenuBuild& b, ui::Button** coinsEntry, ui::Button*
                             ui::TextAlign::Left);
     count->style.wrap = false;
     gadgetStore->gadgetsCount.push_back(count);
-    auto* buy = kit.Button(c, "BuyButton", std::to_string(GadgetsStore::cost), Tone::Secondary,
+    auto* buy = kit.Button(c, "BuyButton", std::to_string(gadgetStore->cost), Tone::Secondary,
                            {{0.5f, 1}, {0, -30}, {260, 116}}, Icon::Gem);
     buy->onClick.AddPersistentListener([storeRef, i] {
       if (storeRef) storeRef->OnBuyButton(i);
@@ -95,11 +96,12 @@ SceneObject* BuildStoreScreen(MenuBuild& b, ui::Button** coinsEntry, ui::Button*
   auto* exchange = coinPage->AddComponent<CoinExchange>();
   exchange->confirmPopup = b.confirm;
   exchange->coinsToggle = coinsTab;
+  for (const auto& o : b.content.shop.coinExchange) exchange->offers.push_back({o.gems, o.coins});
   Ref<CoinExchange> exchangeRef(exchange);
   const int offers[3] = {0, 1, 2};
   const char* offerNames[3] = {"SmallOffer", "MediumOffer", "LargeOffer"};
   for (int k = 0; k < 3; ++k) {
-    CoinExchange::Offer offer = CoinExchange::OfferFor(offers[k]);
+    CoinExchange::Offer offer = exchange->OfferFor(offers[k]);
     auto* card = Card(kit, coinPage, offerNames[k], {{0, 0}, {k * 500.0f + 20, 0}, {460, 600}});
     SceneObject* c = &card->Object();
     // A pile of coins that grows with the offer.
