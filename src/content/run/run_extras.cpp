@@ -65,12 +65,18 @@ void Hazards(SceneObject& root) {
       auto* body = piece->Object().AddComponent<RigidBody>();
       body->SetMass(mass);
       body->SetAngularDrag(0.3f);
+      // Asleep where they were placed until something reaches them: resting on the terrain, dozens of
+      // them along the road cost most of a step's collision work.
+      body->SetSleepThreshold(RigidBody::kSleepThreshold);
+      body->Sleep();
     }
   }
   if (SceneObject* rocks = root.FindChild("Rocks"))
     for (auto* spot : rocks->GetComponentsInChildren<FallingRockSpot>()) {
       auto* rock = spot->Object().AddComponent<FallingRock>();
       rock->rigidbody = spot->Object().GetComponent<RigidBody>();
+      // Once it has rolled to a stop.
+      if (rock->rigidbody) rock->rigidbody->SetSleepThreshold(RigidBody::kSleepThreshold);
       rock->force = spot->force;
       rock->torque = spot->torque;
     }

@@ -140,6 +140,22 @@ void RigidBody::SetConstraints(unsigned flags) {
   }
 }
 
+void RigidBody::SetSleepThreshold(float energy) {
+  if (std::isnan(energy)) return;
+  sleepThreshold_ = std::max(energy, 0.0f);
+}
+
+void RigidBody::Sleep() {
+  if (kinematic_) return;
+  if (state_ && state_->inWorld) {
+    if (World* w = WorldOf(state_->system)) w->Sleep(*this);
+    return;
+  }
+  asleep_ = true;
+}
+
+void RigidBody::WakeUp() { World::Wake(*this); }
+
 Vec3 RigidBody::Position() const {
   if (!state_ || !state_->body) return Object().Position();
   if (World* w = WorldOf(state_->system); w && Object().PoseVersion() != state_->poseVersion)
@@ -191,7 +207,7 @@ void RigidBody::SetVelocity(const Vec3& v) {
   if (constraints_ & kFreezePositionY) out.y = 0;
   if (constraints_ & kFreezePositionZ) out.z = 0;
   state_->body->setLinearVelocity(ToBt(out));
-  state_->body->activate(true);
+  WakeUp();
 }
 
 Vec3 RigidBody::AngularVelocity() const {
@@ -214,7 +230,7 @@ void RigidBody::SetAngularVelocity(const Vec3& w) {
     out = r * local;
   }
   state_->body->setAngularVelocity(ToBt(out));
-  state_->body->activate(true);
+  WakeUp();
 }
 
 Vec3 RigidBody::PointVelocity(const Vec3& worldPoint) const {
@@ -231,9 +247,11 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
   }
   switch (mode) {
     case ForceMode::Force:
+      WakeUp();
       state_->force += force;
       break;
     case ForceMode::Acceleration:
+      WakeUp();
       state_->force += force * mass_;
       break;
     case ForceMode::Impulse:
@@ -262,9 +280,11 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
   btRigidBody& b = *state_->body;
   switch (mode) {
     case ForceMode::Force:
+      WakeUp();
       state_->torque += torque;
       break;
     case ForceMode::Acceleration:
+      WakeUp();
       state_->angularAcceleration += torque;
       break;
     case ForceMode::Impulse:

@@ -142,8 +142,13 @@ void World::BuildJoint(Joint& j) {
   ApplyJointParams(j);
   for (int i = 0; i < 6; ++i) st.constraint->setParam(BT_CONSTRAINT_STOP_ERP, sys.settings_.jointErp, i);
   world.addConstraint(st.constraint.get(), !j.enableCollision);
+  // Joined bodies never sleep: one side asleep would hold the other still.
+  Wake(*own);
   own->state_->joints.push_back(&j);
-  if (other) other->state_->joints.push_back(&j);
+  if (other) {
+    Wake(*other);
+    other->state_->joints.push_back(&j);
+  }
   st.rebuild = false;
 }
 

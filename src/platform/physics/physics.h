@@ -149,6 +149,18 @@ class RigidBody : public Component {
   unsigned Constraints() const { return constraints_; }
   void SetConstraints(unsigned flags);  // RigidbodyConstraints; frozen motion is zeroed at once
 
+  // Sleeping: a body whose mass-normalised kinetic energy (J/kg) stays below its threshold for
+  // PhysicsSettings::sleepDelaySeconds stops being simulated until an awake body touches it, or a
+  // force, velocity, teleport or kinematic switch reaches it. A threshold of 0 (the default) keeps it
+  // awake; bodies held by joints never sleep. Sleep() before the body is in the world makes it arrive
+  // asleep, where it was placed.
+  static constexpr float kSleepThreshold = 0.005f;
+  float SleepThreshold() const { return sleepThreshold_; }
+  void SetSleepThreshold(float energy);
+  bool IsSleeping() const { return asleep_; }
+  void Sleep();
+  void WakeUp();
+
   // The simulated pose of the object frame (not the interpolated one the object may show).
   Vec3 Position() const;
   Quat Rotation() const;
@@ -187,6 +199,8 @@ class RigidBody : public Component {
   CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
   float maxAngularVelocity_ = 7.0f;
   unsigned constraints_ = kFreezeNone;
+  float sleepThreshold_ = 0.0f;
+  bool asleep_ = false;
   std::unique_ptr<physics_detail::BodyState> state_;
 };
 
@@ -461,6 +475,8 @@ struct PhysicsSettings {
   // A manifold point counts as touching when its distance is at most this (metres): with 0 a resting
   // tyre flickers between touching and not.
   float contactDistance = 0.01f;
+  // How long a body that may sleep must stay calm before it does.
+  float sleepDelaySeconds = 0.5f;
   // Speeds beyond these count as a numerical fault, like NaN.
   float maxLinearSpeed = 1.0e4f;
   float maxAngularSpeed = 1.0e4f;

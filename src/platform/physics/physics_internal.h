@@ -61,6 +61,7 @@ struct BodyState {
   btTransform lastGood = btTransform::getIdentity();
   btTransform previous = btTransform::getIdentity();
   btVector3 localInertia{1, 1, 1};
+  float calm = 0.0f;  // seconds below the sleep threshold
 };
 
 struct ColliderState {
@@ -108,13 +109,17 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // Set only while a step runs; outside one every object is considered.
   const std::vector<ColliderState*>* riding = nullptr;
 
-  // Nothing here ever sleeps, and one group solves as well as many, so the union-find over every
-  // collision object (a world's coins included) each sub-step is skipped: all bodies, touching
-  // manifolds and joints go to the solver together.
-  void calculateSimulationIslands() override {}
+  // Manifold points this close count as touching (PhysicsSettings::contactDistance).
+  float touching_ = 0.01f;
+
+  // One group solves as well as many, so the union-find over every collision object (a world's coins
+  // included) each sub-step is skipped: all awake bodies, touching manifolds and joints go to the
+  // solver together. Instead, a sleeping body touched by an awake one wakes here, before the solve.
+  void calculateSimulationIslands() override;
   void solveConstraints(btContactSolverInfo& info) override {
     bodies_.clear();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) bodies_.push_back(m_nonStaticRigidBodies[i]);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      if (m_nonStaticRigidBodies[i]->isActive()) bodies_.push_back(m_nonStaticRigidBodies[i]);
     manifolds_.clear();
     for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
       btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
@@ -221,6 +226,12 @@ struct World {
   void ApplyIgnores();
 
   void TeleportToObject(RigidBody& rb);
+  // Bodies that stayed calm long enough go to sleep (once a step).
+  void Settle(float dt);
+  void Sleep(RigidBody& rb);
+  static void Wake(RigidBody& rb);
+  // Bullet's side of a body's sleep: not simulated, and left alone by its own deactivation pass.
+  static void SetAsleep(btRigidBody& b, bool asleep);
   void MoveRiders();
   static void RideAlong(ColliderState& st);
   void WritePoses();

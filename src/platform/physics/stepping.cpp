@@ -18,7 +18,93 @@ bool Finite(const btVector3& v) {
   return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
+// A body that sleeps, as opposed to a static collider (which Bullet also files as asleep).
+RigidBody* Sleeper(const btCollisionObject* o) {
+  if (o->isStaticOrKinematicObject() || o->getActivationState() != ISLAND_SLEEPING) return nullptr;
+  const auto* link = static_cast<const Link*>(o->getUserPointer());
+  return link ? link->body : nullptr;
+}
+
 }  // namespace
+
+void DynamicsWorld::calculateSimulationIslands() {
+  // A woken body wakes what rests on it in the same sub-step, so a stack comes down together.
+  for (bool woke = true; woke;) {
+    woke = false;
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+      btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+      RigidBody* s0 = Sleeper(m->getBody0());
+      RigidBody* s1 = Sleeper(m->getBody1());
+      if (!s0 == !s1) continue;
+      const btCollisionObject* awake = s0 ? m->getBody1() : m->getBody0();
+      if (awake->isStaticObject() || !awake->isActive()) continue;
+      if (!m_dispatcher1->needsResponse(m->getBody0(), m->getBody1())) continue;
+      bool touching = false;
+      for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+        touching = m->getContactPoint(k).getDistance() <= touching_;
+      if (!touching) continue;
+      RigidBody* sleeper = s0 ? s0 : s1;
+      World::Wake(*sleeper);
+      // This sub-step's gravity was handed out before it woke.
+      static_cast<btRigidBody*>(const_cast<btCollisionObject*>(s0 ? m->getBody0() : m->getBody1()))
+          ->applyGravity();
+      woke = true;
+    }
+  }
+}
+
+void World::SetAsleep(btRigidBody& b, bool asleep) {
+  if (asleep) {
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    b.clearForces();
+    b.setDeactivationTime(1.0f);
+    b.forceActivationState(ISLAND_SLEEPING);
+  } else {
+    b.forceActivationState(DISABLE_DEACTIVATION);
+    b.setDeactivationTime(0.0f);
+  }
+}
+
+void World::Sleep(RigidBody& rb) {
+  BodyState& st = *rb.state_;
+  if (rb.kinematic_ || !st.joints.empty()) return;
+  rb.asleep_ = true;
+  st.calm = 0.0f;
+  st.force = st.torque = st.angularAcceleration = Vec3(0.0f);
+  if (st.inWorld) SetAsleep(*st.body, true);
+}
+
+void World::Wake(RigidBody& rb) {
+  if (!rb.asleep_) return;
+  rb.asleep_ = false;
+  if (!rb.state_) return;
+  rb.state_->calm = 0.0f;
+  if (rb.state_->inWorld) SetAsleep(*rb.state_->body, false);
+}
+
+void World::Settle(float dt) {
+  for (RigidBody* rb : bodies) {
+    BodyState& st = *rb->state_;
+    if (rb->sleepThreshold_ <= 0.0f || rb->asleep_ || rb->kinematic_ || !st.inWorld || !st.joints.empty()) {
+      st.calm = 0.0f;
+      continue;
+    }
+    const btRigidBody& b = *st.body;
+    btVector3 w = b.getWorldTransform().getBasis().transpose() * b.getAngularVelocity();
+    btVector3 inv = b.getInvInertiaDiagLocal();
+    float turning = 0.0f;
+    for (int k = 0; k < 3; ++k)
+      if (inv[k] > 0.0f) turning += w[k] * w[k] / inv[k];
+    float energy = 0.5f * (b.getLinearVelocity().length2() + turning * b.getInvMass());
+    if (energy >= rb->sleepThreshold_) {
+      st.calm = 0.0f;
+      continue;
+    }
+    st.calm += dt;
+    if (st.calm >= sys.settings_.sleepDelaySeconds) Sleep(*rb);
+  }
+}
 
 void World::Step(float dt) {
   Sync();
@@ -36,7 +122,7 @@ void World::Step(float dt) {
   for (int s = 0; s < n; ++s) {
     for (RigidBody* rb : bodies) {
       BodyState& st = *rb->state_;
-      if (rb->kinematic_ || !st.inWorld) continue;
+      if (rb->kinematic_ || rb->asleep_ || !st.inWorld) continue;
       btRigidBody& b = *st.body;
       if (st.force != Vec3(0.0f)) b.applyCentralForce(ToBt(st.force));
       if (st.torque != Vec3(0.0f)) b.applyTorque(ToBt(st.torque));
@@ -65,6 +151,7 @@ void World::Step(float dt) {
     st.force = st.torque = st.angularAcceleration = Vec3(0.0f);
   }
   if (CheckFaults()) ++sys.faults_;
+  Settle(dt);
   WritePoses();
   {
     const Time& t = sys.engine_.GetTime();
@@ -137,7 +224,8 @@ bool World::CheckFaults() {
 void World::WritePoses() {
   for (RigidBody* rb : bodies) {
     BodyState& st = *rb->state_;
-    if (rb->kinematic_ || !st.inWorld || rb->interpolation_ != RigidbodyInterpolation::None) continue;
+    if (rb->kinematic_ || rb->asleep_ || !st.inWorld || rb->interpolation_ != RigidbodyInterpolation::None)
+      continue;
     btTransform t = st.body->getWorldTransform() * Translation(-rb->centerOfMass_);
     rb->Object().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
   }

@@ -162,7 +162,8 @@ void World::ApplySettings(RigidBody& rb) {
                      : 0;
     world.addRigidBody(&b, group, mask);
     st.inWorld = true;
-    b.setActivationState(DISABLE_DEACTIVATION);
+    if (rb.kinematic_ || !st.joints.empty()) rb.asleep_ = false;
+    SetAsleep(b, rb.asleep_);
   }
   int bflags = b.getFlags();
   if (rb.useGravity_) {
@@ -218,6 +219,7 @@ void World::RebuildColliderObject(Collider& c) {
 }
 
 void World::TeleportToObject(RigidBody& rb) {
+  Wake(rb);
   BodyState& st = *rb.state_;
   SceneObject& o = rb.Object();
   btTransform t = BodyTransform(o, rb.centerOfMass_);

@@ -22,6 +22,7 @@ World::World(PhysicsSystem& s) : sys(s) {
   dispatcher.registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &terrainSphere);
   world.setGravity(btVector3(0, -9.81f, 0));
   world.getSolverInfo().m_numIterations = s.Settings().solverIterations;
+  world.touching_ = s.Settings().contactDistance;
   // Static colliders (terrain chunks, every coin) would otherwise have their bounds recomputed on every
   // sub-step; Sync refreshes one when its object moves.
   world.setForceUpdateAllAabbs(false);
