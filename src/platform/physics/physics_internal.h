@@ -116,6 +116,15 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // included) each sub-step is skipped: all awake bodies, touching manifolds and joints go to the
   // solver together. Instead, a sleeping body touched by an awake one wakes here, before the solve.
   void calculateSimulationIslands() override;
+  // Sleeping bodies stay where they are: only awake ones get damped and a predicted pose.
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->isStaticOrKinematicObject() || !b->isActive()) continue;
+      b->applyDamping(timeStep);
+      b->predictIntegratedTransform(timeStep, b->getInterpolationWorldTransform());
+    }
+  }
   void solveConstraints(btContactSolverInfo& info) override {
     bodies_.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)

@@ -96,6 +96,8 @@ struct TriangleTester : btTriangleCallback {
 
   // After the field has handed over every triangle near the sphere.
   void Finish() {
+    for (int i = 0; i < count; ++i)
+      if (candidates[i].onFace) faces[faceCount++] = i;
     for (int i = 0; i < count; ++i) {
       const Candidate& c = candidates[i];
       if (!c.onFace && HeldByAFace(c.closest, i)) continue;
@@ -106,10 +108,14 @@ struct TriangleTester : btTriangleCallback {
  private:
   // A point on or under the plane of a face the sphere sits over can never be reached before that
   // face: the face's contact already keeps the sphere off it.
+  int faces[kMaxCandidates];  // the candidates the sphere sits over
+  int faceCount = 0;
+
   bool HeldByAFace(const btVector3& point, int self) const {
-    for (int k = 0; k < count; ++k) {
+    for (int j = 0; j < faceCount; ++j) {
+      const int k = faces[j];
       const Candidate& f = candidates[k];
-      if (k == self || !f.onFace) continue;
+      if (k == self) continue;
       if ((point - f.closest).dot(f.normal) <= btScalar(1e-4)) return true;
     }
     return false;
