@@ -124,6 +124,7 @@ void RovanEffects::Start() {
   make(smokeTemplate, smokeObjects, "Tyre smoke");
   make(sandSmokeTemplate, sandSmokeObjects, "Sand spray");
   make(mudTemplate, mudObjects, "Mud spray");
+  make(dustTemplate, dustObjects, "Regolith dust");
   if (AudioEmitter* s = audioScreeching.get()) {
     if (!s->Source().IsPlaying()) s->Source().Play();
     audioScreechingInitialVolume_ = s->Source().Volume();
@@ -146,26 +147,30 @@ void RovanEffects::UpdateWheel(size_t i, const SkidReading& w, const Vec3& conta
   auto at = [](std::vector<Ref<ParticleEmitter>>& v, size_t k) {
     return k < v.size() ? v[k].get() : nullptr;
   };
-  ParticleEmitter *smoke = at(smokeObjects, i), *mud = at(mudObjects, i), *sand = at(sandSmokeObjects, i);
+  ParticleEmitter *smoke = at(smokeObjects, i), *mud = at(mudObjects, i), *sand = at(sandSmokeObjects, i),
+                  *dust = at(dustObjects, i);
   if (i >= skidMarkObjects.size()) skidMarkObjects.resize(i + 1);
   float mine = 0.0f;
   if (Skids(w, thresholds, true)) {
     const TrailSettings& look = w.floorType == 1   ? skidDirt
                                 : w.floorType == 2 ? skidSand
                                 : w.floorType == 3 ? skidSnow
+                                : w.floorType == 4 ? skidRegolith
                                                    : skidAsphalt;
     if (!skidMarkObjects[i]) ++trailsLaid;
     FollowTrail(e, objectRoot.get(), skidMarkObjects[i], look, contact);
     if (w.floorType == 0) Play(smoke);
     if (w.floorType == 1) Play(mud);
+    if (w.floorType == 4) Play(dust);
     mine = 1.0f;
   } else {
     DropTrail(e, skidMarkObjects[i]);
     Stop(smoke);
     Stop(mud);
+    Stop(dust);
   }
   screech = std::max(screech, mine);
-  for (ParticleEmitter* p : {smoke, sand, mud})
+  for (ParticleEmitter* p : {smoke, sand, mud, dust})
     if (p) p->Object().SetPosition(contact);
   // Sand flies whenever the tyre rolls fast on sand, slipping or not.
   if (w.floorType == 2 && std::fabs(w.forward) > 5.0f)

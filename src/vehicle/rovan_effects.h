@@ -45,16 +45,17 @@ class RovanEffects : public Component {
   float enginePitchInterpolation = 10.0f;  // blend rate per second; 0 is immediate
   Ref<AudioEmitter> audioScreeching;
   float screechingVolumeInterpolation = 5.0f;
-  // Skid trails by floor class: 0 asphalt, 1 dirt, 2 sand, 3 snow.
-  TrailSettings skidAsphalt, skidDirt, skidSand, skidSnow;
+  // Skid trails by floor class: 0 asphalt, 1 dirt, 2 sand, 3 snow, 4 regolith.
+  TrailSettings skidAsphalt, skidDirt, skidSand, skidSnow, skidRegolith;
   std::optional<ParticleSettings> smokeTemplate;      // asphalt
   std::optional<ParticleSettings> sandSmokeTemplate;  // sand spray above 5 m/s
   std::optional<ParticleSettings> mudTemplate;        // dirt
+  std::optional<ParticleSettings> dustTemplate;       // regolith
   SkidThresholds thresholds;
   std::vector<Ref<RovanWheel>> wheels;  // looked up at start when empty
   Ref<SceneObject> objectRoot;
   std::vector<Ref<TrailRenderer>> skidMarkObjects;
-  std::vector<Ref<ParticleEmitter>> smokeObjects, sandSmokeObjects, mudObjects;
+  std::vector<Ref<ParticleEmitter>> smokeObjects, sandSmokeObjects, mudObjects, dustObjects;
   int32_t trailsLaid = 0;  // skid trails started, for tests
 
   RovanPlayer* getPlayer();

@@ -44,7 +44,9 @@ class TyreEffectsTest : public ::testing::Test {
     fx->smokeTemplate = ParticleSettings{};
     fx->mudTemplate = ParticleSettings{};
     fx->sandSmokeTemplate = ParticleSettings{};
-    fx->skidDirt.width = 0.5f;  // tells the dirt mark from the others
+    fx->dustTemplate = ParticleSettings{};
+    fx->skidDirt.width = 0.5f;  // tells the dirt and regolith marks from the others
+    fx->skidRegolith.width = 0.4f;
     engine.ReleaseWake();
     engine.Frame(0.02f);
   }
@@ -63,23 +65,26 @@ class TyreEffectsTest : public ::testing::Test {
 TEST_F(TyreEffectsTest, EachFloorGetsItsMarkAndItsSpray) {
   struct Case {
     int floor;
-    bool smoke, mud;
+    bool smoke, mud, dust;
     float width;
   };
-  for (Case c : {Case{0, true, false, 0.3f}, Case{1, false, true, 0.5f}, Case{2, false, false, 0.3f},
-                 Case{3, false, false, 0.3f}}) {
+  for (Case c : {Case{0, true, false, false, 0.3f}, Case{1, false, true, false, 0.5f},
+                 Case{2, false, false, false, 0.3f}, Case{3, false, false, false, 0.3f},
+                 Case{4, false, false, true, 0.4f}}) {
     Wheel(0, {10, 5, 0, true, c.floor});
     ASSERT_TRUE(fx->skidMarkObjects[0]) << c.floor;
     EXPECT_FLOAT_EQ(fx->skidMarkObjects[0]->Settings().width, c.width) << c.floor;
     EXPECT_EQ(fx->smokeObjects[0]->IsPlaying(), c.smoke) << c.floor;
     EXPECT_EQ(fx->mudObjects[0]->IsPlaying(), c.mud) << c.floor;
+    EXPECT_EQ(fx->dustObjects[0]->IsPlaying(), c.dust) << c.floor;
     EXPECT_EQ(lastScreech, 1.0f);
     Wheel(0, {5, 5, 0, true, c.floor});  // grips again: the mark is left where it was, the spray stops
     EXPECT_FALSE(fx->skidMarkObjects[0]);
     EXPECT_FALSE(fx->smokeObjects[0]->IsPlaying());
     EXPECT_FALSE(fx->mudObjects[0]->IsPlaying());
+    EXPECT_FALSE(fx->dustObjects[0]->IsPlaying());
   }
-  EXPECT_EQ(fx->trailsLaid, 4);  // a new mark for every new skid
+  EXPECT_EQ(fx->trailsLaid, 5);  // a new mark for every new skid
 }
 
 TEST_F(TyreEffectsTest, SandFliesAboveFiveOnSandWhetherSlippingOrNot) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/worlds/world_definition.h"
 #include "platform/base/log.h"
 #include "support/proving_grounds.h"
 #include "vehicle_fixture.h"
@@ -52,10 +53,26 @@ TEST(RovanWheelRules, FloorTypeByExactMaterialName) {
                  {"DirtGround (Instance)", 1},
                  {"SandGround (Instance)", 2},
                  {"SnowGround (Instance)", 3},
+                 {"Regolith (Instance)", 4},
                  {"Asphalt", -1},
                  {"SnowGround", -1},
                  {"", -1}})
     EXPECT_EQ(wheel.FloorTypeOf(c.name), c.floor) << c.name;
+}
+
+// A world floor without a kind gets no skid marks, smoke or screech at all (the Moon had none).
+TEST(RovanWheelRules, EveryWorldsFloorHasAKind) {
+  RovanWheel wheel;
+  wheel.floorKinds = GameFloorKinds();
+  const auto worlds = std::filesystem::path(RIDGELINE_VEHICLES_DIR).parent_path() / "worlds";
+  for (const char* file : {"forest.json", "desert.json", "mountains.json", "moon.json"}) {
+    std::string error;
+    auto world = content::LoadWorldDefinition(worlds / file, &error);
+    ASSERT_TRUE(world) << error;
+    ASSERT_FALSE(world->surfaces.empty()) << file;
+    for (const auto& s : world->surfaces)
+      EXPECT_NE(wheel.FloorTypeOf(s.physicsMaterial + " (Instance)"), -1) << file << ": " << s.name;
+  }
 }
 
 TEST(RovanWheelRules, ABrokenFloorKindsFileNamesTheField) {
@@ -64,8 +81,8 @@ TEST(RovanWheelRules, ABrokenFloorKindsFileNamesTheField) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"a kind the effects do not know", R"({ "floors": [ { "material": "Ice", "kind": 4 } ] })",
-       "field floors[0].kind: 4 is above the maximum 3"},
+      {"a kind the effects do not know", R"({ "floors": [ { "material": "Ice", "kind": 5 } ] })",
+       "field floors[0].kind: 5 is above the maximum 4"},
       {"one material twice",
        R"({ "floors": [ { "material": "Ice", "kind": 0 }, { "material": "Ice", "kind": 1 } ] })",
        "field floors[1].material: \"Ice\" is listed twice"},

@@ -8,8 +8,8 @@ namespace ridgeline {
 
 namespace {
 
-// The kinds the tyre effects know: 0 asphalt, 1 dirt, 2 sand, 3 snow.
-constexpr int kLastKind = 3;
+// The kinds the tyre effects know: 0 asphalt, 1 dirt, 2 sand, 3 snow, 4 regolith.
+constexpr int kLastKind = 4;
 
 struct FloorEntry {
   std::string material;

@@ -159,9 +159,11 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     fx->skidDirt = looks.Trail("skidDirt");
     fx->skidSand = looks.Trail("skidSand");
     fx->skidSnow = looks.Trail("skidSnow");
+    fx->skidRegolith = looks.Trail("skidRegolith");
     fx->smokeTemplate = looks.Particles("tyreSmoke");
     fx->mudTemplate = looks.Particles("mudSpray");
     fx->sandSmokeTemplate = looks.Particles("sandSpray");
+    fx->dustTemplate = looks.Particles("regolithDust");
     // One set per ground kind (by GroundType value) with its drifting dust; the detector keeps only the
     // matching one on.
     for (const char* kind : {"Dirt", "Asphalt", "Sand"}) {

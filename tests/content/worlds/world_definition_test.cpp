@@ -35,7 +35,7 @@ TEST(WorldDefinition, ReadsCommentedFieldsWithTheirValues) {
   EXPECT_FLOAT_EQ(world->gravity, -4.0f);
   ASSERT_EQ(world->surfaces.size(), 1u);
   EXPECT_EQ(world->surfaces[0].physicsMaterial, "Regolith");
-  EXPECT_EQ(world->surfaces[0].groundType, GroundType::Sand);
+  EXPECT_EQ(world->surfaces[0].groundType, GroundType::Asphalt);
   EXPECT_TRUE(world->look.earth.visible);
   EXPECT_EQ(world->look.skyTop, (RgbColor{0, 0, 0}));
   EXPECT_FLOAT_EQ(world->look.fogByQuality[2].endM, 360.0f);
