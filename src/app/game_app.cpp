@@ -68,7 +68,7 @@ std::string DemoScript(bool termsAccepted) {
   return std::string("frames 2\n") + (termsAccepted ? "" : "accept-terms\n") + R"(expect-scene Menu
 click MainPlayButton
 frames 30
-click WorldForest/SelectButton
+click-if-visible WorldForest/SelectButton
 expect-scene Forest
 axis Vertical 1
 wait 10

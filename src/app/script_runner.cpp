@@ -291,6 +291,14 @@ void AddInterfaceCommands(ScriptRunner& r) {
                            if (!NeedRuntime(c)) return StepOutcome::Fail;
                            return FromUi(c, c.runtime->Automation().Click(c.line.words[1]));
                          }});
+  // For a screen only some saves show (a new player's PLAY skips the worlds): presses NAME when it
+  // is on screen and goes on either way.
+  r.AddCommand("click-if-visible", {1, 1, "click-if-visible NAME", [](CommandContext& c) {
+                                      if (!NeedRuntime(c)) return StepOutcome::Fail;
+                                      auto& bot = c.runtime->Automation();
+                                      if (!bot.ExpectVisible(c.line.words[1])) return StepOutcome::Done;
+                                      return FromUi(c, bot.Click(c.line.words[1]));
+                                    }});
   r.AddCommand("focus", {1, 1, "focus NAME", [](CommandContext& c) {
                            if (!NeedRuntime(c)) return StepOutcome::Fail;
                            return FromUi(c, c.runtime->Automation().Focus(c.line.words[1]));

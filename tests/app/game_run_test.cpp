@@ -129,9 +129,8 @@ TEST_F(GameRunTest, ANewPlayersFirstTwoRunsEndToEnd) {
   auto r = RunScript(R"(frames 2
 accept-terms
 expect-scene Menu
+# A new player owns one world and has driven none: PLAY goes straight to it.
 click MainPlayButton
-frames 30
-click WorldForest/SelectButton
 expect-scene Forest
 frames 10
 expect-hidden GameOverPanel
@@ -191,8 +190,7 @@ TEST_F(GameRunTest, InterfaceCommandsDriveTheControlsByName) {
 // The menu read and pressed the way a player sees it: by its labels.
 TEST_F(GameRunTest, PrintUiAndClickTextReachTheMenuByWhatItShows) {
   auto r = RunScript(
-      "accept-terms\nexpect-scene Menu\nframes 3\nprint-ui\nclick-text PLAY\nframes 30\nclick-text "
-      "PLAY\nexpect-scene Forest\n");
+      "accept-terms\nexpect-scene Menu\nframes 3\nprint-ui\nclick-text PLAY\nexpect-scene Forest\n");
   ASSERT_EQ(r.code, 0) << r.err;
   std::istringstream lines(r.out);
   std::string line, play;

@@ -37,8 +37,11 @@ class MenuPath : public ::testing::Test {
     EXPECT_TRUE(json::Read(store->GetString(keys::DATA, ""), d).ok);
     return d;
   }
-  static std::string Run(const std::string& world) {
-    return "click MainPlayButton\nframes 30\nclick World" + world + "/SelectButton\nexpect-scene " + world +
+  // A run through the worlds screen, or (`first`) a new player's first, where PLAY goes straight to
+  // the one world owned.
+  static std::string Run(const std::string& world, bool first = false) {
+    std::string choose = first ? "" : "frames 30\nclick World" + world + "/SelectButton\n";
+    return "click MainPlayButton\n" + choose + "expect-scene " + world +
            "\naxis Vertical 1\nwait-visible BackToMenuBtn 900\naxis Vertical 0\nclick "
            "BackToMenuBtn\nexpect-scene Empty\n";
   }
@@ -55,7 +58,7 @@ TEST_F(MenuPath, FirstRunThenAnUpgradeStepsAWorldBoughtAndPlayed) {
   const int desert = shop->worldPrices[1];
 
   // The first run ends: at least 600 coins, stored.
-  Play("frames 2\naccept-terms\nexpect-scene Menu\nframes 3\n" + Run("Forest"));
+  Play("frames 2\naccept-terms\nexpect-scene Menu\nframes 3\n" + Run("Forest", true));
   Data d = Stored();
   const int afterRun = d.player.Money();
   ASSERT_GE(afterRun, 600);

@@ -30,6 +30,9 @@ print-ui WorldScreen
 expect-scene Forest
 quit
 SCRIPT
+# A player who has driven before: PLAY opens the worlds (a new player's goes straight into the run).
+"$game" drive --world Forest --vehicle 0 --autodrive --headless --seed 1 --data-dir "$work/data" >/dev/null 2>&1 ||
+  { echo "quick_click_x11: the first drive failed"; exit 1; }
 # The game only waits; the clicks come from outside, through the X server.
 mkfifo "$work/out"
 "$game" --data-dir "$work/data" --script "$work/script.txt" >"$work/out" 2>"$work/err" &

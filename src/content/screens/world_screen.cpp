@@ -1,9 +1,11 @@
 // The world screen: a swipe carousel of the four worlds, each a WorldPanel card.
 #include <algorithm>
+#include <vector>
 
 #include "content/screens/menu_build.h"
 #include "content/screens/menu_parts.h"
 #include "core/scene_management.h"
+#include "economy/economy_common.h"
 #include "economy/menu_animator.h"
 #include "economy/menu_navigation.h"
 #include "economy/popups.h"
@@ -20,6 +22,31 @@ namespace {
 
 constexpr Vec2 kCard{540, 680};
 constexpr float kGap = 70;
+
+// A new player owns one world and has driven none: there is nothing to choose yet, so PLAY plays it.
+// Waits a frame after the screen comes up, so the stage change does not happen inside the one before.
+class FirstRunShortcut : public Component {
+ public:
+  FirstRunShortcut() { ReceiveHooks(kHookUpdate); }
+  std::vector<Ref<WorldPanel>> panels;
+  void OnEnable() override { pending_ = true; }
+  void Update() override {
+    if (!pending_) return;
+    pending_ = false;
+    Data* d = economy::LiveData();
+    if (!d) return;
+    int owned = -1, count = 0;
+    for (size_t i = 0; i < d->levels.size(); ++i) {
+      if (d->levels[i].score > 0) return;
+      if (d->levels[i].unlocked) owned = static_cast<int>(i), ++count;
+    }
+    if (count == 1 && owned < static_cast<int>(panels.size()) && panels[owned])
+      panels[owned]->OnSelectButton();
+  }
+
+ private:
+  bool pending_ = false;
+};
 
 // A rounded square turned on its corner: a mountain peak.
 void Peak(kit::UiKit& kit, SceneObject* parent, const std::string& name, Vec2 top, float size, Color c0,
@@ -130,6 +157,7 @@ SceneObject* BuildWorldScreen(MenuBuild& b) {
   Ref<SwipeMenu> swipeRef(swipe);
 
   const Vec2 thumb{kCard.x - 40, 300};
+  std::vector<Ref<WorldPanel>> panels;
   for (int i = 0; i < 4; ++i) {
     std::string world = SceneManagement::kWorldNames[i];
     SceneObject* card = &Card(kit, list, "World" + world, {{0, 0.5f}, {0, 0}, kCard})->Object();
@@ -174,6 +202,7 @@ SceneObject* BuildWorldScreen(MenuBuild& b) {
     panel->menuAnimator = b.menu;
     panel->confirmPopup = b.confirm;
     Ref<WorldPanel> p(panel);
+    panels.push_back(p);
     select->onClick.AddPersistentListener([p] {
       if (p) p->OnSelectButton();
     });
@@ -214,6 +243,7 @@ SceneObject* BuildWorldScreen(MenuBuild& b) {
     int world = SceneManagement::instance ? static_cast<int>(SceneManagement::instance->activeMap) : 0;
     swipeRef->ScrollTo(world);
   };
+  screen->AddComponent<FirstRunShortcut>()->panels = std::move(panels);
   return screen;
 }
 

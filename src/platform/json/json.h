@@ -151,6 +151,11 @@ struct ReadResult {
   size_t missingCount = 0;
 };
 
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
 class Reader {
  public:
   explicit Reader(Node node) : node_(node) {}
@@ -160,6 +165,10 @@ class Reader {
   void operator()(const char* name, T& field) {
     if (!result_.ok) return;
     Node m = node_.Member(name);
+    // An optional written as null holds nothing: that is its value, not a gap to complete.
+    if constexpr (IsOptional<T>::value) {
+      if (m.Exists() && m.IsNull()) return field.reset();
+    }
     if (!m.Exists() || m.IsNull()) return Missing(name);
     path_.push_back(name);
     Read(m, field);

@@ -200,7 +200,41 @@ TEST_F(MenuTest, TheStepButtonsStopAtBothEndsOfTheList) {
   EXPECT_LE(alive, 1u);
 }
 
+TEST_F(MenuTest, ANewPlayersPlayDrivesTheOneWorldOwnedAndOtherwiseShowsTheWorlds) {
+  struct Case {
+    const char* what;
+    int forestScore;
+    bool desertOwned;
+    bool straightToTheRun;
+  };
+  // The run case last: it leaves the menu.
+  const Case cases[] = {
+      {"driven before", 1, false, false},
+      {"two worlds owned", 0, true, false},
+      {"never driven, one world", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Live().levels[0].score = c.forestScore;
+    Live().levels[1].unlocked = c.desertOwned;
+    SceneManagement::instance->SetActiveMap(1);  // whatever was played last
+    Click("MainPlayButton");
+    Settle();
+    if (!c.straightToTheRun) {
+      EXPECT_EQ(Stage(), screens::kWorldStage);
+      EXPECT_FALSE(game.engine->LoadInProgress());
+      ASSERT_TRUE(bot.Key("Escape"));
+      Settle();
+      continue;
+    }
+    EXPECT_EQ(SceneManagement::instance->activeMap, SceneManagement::MapsSceneName::Forest);
+    ASSERT_TRUE(LoadsFinish());
+    EXPECT_EQ(game.engine->ActiveSceneName(), "Forest");
+  }
+}
+
 TEST_F(MenuTest, ABoughtWorldIsStoredAndPlayedWithTheVehicleOnShow) {
+  Live().levels[0].score = 100;  // driven before: PLAY shows the worlds
   Click("MainPlayButton");
   Settle();
   ASSERT_EQ(Stage(), screens::kWorldStage);
@@ -326,6 +360,7 @@ TEST_F(MenuTest, TheRunsGadgetButtonsSwitchOnTheirParts) {
 }
 
 TEST_F(MenuTest, EveryScreenIsReachedAndLeftWithTheKeyboard) {
+  Live().levels[0].score = 100;  // driven before: PLAY shows the worlds
   // From PLAY on the main screen: Enter opens the worlds, Escape comes back.
   ASSERT_TRUE(bot.Focus("MainPlayButton"));
   ASSERT_TRUE(bot.Key("Enter"));

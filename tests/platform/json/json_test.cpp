@@ -84,6 +84,36 @@ TEST(JsonTest, MissingAndNullMembersKeepDefaultsUnknownOnesAreIgnored) {
   EXPECT_TRUE(back.items[0].on);  // the element's own default
 }
 
+// A game's own save writes an empty optional as null; reading it back must neither call it missing
+// (a warning at every start) nor keep an old value.
+struct Holder {
+  std::optional<Inner> pending;
+  int32_t n = 0;
+  template <typename V>
+  void Visit(V& v) {
+    v("pending", pending);
+    v("n", n);
+  }
+};
+
+TEST(JsonTest, AnOptionalWrittenAsNullReadsBackEmptyAndIsNotMissing) {
+  Holder empty;
+  const std::string text = json::Write(empty);
+  EXPECT_EQ(text, R"({"pending":null,"n":0})");
+  Holder back;
+  back.pending = Inner{"old", true, {}};
+  auto r = json::Read(text, back);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(back.pending.has_value());
+  EXPECT_TRUE(r.missing.empty()) << r.missing.front();
+
+  Holder kept;
+  kept.pending = Inner{"kept", false, {}};
+  r = json::Read(R"({"n":1})", kept);
+  EXPECT_EQ(kept.pending->name, "kept") << "an absent optional keeps the default";
+  EXPECT_EQ(r.missing, std::vector<std::string>{"pending"});
+}
+
 TEST(JsonTest, ReadingOverDefaultsCompletesEachEntryAndNamesWhatWasMissing) {
   Outer defaults;
   defaults.items = {{"first", false, {true}}, {"second", false, {}}};
