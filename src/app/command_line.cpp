@@ -61,6 +61,8 @@ Options:
                       expect-scene waits up to 30 s of game time for the scene to be active;
                       a failed expectation prints the line and exits 1
   --screenshot FILE   write a PNG of the screen after the frames given by --frames
+  --hide-ui           draw no interface over the scene (it still lays out and takes input), for
+                      pictures of a world alone
   --seed N            seed of the game's random draws (0 to 4294967295), so a run can be repeated; headless
                       runs and drives use a fixed seed unless given one, a windowed game the clock
   --demo              a short headless tour of the game that says what it did
@@ -181,6 +183,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
       o.headless = true;
     } else if (a == "--tv") {
       o.tv = true;
+    } else if (a == "--hide-ui") {
+      o.hideUi = true;
     } else if (a == "--ads-offline") {
       o.adsOffline = true;
     } else if (a == "--ads-fill") {

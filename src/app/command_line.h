@@ -23,6 +23,7 @@ struct Options {
   int width = 1280, height = 720;
   std::string script;
   std::string screenshot;
+  bool hideUi = false;  // the world alone, without the interface drawn over it
   bool help = false;
   // Seed of the game's random draws; unset: a fixed seed for headless runs and drives, else the clock.
   std::optional<uint32_t> seed;

@@ -227,6 +227,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   ro.headless = options.headless;
   ro.width = options.width;
   ro.height = options.height;
+  ro.hideUi = options.hideUi;
   ro.tv = device.HasSystemFeature("android.software.leanback");
   auto runtime = Runtime::Create(ro, &error);
   if (!runtime) {

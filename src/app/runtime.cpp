@@ -25,7 +25,7 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeOptions& options, std::str
   rt->physics_ = std::make_unique<PhysicsSystem>(engine);
   rt->render_ = std::make_unique<RenderSystem>(engine, rt->window_.get());
   ui::UiSystem::Options uiOptions;
-  uiOptions.draw = !options.headless;
+  uiOptions.draw = !options.headless && !options.hideUi;
   rt->ui_ = std::make_unique<ui::UiSystem>(engine, uiOptions);
   rt->ui_->SetWindowSize(rt->window_ ? rt->window_->Width() : options.width,
                          rt->window_ ? rt->window_->Height() : options.height);

@@ -20,6 +20,7 @@ struct RuntimeOptions {
   bool headless = false;
   int width = 1280, height = 720;
   bool tv = false;
+  bool hideUi = false;
 };
 
 class Runtime {

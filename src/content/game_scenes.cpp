@@ -21,6 +21,7 @@
 #include "content/ui_kit.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "content/world_run.h"
+#include "content/worlds/world_index.h"
 #include "content/worlds/world_scene.h"
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
@@ -76,6 +77,11 @@ screens::MenuContent MenuContentFrom(Engine& engine, const GameContent& content)
     m.shop = *content.shop;
   } else if (auto shop = LoadShopTables(content.dir / "economy", &error)) {
     m.shop = *shop;
+  } else {
+    log::Error(error);
+  }
+  if (auto index = LoadWorldIndex(content.dir, &error)) {
+    for (const WorldIndexEntry& w : index->worlds) m.worldThumbnails.push_back(ThumbnailFile(content.dir, w));
   } else {
     log::Error(error);
   }

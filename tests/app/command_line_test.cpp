@@ -7,10 +7,10 @@ namespace {
 
 TEST(CommandLineTest, ParsesTheGameOptions) {
   std::string error;
-  auto o =
-      ParseCommandLine({"--headless", "--data-dir", "/tmp/x", "--scene", "Moon", "--frames", "120", "--tv",
-                        "--width", "800", "--height", "600", "--script", "s.txt", "--screenshot", "a.png"},
-                       &error);
+  auto o = ParseCommandLine(
+      {"--headless", "--data-dir", "/tmp/x", "--scene", "Moon", "--frames", "120", "--tv", "--width", "800",
+       "--height", "600", "--script", "s.txt", "--screenshot", "a.png", "--hide-ui"},
+      &error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->dataDir, "/tmp/x");
@@ -21,6 +21,8 @@ TEST(CommandLineTest, ParsesTheGameOptions) {
   EXPECT_EQ(o->height, 600);
   EXPECT_EQ(o->script, "s.txt");
   EXPECT_EQ(o->screenshot, "a.png");
+  EXPECT_TRUE(o->hideUi);
+  EXPECT_FALSE(ParseCommandLine({"--headless"}, &error)->hideUi);
 }
 
 TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {

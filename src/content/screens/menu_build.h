@@ -2,8 +2,13 @@
 // What the builders of the menu's screens share while the menu is assembled (menu_screen.cpp and the
 // screens it leads to).
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "content/screens/menu_screen.h"
 #include "content/screens/menu_stage.h"
+#include "platform/ui/ui.h"
 
 namespace ridgeline::screens {
 
@@ -21,6 +26,10 @@ struct MenuBuild {
 
 // Each returns its screen's root; the stage number it belongs to is in menu_screen.h.
 SceneObject* BuildWorldScreen(MenuBuild& b);
+// A world card's picture from its PNG; nothing, and why in the log, when it cannot be shown (the card
+// then shows the world's sky colours).
+std::optional<ui::Sprite> WorldThumbnail(Engine& engine, const std::filesystem::path& file,
+                                         const std::string& world);
 struct GarageScreen {
   SceneObject* root = nullptr;
   std::vector<UpgradePanel*> panels;

@@ -10,6 +10,7 @@
 // The wallet ("TopPanel") and the popups ("Overlays") stay above every screen. After a run the menu
 // comes back on the garage. Entry points for other screens: menu_entry_points.h.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ struct MenuContent {
   std::vector<UpgradeTableSizes> upgradeSizes;
   content::ShopTables shop;
   content::CustomizationTables customization;
-  std::vector<VehicleCustomization> looks;       // what each item does, per vehicle
-  std::vector<CustomizationShopList> shopLists;  // the items' pictures and prices, per vehicle
+  std::vector<VehicleCustomization> looks;             // what each item does, per vehicle
+  std::vector<CustomizationShopList> shopLists;        // the items' pictures and prices, per vehicle
+  std::vector<std::filesystem::path> worldThumbnails;  // each world card's PNG, by world number
 };
 
 struct MenuScreen {

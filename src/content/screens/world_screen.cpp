@@ -1,5 +1,8 @@
 // The world screen: a swipe carousel of the four worlds, each a WorldPanel card.
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "content/screens/menu_build.h"
@@ -10,6 +13,9 @@
 #include "economy/menu_navigation.h"
 #include "economy/popups.h"
 #include "economy/world_panel.h"
+#include "platform/base/log.h"
+#include "platform/render/mesh.h"
+#include "platform/ui/ui_system.h"
 
 namespace ridgeline::screens {
 
@@ -48,61 +54,6 @@ class FirstRunShortcut : public Component {
   bool pending_ = false;
 };
 
-// A rounded square turned on its corner: a mountain peak.
-void Peak(kit::UiKit& kit, SceneObject* parent, const std::string& name, Vec2 top, float size, Color c0,
-          Color c1) {
-  float half = size * 0.7071f;
-  auto* o = kit.Node(parent, name, {{0, 0}, {top.x, top.y + half}, {size, size}});
-  o->GetComponent<ui::RectTransform>()->pivot = {0.5f, 0.5f};
-  o->SetLocalRotation(glm::angleAxis(0.785398f, Vec3(0, 0, 1)));
-  kit::GradientImage(o, c0, c1, size * 0.08f);
-}
-
-void WorldArt(kit::UiKit& kit, SceneObject* thumb, int world, Vec2 size) {
-  WorldTheme th = ThemeForWorld(world);
-  const Color white(1, 1, 1);
-  switch (world) {
-    case 1:  // dunes under a big sun, a cactus
-      Disc(kit, thumb, "Sun", {size.x * 0.72f, size.y * 0.34f}, 110, Color::Hex(0xFFF4B0),
-           Color::Hex(0xFFC23D));
-      Disc(kit, thumb, "DuneFar", {size.x * 0.2f, size.y + 240}, 700, th.far, th.far.Shade(-0.08f));
-      Disc(kit, thumb, "DuneNear", {size.x * 0.85f, size.y + 300}, 760, th.near, th.near.Shade(-0.1f));
-      kit::GradientImage(kit.Node(thumb, "Cactus", {{0, 0}, {96, size.y - 150}, {34, 110}}),
-                         Color::Hex(0x4FA944), Color::Hex(0x2E7D32), 17);
-      kit::GradientImage(kit.Node(thumb, "CactusArm", {{0, 0}, {70, size.y - 128}, {28, 54}}),
-                         Color::Hex(0x4FA944), Color::Hex(0x2E7D32), 14);
-      break;
-    case 2:  // snowy peaks
-      Peak(kit, thumb, "PeakBack", {size.x * 0.7f, 60}, 240, th.far, th.far.Shade(-0.1f));
-      Peak(kit, thumb, "PeakFront", {size.x * 0.32f, 96}, 270, th.near, th.near.Shade(-0.15f));
-      Peak(kit, thumb, "SnowFront", {size.x * 0.32f, 96}, 70, white, Color::Hex(0xE3EEF8));
-      Peak(kit, thumb, "SnowBack", {size.x * 0.7f, 60}, 64, white, Color::Hex(0xE3EEF8));
-      Disc(kit, thumb, "Ground", {size.x * 0.5f, size.y + 880}, 1900, Color::Hex(0x6CC653),
-           Color::Hex(0x4FA944));
-      break;
-    case 3:  // grey ground, craters, the Earth and stars
-      Disc(kit, thumb, "Earth", {size.x * 0.74f, 80}, 92, Color::Hex(0x5CC8FF), Color::Hex(0x2E7DD6));
-      for (int i = 0; i < 5; ++i)
-        kit.IconView(thumb, "Star" + std::to_string(i), Icon::Star,
-                     {{0, 0}, {36 + i * 70.0f, 26 + (i % 2) * 60.0f}, {30, 30}}, Color(1, 1, 0.85f, 0.9f));
-      Disc(kit, thumb, "Ground", {size.x * 0.5f, size.y + 820}, 1800, th.far, th.near);
-      Disc(kit, thumb, "CraterA", {size.x * 0.3f, size.y - 46}, 74, th.near.Shade(-0.1f), th.near);
-      Disc(kit, thumb, "CraterB", {size.x * 0.7f, size.y - 28}, 48, th.near.Shade(-0.1f), th.near);
-      break;
-    default:  // rolling green hills with round trees
-      Disc(kit, thumb, "HillFar", {size.x * 0.8f, size.y + 240}, 640, th.far, th.far.Shade(-0.08f));
-      for (int i = 0; i < 3; ++i) {
-        float x = 80 + i * 70.0f, y = size.y - 146 + (i == 1 ? -18 : 0);
-        kit::GradientImage(kit.Node(thumb, "Trunk" + std::to_string(i), {{0, 0}, {x - 8, y + 32}, {16, 54}}),
-                           Color::Hex(0x8A5A32), Color::Hex(0x6B4325), 6);
-        Disc(kit, thumb, "Tree" + std::to_string(i), {x, y + 12}, 80, Color::Hex(0x3FA544),
-             Color::Hex(0x2A7F36));
-      }
-      Disc(kit, thumb, "HillNear", {size.x * 0.3f, size.y + 480}, 1150, th.near, th.near.Shade(-0.1f));
-      break;
-  }
-}
-
 // Keeps the carousel's first and last card centrable whatever the screen's width: the content gets
 // half a viewport of room at each end.
 class CarouselLayout : public Component {
@@ -121,6 +72,33 @@ class CarouselLayout : public Component {
 };
 
 }  // namespace
+
+// The biggest card picture taken: a thumbnail, not a poster.
+constexpr int kMaxThumbnailSide = 2048;
+
+// The card's picture from its PNG; nothing, and why in the log, when it is missing, unreadable or huge.
+std::optional<ui::Sprite> WorldThumbnail(Engine& engine, const std::filesystem::path& file,
+                                         const std::string& world) {
+  auto* ui = engine.FindSystem<ui::UiSystem>();
+  if (!ui) return std::nullopt;
+  std::string why;
+  std::shared_ptr<Texture> png;
+  if (file.empty())
+    why = "the worlds index names no picture";
+  else if (!(png = Texture::LoadPng(file.string())))
+    why = "cannot read " + file.string();
+  else if (png->Width() > kMaxThumbnailSide || png->Height() > kMaxThumbnailSide)
+    why = file.string() + " is " + std::to_string(png->Width()) + "x" + std::to_string(png->Height()) +
+          ", over " + std::to_string(kMaxThumbnailSide) + " a side";
+  if (!why.empty()) {
+    log::Warning("world screen: the ", world, " card shows its plain sky: ", why);
+    return std::nullopt;
+  }
+  const auto& pixels = png->Pixels();  // RGBA bytes in memory order, as the PNG was decoded
+  std::vector<uint8_t> rgba(pixels.size() * 4);
+  std::memcpy(rgba.data(), pixels.data(), rgba.size());
+  return ui->MakeSprite(ui->CreateTexture(png->Width(), png->Height(), std::move(rgba)));
+}
 
 SceneObject* BuildWorldScreen(MenuBuild& b) {
   kit::UiKit& kit = b.kit;
@@ -164,9 +142,14 @@ SceneObject* BuildWorldScreen(MenuBuild& b) {
     card->GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
     SceneObject* pic = kit.Node(card, "Thumb", {{0.5f, 0}, {0, 20}, thumb});
     WorldTheme th = ThemeForWorld(i);
-    kit::GradientImage(pic, th.skyTop, th.skyBottom, 24);
-    pic->AddComponent<ui::RectMask>();
-    WorldArt(kit, pic, i, thumb);
+    ui::Image* art = kit::GradientImage(pic, th.skyTop, th.skyBottom, 24);
+    const std::filesystem::path file =
+        i < static_cast<int>(b.content.worldThumbnails.size()) ? b.content.worldThumbnails[i] : "";
+    if (auto sprite = WorldThumbnail(b.engine, file, world)) {
+      art->sprite = *sprite;
+      art->gradient = false;
+      art->color = Color(1, 1, 1);
+    }
     SceneObject* rim = kit.Node(card, "ThumbRim", {{0.5f, 0}, {0, 4}, thumb + Vec2(32, 32)});
     auto* rimImg = rim->AddComponent<ui::Image>();
     rimImg->color = Color(0, 0, 0, 0);

@@ -11,10 +11,10 @@ namespace {
 
 constexpr int kWorldCount = static_cast<int>(SceneManagement::kWorldNames.size());
 
-// A file name that stays in the folder: no separators, no way up, a .json file.
-bool PlainFileName(const std::string& f) {
-  return f.size() > 5 && f.find_first_of("/\\") == std::string::npos && f.rfind(".json") == f.size() - 5 &&
-         f[0] != '.';
+// A file name that stays in its folder: no separators, no way up, ending in `ext`.
+bool PlainFileName(const std::string& f, const std::string& ext) {
+  return f.size() > ext.size() && f.find_first_of("/\\") == std::string::npos &&
+         f.compare(f.size() - ext.size(), ext.size(), ext) == 0 && f[0] != '.';
 }
 
 }  // namespace
@@ -24,10 +24,12 @@ void WorldIndexEntry::Visit(V& v) {
   v("number", number, json::Range{0, kWorldCount - 1, ""});
   v("scene", scene);
   v("file", file);
+  v("thumbnail", thumbnail);
   v.Rule(scene == SceneManagement::kWorldNames[static_cast<size_t>(number)], "scene",
          "world " + std::to_string(number) + " is \"" +
              SceneManagement::kWorldNames[static_cast<size_t>(number)] + "\"");
-  v.Rule(PlainFileName(file), "file", "expected a .json file name in the worlds folder");
+  v.Rule(PlainFileName(file, ".json"), "file", "expected a .json file name in the worlds folder");
+  v.Rule(PlainFileName(thumbnail, ".png"), "thumbnail", "expected a .png file name in the thumbnails folder");
 }
 
 template <typename V>
@@ -64,6 +66,10 @@ std::optional<std::filesystem::path> WorldFile(const std::filesystem::path& cont
     if (w.scene == worldName) return contentDir / "worlds" / w.file;
   if (error) *error = (contentDir / "worlds" / "index.json").string() + ": no world \"" + worldName + "\"";
   return std::nullopt;
+}
+
+std::filesystem::path ThumbnailFile(const std::filesystem::path& contentDir, const WorldIndexEntry& world) {
+  return contentDir / "worlds" / "thumbnails" / world.thumbnail;
 }
 
 }  // namespace ridgeline::content

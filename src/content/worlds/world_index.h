@@ -12,8 +12,9 @@ namespace ridgeline::content {
 
 struct WorldIndexEntry {
   int number = 0;
-  std::string scene;  // the world's scene name ("Forest")
-  std::string file;   // its data file in the worlds folder ("forest.json")
+  std::string scene;      // the world's scene name ("Forest")
+  std::string file;       // its data file in the worlds folder ("forest.json")
+  std::string thumbnail;  // its menu card's picture in worlds/thumbnails ("forest.png")
   template <typename V>
   void Visit(V& v);
 };
@@ -29,6 +30,9 @@ struct WorldIndex {
 std::optional<WorldIndex> LoadWorldIndex(const std::filesystem::path& contentDir, std::string* error);
 std::optional<WorldIndex> ParseWorldIndex(const std::string& text, const std::string& fileName,
                                           std::string* error);
+
+// Where a world's card picture lives: <contentDir>/worlds/thumbnails/<thumbnail>.
+std::filesystem::path ThumbnailFile(const std::filesystem::path& contentDir, const WorldIndexEntry& world);
 
 // The data file of a world scene name, as the index lists it; nothing, and why, when the index cannot
 // be read or does not list the name.

@@ -25,6 +25,7 @@ namespace ridgeline {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Answers the localized-text requests of the previous frame, as the game's service pump does.
 class TextPump : public EngineSystem {
@@ -268,6 +269,21 @@ TEST_F(MenuTest, ABoughtWorldIsStoredAndPlayedWithTheVehicleOnShow) {
   Click("VehicleUpgradePlayBtn");
   Settle();
   EXPECT_TRUE(bot.ExpectText("WorldDesert/Score", "1234"));
+}
+
+TEST_F(MenuTest, EveryWorldCardShowsItsRenderedPicture) {
+  Click("MainPlayButton");
+  Settle();
+  for (const char* world : {"WorldForest", "WorldDesert", "WorldMountains", "WorldMoon"}) {
+    SceneObject* card = game.engine->FindObject(world);
+    ASSERT_NE(card, nullptr) << world;
+    SceneObject* thumb = card->FindChild("Thumb");
+    ASSERT_NE(thumb, nullptr) << world;
+    auto* image = thumb->GetComponent<ui::Image>();
+    ASSERT_NE(image, nullptr) << world;
+    EXPECT_TRUE(image->sprite.Valid()) << world;
+  }
+  EXPECT_THAT(log::RecentText(), Not(HasSubstr("plain sky")));
 }
 
 TEST_F(MenuTest, UpgradesAreBoughtInOrderAndSteppedWithinTheBoughtRange) {

@@ -12,10 +12,10 @@ namespace ridgeline::content {
 namespace {
 
 const char* kIndex = R"({ "worlds": [
-  { "number": 0, "scene": "Forest", "file": "forest.json" },
-  { "number": 1, "scene": "Desert", "file": "desert.json" },
-  { "number": 2, "scene": "Mountains", "file": "mountains.json" },
-  { "number": 3, "scene": "Moon", "file": "moon.json" } ] })";
+  { "number": 0, "scene": "Forest", "file": "forest.json", "thumbnail": "forest.png" },
+  { "number": 1, "scene": "Desert", "file": "desert.json", "thumbnail": "desert.png" },
+  { "number": 2, "scene": "Mountains", "file": "mountains.json", "thumbnail": "mountains.png" },
+  { "number": 3, "scene": "Moon", "file": "moon.json", "thumbnail": "moon.png" } ] })";
 
 TEST(WorldIndex, TheShippedIndexNamesEachWorldsFile) {
   struct Case {
@@ -32,6 +32,12 @@ TEST(WorldIndex, TheShippedIndexNamesEachWorldsFile) {
     EXPECT_EQ(*file, ShippedContentDir() / "worlds" / c.file);
     EXPECT_TRUE(std::filesystem::exists(*file)) << *file;
   }
+  // Every world's card picture is there too.
+  std::string indexError;
+  auto index = LoadWorldIndex(ShippedContentDir(), &indexError);
+  ASSERT_TRUE(index) << indexError;
+  for (const WorldIndexEntry& w : index->worlds)
+    EXPECT_TRUE(std::filesystem::exists(ThumbnailFile(ShippedContentDir(), w))) << w.scene;
   std::string error;
   EXPECT_FALSE(WorldFile(ShippedContentDir(), "Jungle", &error));
   EXPECT_NE(error.find("index.json: no world \"Jungle\""), std::string::npos) << error;
@@ -51,7 +57,7 @@ TEST(WorldIndex, ABrokenIndexNamesTheFieldAndNothingIsFound) {
       {"a number beyond the game's worlds", R"("number": 3,)", R"("number": 4,)",
        "field worlds[3].number: 4 is above the maximum 3"},
       {"a world left out", R"(,
-  { "number": 3, "scene": "Moon", "file": "moon.json" })",
+  { "number": 3, "scene": "Moon", "file": "moon.json", "thumbnail": "moon.png" })",
        "", "field worlds: "},
       {"a file outside the folder", R"("file": "moon.json")", R"("file": "../moon.json")",
        "field worlds[3].file: expected a .json file name in the worlds folder"},
@@ -59,6 +65,12 @@ TEST(WorldIndex, ABrokenIndexNamesTheFieldAndNothingIsFound) {
        "field worlds[1].file: \"forest.json\" is listed twice"},
       {"an unknown field", R"("file": "moon.json")", R"("file": "moon.json", "gravity": -4)",
        "field worlds[3].gravity: unknown field"},
+      {"a picture outside its folder", R"("moon.png")", R"("../moon.png")",
+       "field worlds[3].thumbnail: expected a .png file name in the thumbnails folder"},
+      {"a picture that is no PNG", R"("moon.png")", R"("moon.jpg")",
+       "field worlds[3].thumbnail: expected a .png file name in the thumbnails folder"},
+      {"a world without its picture", R"(, "thumbnail": "moon.png")", "",
+       "field worlds[3].thumbnail: missing"},
   };
   for (const Case& c : cases) {
     std::string text = kIndex;
