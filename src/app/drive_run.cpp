@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "content/worlds/generated_world.h"
 #include "content/worlds/world_scene.h"
 #include "core/data_manager.h"
 #include "core/prefs.h"
@@ -21,6 +22,7 @@
 #include "run/tricks.h"
 #include "vehicle/rovan_body.h"
 #include "vehicle/rovan_player.h"
+#include "vehicle/rovan_wheel.h"
 
 namespace ridgeline::app {
 
@@ -161,12 +163,15 @@ void DriveRun::Begin(Engine& engine) {
   if (auto* marker = engine.FindComponent<Checkpoint>(true)) checkpoints_ = marker->Object().Parent();
   fire_ = engine.FindComponent<RocketButton>(true);
   obstacles_.clear();
-  for (auto* piece : engine.FindComponents<content::ObstaclePieceSpot>(true)) {
-    Vec3 scale = piece->Object().LocalScale();
-    obstacles_.push_back({&piece->Object(), 0.5f * std::max({scale.x, scale.z, 1.0f})});
-  }
+  for (auto* piece : engine.FindComponents<content::ObstaclePieceSpot>(true))
+    obstacles_.push_back({&piece->Object(), piece->Object().GetComponent<RigidBody>(), piece->size,
+                          piece->kind == "log", piece->kind == "rock"});
   for (auto* rock : engine.FindComponents<content::FallingRockSpot>(true))
-    obstacles_.push_back({&rock->Object(), rock->radius});
+    obstacles_.push_back(
+        {&rock->Object(), rock->Object().GetComponent<RigidBody>(), Vec3(2.0f * rock->radius), false, true});
+  world_.reset();
+  if (auto* info = engine.FindComponent<content::WorldInfo>(true)) world_ = info->world;
+  halfWidth_ = -1.0f;
   cans_.clear();
   for (auto* can : engine.FindComponents<content::FuelSpot>(true)) cans_.emplace_back(can);
   auto* spawner = engine.FindComponent<GhostSpawner>(true);
@@ -180,10 +185,26 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   if (!car || !car->getCarBody()) return;
   Vec3 pos = car->getPosition();
   Vec3 forward = Forward(car->getRotation());
+  if (halfWidth_ < 0.0f && !car->wheels.empty()) {
+    // The wheels are found when the vehicle starts, after the world does.
+    halfWidth_ = 0.5f;
+    const Quat toLocal = glm::inverse(car->getRotation());
+    for (const auto& ref : car->wheels)
+      if (RovanWheel* wheel = ref.get())
+        halfWidth_ = std::max(halfWidth_, std::fabs((toLocal * (wheel->Object().Position() - pos)).x) + 0.2f);
+  }
   float steer = 0.0f;
-  if (checkpoints_) {
+  // Aim along the road's centre line some way ahead of the vehicle: the checkpoints alone turned it
+  // round when a swerve slipped past one of them.
+  bool aimed = false;
+  Vec3 target(0.0f);
+  if (world_ && !world_->road.empty()) {
+    const float along = world_->DistanceAtZ(pos.z);
+    target = world_->RoadAt(std::min(along + 30.0f, world_->roadLength)).center;
+    aimed = true;
+  } else if (checkpoints_) {
     SceneObject& chain = *checkpoints_;
-    // Aim two checkpoints ahead of the first one not yet passed: smoother than the nearest.
+    // Two checkpoints ahead of the first one not yet passed: smoother than the nearest.
     size_t n = chain.ChildCount(), next = n;
     for (size_t i = 0; i < n; ++i)
       if (chain.Child(i)->ActiveSelf()) {
@@ -191,13 +212,15 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
         break;
       }
     if (next < n) {
-      Vec3 target =
-          SteerAround(pos, TowardFuel(pos, forward, chain.Child(std::min(next + 2, n - 1))->Position()),
-                      car->getVelocity());
-      float error = Wrap180(Heading(target - pos) - Heading(forward));
-      // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings.
-      steer = std::clamp(error / (15.0f + 1.2f * std::fabs(car->getForwardVelocity())), -1.0f, 1.0f);
+      target = chain.Child(std::min(next + 2, n - 1))->Position();
+      aimed = true;
     }
+  }
+  if (aimed) {
+    target = SteerAround(pos, TowardFuel(pos, forward, target), car->getVelocity());
+    float error = Wrap180(Heading(target - pos) - Heading(forward));
+    // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings.
+    steer = std::clamp(error / (15.0f + 1.2f * std::fabs(car->getForwardVelocity())), -1.0f, 1.0f);
   }
   float pitch = car->getPitchAngle();  // negative: nose up
   float roll = car->getRollAngle();
@@ -278,40 +301,102 @@ Vec3 DriveRun::TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const {
   return target;
 }
 
-// The point to aim for instead of `target` so that the line from `pos` passes the obstacles ahead
-// (the layouts in play) with room for the vehicle: the smallest sideways shift that is clear.
+float DriveRun::RoadLateral(Vec3 p) const {
+  if (!world_ || world_->road.empty()) return 0.0f;
+  const auto& road = world_->road;
+  const size_t i = static_cast<size_t>(std::clamp(p.z, 0.0f, static_cast<float>(road.size() - 1)));
+  const content::RoadSample& s = road[i];
+  Vec3 right(s.forward.z, 0.0f, -s.forward.x);
+  if (glm::length(right) < 1e-3f) return 0.0f;
+  return glm::dot(p - s.center, glm::normalize(right));
+}
+
+// The point to aim for instead of `target` when an obstacle site lies ahead: the lane across the
+// road that clears every piece of the site with room for the vehicle, the nearest to where the
+// vehicle already is; a lone log nothing passes is driven over.
 Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed) const {
-  Vec3 dir = target - pos;
-  dir.y = 0.0f;
-  if (glm::length(dir) < 0.1f) return target;
-  dir = glm::normalize(dir);
-  const Vec3 side(dir.z, 0.0f, -dir.x);
-  const float lookAhead = 12.0f + 1.5f * speed;
+  if (!world_ || world_->road.empty() || halfWidth_ < 0.0f) return target;
+  const content::RoadSample& here =
+      world_->road[static_cast<size_t>(std::clamp(pos.z, 0.0f, static_cast<float>(world_->road.size() - 1)))];
+  Vec3 ahead(here.forward.x, 0.0f, here.forward.z);
+  if (glm::length(ahead) < 0.1f) return target;
+  ahead = glm::normalize(ahead);
+  const Vec3 side(ahead.z, 0.0f, -ahead.x);
+  const float lookAhead = 14.0f + 1.6f * std::max(speed, 0.0f);
   struct Block {
-    float along, lateral, radius;
+    float along, lateral, half;
+    bool low;
   };
-  Block blocks[16];
+  Block blocks[24];
   int count = 0;
+  float nearest = lookAhead;
   for (const Obstacle& obstacle : obstacles_) {
     SceneObject* o = obstacle.object.get();
-    if (!o || count == 16 || !o->ActiveInHierarchy()) continue;
-    Vec3 d = o->Position() - pos;
-    float along = glm::dot(d, dir);
-    if (along < 1.0f || along > lookAhead) continue;
-    blocks[count++] = {along, glm::dot(d, side), obstacle.radius};
+    if (!o || count == 24 || !o->ActiveInHierarchy()) continue;
+    const Vec3 at = o->Position();
+    const float along = glm::dot(at - pos, ahead);
+    // Pieces beside the vehicle still hold it in its lane until they are behind it.
+    if (along < -2.5f || along > lookAhead) continue;
+    // A rock still hanging over the road is no obstacle yet.
+    if (at.y - world_->RoadAt(world_->DistanceAtZ(at.z)).center.y > 2.5f) continue;
+    float half = 0.5f * obstacle.size.x;
+    if (!obstacle.round) {
+      const Quat r = o->Rotation();
+      half = 0.5f * (obstacle.size.x * std::fabs(glm::dot(r * Vec3(1, 0, 0), side)) +
+                     obstacle.size.z * std::fabs(glm::dot(r * Vec3(0, 0, 1), side)));
+    }
+    float lateral = RoadLateral(at);
+    if (RigidBody* body = obstacle.body.get()) {
+      // Rolling across: judge the gap where the piece will be when the vehicle gets there.
+      const float drift = glm::dot(body->Velocity(), side);
+      const float t = std::clamp(along / std::max(speed, 4.0f), 0.0f, 2.5f);
+      lateral += drift * t;
+      half += 0.25f * std::fabs(drift) * t;
+    }
+    blocks[count++] = {along, lateral, half, obstacle.low};
+    nearest = std::min(nearest, along);
   }
   if (count == 0) return target;
-  const float offsets[] = {0.0f, 1.5f, -1.5f, 3.0f, -3.0f, 4.0f, -4.0f};
-  for (float offset : offsets) {
-    bool clear = true;
-    float nearest = lookAhead;
-    for (int i = 0; i < count && clear; ++i) {
-      clear = std::fabs(blocks[i].lateral - offset) > blocks[i].radius + 1.6f;
-      nearest = std::min(nearest, blocks[i].along);
+  // One site at a time: its pieces lie within a few metres of each other.
+  const float window = std::max(nearest, 0.0f) + 12.0f;
+  const float room = world_->roadWidth * 0.5f + world_->shoulderWidth * 0.6f - halfWidth_;
+  const float carLateral = RoadLateral(pos);
+  // The lane with the most room to spare, the nearest to where the vehicle is among those that clear;
+  // when none clears, the widest gap (a light crate gives way to a vehicle that brushes it).
+  auto laneFor = [&](bool skipLow, float& lane) {
+    float bestCost = 1e9f, bestRoom = -1e9f;
+    bool found = false;
+    for (float l = -room; l <= room; l += 0.25f) {
+      float spare = 1e9f;
+      for (int i = 0; i < count; ++i) {
+        if (blocks[i].along > window || (skipLow && blocks[i].low)) continue;
+        spare = std::min(spare, std::fabs(l - blocks[i].lateral) - blocks[i].half - halfWidth_);
+      }
+      const float cost = std::fabs(l - carLateral) + 0.25f * std::fabs(l);
+      if (spare > 0.3f) {
+        if (!found || cost < bestCost) {
+          lane = l;
+          bestCost = cost;
+        }
+        found = true;
+      } else if (!found && spare > bestRoom) {
+        bestRoom = spare;
+        lane = l;
+      }
     }
-    if (clear) return offset == 0.0f ? target : pos + dir * nearest + side * offset;
+    return found;
+  };
+  float lane = 0.0f;
+  if (!laneFor(false, lane)) {
+    float overLogs = lane;
+    if (laneFor(true, overLogs)) lane = overLogs;
   }
-  return target;
+  // Aim down the lane past the site's first piece, so the vehicle runs straight through the gap.
+  const float aimAlong = std::max(nearest, 0.0f) + 8.0f;
+  const content::RoadSample aim = world_->RoadAt(world_->DistanceAtZ(pos.z + aimAlong * ahead.z));
+  Vec3 right(aim.forward.z, 0.0f, -aim.forward.x);
+  right = glm::length(right) > 1e-3f ? glm::normalize(right) : side;
+  return aim.center + right * lane;
 }
 
 void DriveRun::Report(Engine& engine, std::ostream& out, bool ended) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,12 @@ class InputSystem;
 class FuelTank;
 class RovanPlayer;
 class RocketButton;
+class RigidBody;
 class SceneObject;
 namespace content {
 class FuelSpot;
-}
+struct GeneratedWorld;
+}  // namespace content
 }  // namespace ridgeline
 
 namespace ridgeline::app {
@@ -57,6 +60,8 @@ class DriveRun {
   void Begin(Engine& engine);
   void Autopilot(Engine& engine, InputSystem& input);
   Vec3 SteerAround(Vec3 pos, Vec3 target, float speed) const;
+  // Metres right of the road's centre line at a world point (0 without the world's road).
+  float RoadLateral(Vec3 p) const;
   Vec3 TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const;
   void Report(Engine& engine, std::ostream& out, bool ended);
 
@@ -83,10 +88,15 @@ class DriveRun {
   bool flipping_ = false;
   struct Obstacle {
     Ref<SceneObject> object;
-    float radius;
+    Ref<RigidBody> body;  // loose pieces roll: where they will be matters, not where they are
+    Vec3 size;            // box the piece fills (a falling rock: its diameter every way)
+    bool low;             // a fixed log: a bump to drive over when no line passes it
+    bool round;
   };
   std::vector<Obstacle> obstacles_;  // the layouts' pieces and the rocks that fall onto the road
   std::vector<Ref<content::FuelSpot>> cans_;
+  std::shared_ptr<const content::GeneratedWorld> world_;  // the road's centre line, its jumps
+  float halfWidth_ = 1.0f;                                // the vehicle's, to its tyres' outer edges
 };
 
 }  // namespace ridgeline::app

@@ -483,8 +483,8 @@ class Generator {
         out.push_back(sized(-side, 0.0f, 0.0f, 0.0f));
         out.push_back(sized(side, 7.0f, 0.0f, 0.0f));
         break;
-      case 1:  // a row across with gaps to steer through
-        for (float l : {-halfRoad * 0.7f, 0.0f, halfRoad * 0.7f}) out.push_back(sized(l, 0.0f, 0.0f, 15.0f));
+      case 1:  // a row across with a gap each side of the middle piece that the widest vehicle fits
+        for (float l : {-halfRoad, 0.0f, halfRoad}) out.push_back(sized(l, 0.0f, 0.0f, 15.0f));
         if (kind == "log") out.resize(1);
         break;
       default:  // a pile in the middle
