@@ -116,6 +116,14 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   // included) each sub-step is skipped: all awake bodies, touching manifolds and joints go to the
   // solver together. Instead, a sleeping body touched by an awake one wakes here, before the solve.
   void calculateSimulationIslands() override;
+  // Only bodies can be kinematic: Bullet's own pass walks every collision object, a world's coins too.
+  void saveKinematicState(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* b = m_nonStaticRigidBodies[i];
+      if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING)
+        b->saveKinematicState(timeStep);
+    }
+  }
   // Sleeping bodies stay where they are: only awake ones get damped and a predicted pose.
   void predictUnconstraintMotion(btScalar timeStep) override {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
