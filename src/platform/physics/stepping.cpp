@@ -25,6 +25,16 @@ RigidBody* Sleeper(const btCollisionObject* o) {
   return link ? link->body : nullptr;
 }
 
+// Kinetic energy per kilogram: what a body's sleep threshold is measured against.
+float Energy(const btRigidBody& b) {
+  btVector3 w = b.getWorldTransform().getBasis().transpose() * b.getAngularVelocity();
+  btVector3 inv = b.getInvInertiaDiagLocal();
+  float turning = 0.0f;
+  for (int k = 0; k < 3; ++k)
+    if (inv[k] > 0.0f) turning += w[k] * w[k] / inv[k];
+  return 0.5f * (b.getLinearVelocity().length2() + turning * b.getInvMass());
+}
+
 }  // namespace
 
 void DynamicsWorld::calculateSimulationIslands() {
@@ -38,12 +48,16 @@ void DynamicsWorld::calculateSimulationIslands() {
       if (!s0 == !s1) continue;
       const btCollisionObject* awake = s0 ? m->getBody1() : m->getBody0();
       if (awake->isStaticObject() || !awake->isActive()) continue;
+      // Only a body that moves wakes another: two calm neighbours, asleep one after the other, would
+      // otherwise wake each other for ever.
+      RigidBody* sleeper = s0 ? s0 : s1;
+      const btRigidBody* mover = btRigidBody::upcast(awake);
+      if (!mover || Energy(*mover) < sleeper->SleepThreshold()) continue;
       if (!m_dispatcher1->needsResponse(m->getBody0(), m->getBody1())) continue;
       bool touching = false;
       for (int k = 0; k < m->getNumContacts() && !touching; ++k)
         touching = m->getContactPoint(k).getDistance() <= touching_;
       if (!touching) continue;
-      RigidBody* sleeper = s0 ? s0 : s1;
       World::Wake(*sleeper);
       // This sub-step's gravity was handed out before it woke.
       static_cast<btRigidBody*>(const_cast<btCollisionObject*>(s0 ? m->getBody0() : m->getBody1()))
@@ -90,14 +104,7 @@ void World::Settle(float dt) {
       st.calm = 0.0f;
       continue;
     }
-    const btRigidBody& b = *st.body;
-    btVector3 w = b.getWorldTransform().getBasis().transpose() * b.getAngularVelocity();
-    btVector3 inv = b.getInvInertiaDiagLocal();
-    float turning = 0.0f;
-    for (int k = 0; k < 3; ++k)
-      if (inv[k] > 0.0f) turning += w[k] * w[k] / inv[k];
-    float energy = 0.5f * (b.getLinearVelocity().length2() + turning * b.getInvMass());
-    if (energy >= rb->sleepThreshold_) {
+    if (Energy(*st.body) >= rb->sleepThreshold_) {
       st.calm = 0.0f;
       continue;
     }

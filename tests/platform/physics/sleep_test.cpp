@@ -62,6 +62,18 @@ TEST_F(SleepTest, ASettledBodySleepsOnlyWithAThresholdAndAfterTheDelay) {
   EXPECT_EQ(sleeper->Velocity(), Vec3(0.0f));
 }
 
+TEST_F(SleepTest, ACalmBodyDoesNotWakeTheOneItRestsOn) {
+  // Each calm neighbour, awake a little longer than the other, would wake it again for ever.
+  RigidBody* below = Crate("below", Vec3(0, 0.5f, 0), true);
+  RigidBody* above = Crate("above", Vec3(0, 1.5f, 0), false);
+  for (int i = 0; i < 150; ++i) {
+    Steps(1);
+    ASSERT_TRUE(below->IsSleeping()) << "woken by a body at rest, step " << i;
+  }
+  EXPECT_TRUE(above->IsSleeping());
+  EXPECT_NEAR(above->Position().y, 1.5f, 0.02f);
+}
+
 TEST_F(SleepTest, ABodyPlacedAsleepStaysWhereItWasPutUntilTouched) {
   // Placed in the air on purpose: asleep, even gravity leaves it alone.
   RigidBody* crate = Crate("crate", Vec3(0, 2.0f, 0), true);
