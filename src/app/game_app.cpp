@@ -9,6 +9,7 @@
 #include "app/advert_commands.h"
 #include "app/drive_run.h"
 #include "app/notifications_command.h"
+#include "app/page_console.h"
 #include "app/prefs_command.h"
 #include "app/runtime.h"
 #include "app/script_runner.h"
@@ -257,6 +258,12 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   gameContent->sounds = std::make_shared<SoundLibrary>(SoundLibrary::Generate(services.dataDir / "sounds"));
   content::RegisterGameScenes(engine, gameContent);
   script.SetRuntime(runtime.get());
+  // In a browser the page may ask the running game questions (its test finds buttons this way).
+  std::optional<PageConsole> console;
+  if (RunsInBrowser()) {
+    console.emplace();
+    console->SetRuntime(runtime.get());
+  }
 
   std::optional<DriveRun> drive;
   if (options.drive) {
@@ -331,6 +338,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       if (r == StepOutcome::Quit || (r == StepOutcome::Done && script.Finished() && options.frames < 0))
         return false;
     }
+    if (console) console->Tick(engine, dt);
     bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
     // --screenshot: after the frames asked for, or once the scene has stood still for a while.
     if (!options.screenshot.empty() && !shotTaken && !drive) {

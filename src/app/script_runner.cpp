@@ -14,6 +14,7 @@
 #include "core/scene_management.h"
 #include "platform/json/json.h"
 #include "platform/scene/engine.h"
+#include "run/fuel_tank.h"
 #include "run/in_game_canvases.h"
 
 namespace ridgeline::app {
@@ -195,6 +196,16 @@ void AddCoreCommands(ScriptRunner& r) {
                                           << std::endl;
                                     return StepOutcome::Done;
                                   }});
+  // A test aid: a run whose tank is nearly dry ends within seconds of driving, as any run ends.
+  r.AddCommand("fuel", {1, 1, "fuel FRACTION", [](CommandContext& c) {
+                          double f = 0;
+                          if (!ParseNumber(c.line.words[1], f) || f < 0 || f > 1)
+                            return Fail(c, "FRACTION must be a number from 0 to 1");
+                          auto* tank = c.engine.FindComponent<FuelTank>();
+                          if (!tank) return Fail(c, "no run is under way");
+                          tank->fuel = static_cast<float>(f) * tank->maxFuel;
+                          return StepOutcome::Done;
+                        }});
   r.AddCommand("quit", {0, 0, "quit", [](CommandContext&) { return StepOutcome::Quit; }});
 }
 
@@ -264,18 +275,38 @@ struct ControlRow {
     v("focused", focused);
     v("rect", rect);
   }
-  static std::string Json(const ui::ControlInfo& c) {
-    ControlRow row{c.path,
-                   c.kind,
-                   c.text,
-                   c.value,
-                   c.interactable,
-                   c.focused,
-                   {static_cast<int>(std::lround(c.rect.x)), static_cast<int>(std::lround(c.rect.y)),
-                    static_cast<int>(std::lround(c.rect.w)), static_cast<int>(std::lround(c.rect.h))}};
-    return json::Write(row);
+};
+
+// A stick's row reads both of its axes where other rows have a value.
+struct StickRow {
+  ControlRow row;
+  double x = 0, y = 0;
+  template <typename V>
+  void Visit(V& v) {
+    v("path", row.path);
+    v("kind", row.kind);
+    v("text", row.text);
+    v("x", x);
+    v("y", y);
+    v("interactable", row.interactable);
+    v("focused", row.focused);
+    v("rect", row.rect);
   }
 };
+
+std::string RowJson(const ui::ControlInfo& c) {
+  ControlRow row{c.path,
+                 c.kind,
+                 c.text,
+                 c.value,
+                 c.interactable,
+                 c.focused,
+                 {static_cast<int>(std::lround(c.rect.x)), static_cast<int>(std::lround(c.rect.y)),
+                  static_cast<int>(std::lround(c.rect.w)), static_cast<int>(std::lround(c.rect.h))}};
+  if (!c.reading) return json::Write(row);
+  StickRow stick{row, c.reading->x, c.reading->y};
+  return json::Write(stick);
+}
 
 // Interface commands need the running game's interface.
 bool NeedRuntime(CommandContext& c) {
@@ -383,7 +414,7 @@ void AddInterfaceCommands(ScriptRunner& r) {
                               auto found = c.runtime->Automation().Describe(
                                   c.line.words.size() > 1 ? c.line.words[1] : "", rows);
                               if (!found) return FromUi(c, found);
-                              for (const ui::ControlInfo& row : rows) c.out << ControlRow::Json(row) << '\n';
+                              for (const ui::ControlInfo& row : rows) c.out << RowJson(row) << '\n';
                               c.out << std::flush;
                               return StepOutcome::Done;
                             }});

@@ -71,7 +71,7 @@ class ScriptRunner {
 };
 
 // The commands every build has: wait, frames, expect-scene, load-world, menu, accept-terms, save,
-// print-data, print-distance, quit.
+// print-data, print-distance, fuel, quit.
 void AddCoreCommands(ScriptRunner& runner);
 // The interface and input commands: click, focus, key, axis, expect-visible, wait-visible,
 // expect-hidden, expect-text, expect-interactable, expect-object, screenshot.

@@ -78,8 +78,9 @@ TEST_F(GameRunTest, BadScriptsAreRefusedBeforeTheGameStarts) {
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
   }
   // Numbers a script gives are finite and in range: "nan" would wait for ever or poison the physics.
-  for (const char* line : {"wait nan", "wait inf", "wait -1", "wait 1e300", "frames 1.5", "frames 1e30",
-                           "axis Vertical nan", "axis Horizontal inf", "wait-visible PlayButton nan"}) {
+  for (const char* line :
+       {"wait nan", "wait inf", "wait -1", "wait 1e300", "frames 1.5", "frames 1e30", "axis Vertical nan",
+        "axis Horizontal inf", "wait-visible PlayButton nan", "fuel nan", "fuel 1.5", "fuel -0.1"}) {
     auto r = RunScript(std::string("frames 2\n") + line + "\n", "UiGallery");
     EXPECT_EQ(r.code, 1) << line;
     EXPECT_NE(r.err.find("must be"), std::string::npos) << line << ": " << r.err;
@@ -120,6 +121,18 @@ TEST_F(GameRunTest, LoadWorldRefusesLockedContentUnlessUnlocked) {
       EXPECT_EQ(r.code, 0) << c.line << ": " << r.err;
     }
   }
+}
+
+// The test aid for short runs: a nearly dry tank ends the run by driving, through the grace period and
+// the results, as a run ends; outside a run there is no tank to set.
+TEST_F(GameRunTest, ANearlyDryTankEndsTheRunWithinSeconds) {
+  auto r = RunScript(
+      "accept-terms\nexpect-scene Menu\nload-world Forest 0\nexpect-scene Forest\nframes 10\nfuel 0.02\n"
+      "axis Vertical 1\nwait-visible BackToMenuBtn 20\n");
+  EXPECT_EQ(r.code, 0) << r.err;
+  auto menu = RunScript("expect-scene Menu\nframes 2\nfuel 0.5\n");
+  EXPECT_EQ(menu.code, 1);
+  EXPECT_NE(menu.err.find("no run is under way"), std::string::npos) << menu.err;
 }
 
 // A new player's first two runs, through the screens as a player would use them: the terms, PLAY,

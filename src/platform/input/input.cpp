@@ -19,6 +19,30 @@ float SmoothAxis(float value, float target, const AxisSmoothing& s, float dt) {
 
 namespace {
 
+// SDL reports the pointer in window points, the interface lays out in drawable pixels; the two differ
+// on a dense screen (a phone's browser draws three pixels a point). Sizes in pixels per point.
+Vec2 PixelsPerPoint(Uint32 windowId) {
+  SDL_Window* win = SDL_GetWindowFromID(windowId);
+  if (!win) win = SDL_GL_GetCurrentWindow();
+  int w = 0, h = 0, pw = 0, ph = 0;
+  if (win) {
+    SDL_GetWindowSize(win, &w, &h);
+    SDL_GL_GetDrawableSize(win, &pw, &ph);
+  }
+  if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return {1.0f, 1.0f};
+  return {static_cast<float>(pw) / w, static_cast<float>(ph) / h};
+}
+
+// A finger's place comes as a fraction of the window.
+Vec2 FingerPixels(const SDL_TouchFingerEvent& f) {
+  SDL_Window* win = SDL_GetWindowFromID(f.windowID);
+  if (!win) win = SDL_GL_GetCurrentWindow();
+  int pw = 0, ph = 0;
+  if (win) SDL_GL_GetDrawableSize(win, &pw, &ph);
+  if (pw <= 0 || ph <= 0) return {f.x, f.y};
+  return {f.x * pw, f.y * ph};
+}
+
 Key FromScancode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
     return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
@@ -291,6 +315,15 @@ void InputSystem::PollPlatformEvents() {
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) HandleSdlEvent(&e);
+  // The sticks are read where they stand, not from their events: SDL takes an axis' first report for
+  // its resting place and sends no event for it, so a stick pushed once and held (a browser's pad
+  // reports only changes) would never drive.
+  if (auto* gc = static_cast<SDL_GameController*>(gamepad_)) {
+    leftStick_ = Vec2(DeadZone(SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_LEFTX)),
+                      -DeadZone(SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_LEFTY)));
+    rightStick_ = Vec2(DeadZone(SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_RIGHTX)),
+                       -DeadZone(SDL_GameControllerGetAxis(gc, SDL_CONTROLLER_AXIS_RIGHTY)));
+  }
 }
 
 void InputSystem::HandleSdlEvent(const void* raw) {
@@ -316,11 +349,13 @@ void InputSystem::HandleSdlEvent(const void* raw) {
       KeyEvent(k, pressed);
       break;
     }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       if (e.motion.which == SDL_TOUCH_MOUSEID && !touchesPressPointer) break;
-      mousePosition_ = Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      pendingMouseDelta_ += Vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+      Vec2 k = PixelsPerPoint(e.motion.windowID);
+      mousePosition_ = Vec2(e.motion.x * k.x, e.motion.y * k.y);
+      pendingMouseDelta_ += Vec2(e.motion.xrel * k.x, e.motion.yrel * k.y);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID && !touchesPressPointer) break;
@@ -329,7 +364,8 @@ void InputSystem::HandleSdlEvent(const void* raw) {
               : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                      : -1;
       if (b >= 0) {
-        Vec2 p(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        Vec2 k = PixelsPerPoint(e.button.windowID);
+        Vec2 p(e.button.x * k.x, e.button.y * k.y);
         Vec2 before = mousePosition_;
         InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p);
         pendingMouseDelta_ -= p - before;  // motion events already counted the move
@@ -339,9 +375,7 @@ void InputSystem::HandleSdlEvent(const void* raw) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-      int w = 1, h = 1;
-      if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(win, &w, &h);
-      Vec2 p(e.tfinger.x * w, e.tfinger.y * h);
+      Vec2 p = FingerPixels(e.tfinger);
       int id = static_cast<int>(e.tfinger.fingerId);
       pendingTouches_.push_back({id, p, e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERMOTION ? 1 : 2});
       break;
@@ -357,24 +391,6 @@ void InputSystem::HandleSdlEvent(const void* raw) {
         haveSensor_ = sensor_ != nullptr;
         leftStick_ = rightStick_ = Vec2(0.0f);
         padHeld_.fill(false);
-      }
-      break;
-    case SDL_CONTROLLERAXISMOTION:
-      switch (e.caxis.axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
-          leftStick_.x = DeadZone(e.caxis.value);
-          break;
-        case SDL_CONTROLLER_AXIS_LEFTY:
-          leftStick_.y = -DeadZone(e.caxis.value);
-          break;
-        case SDL_CONTROLLER_AXIS_RIGHTX:
-          rightStick_.x = DeadZone(e.caxis.value);
-          break;
-        case SDL_CONTROLLER_AXIS_RIGHTY:
-          rightStick_.y = -DeadZone(e.caxis.value);
-          break;
-        default:
-          break;
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN:

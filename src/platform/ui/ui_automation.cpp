@@ -342,7 +342,7 @@ UiResult UiAutomation::Describe(const std::string& under, std::vector<ControlInf
     } else if (auto* stick = o->GetComponent<Joystick>()) {
       row.kind = "stick";
       row.interactable = true;
-      row.value = stick->Vertical();
+      row.reading = stick->Direction();
     } else if (InsideControl(*o)) {
       continue;
     } else if (auto* text = o->GetComponent<Text>()) {

@@ -19,6 +19,7 @@ struct ControlInfo {
   std::string kind;             // button, toggle, slider, scrollbar, stick, bar, label, image
   std::string text;             // the label as shown, without tags; empty where there is none
   std::optional<double> value;  // bar fill 0..1, slider/scrollbar value, toggle 0/1, a label's number
+  std::optional<Vec2> reading;  // a stick's, each -1..1, right and up positive
   bool interactable = false;
   bool focused = false;
   Rect rect;  // window pixels

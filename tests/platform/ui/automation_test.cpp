@@ -104,6 +104,14 @@ TEST_F(AutomationTest, AxisHoldsTheStickAcrossClicksAndFrames) {
   EXPECT_TRUE(bot.Axis("Stick", 0.3f, 0.2f));
   EXPECT_NEAR(stick->Horizontal(), 0.3f, 1e-3f);
   EXPECT_NEAR(stick->Vertical(), 0.2f, 1e-3f);
+  // print-ui reads both axes: a steering stick's reading is sideways.
+  std::vector<ControlInfo> rows;
+  ASSERT_TRUE(bot.Describe("Stick", rows));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].kind, "stick");
+  ASSERT_TRUE(rows[0].reading);
+  EXPECT_NEAR(rows[0].reading->x, 0.3f, 1e-3f);
+  EXPECT_NEAR(rows[0].reading->y, 0.2f, 1e-3f);
   EXPECT_TRUE(bot.Axis("Stick", 0, 0));
   EXPECT_FALSE(stick->Held());
   EXPECT_EQ(stick->Direction(), Vec2(0.0f));
