@@ -60,14 +60,16 @@ class Game {
     return (await this.ask('print-ui')).filter(l => l.startsWith('{')).map(l => JSON.parse(l));
   }
 
-  // The one control on screen whose path is `name` or ends with "/name", waited for until it stands
-  // still (screens slide in).
+  // The one control on screen whose path is `name` or ends with "/name" (or the first of a list of
+  // names that shows), waited for until it stands still (screens slide in).
   async find(name, seconds = 120, {interactable = true} = {}) {
     const until = Date.now() + seconds * 1000;
+    const names = [].concat(name);
     let seen = [], last = '';
     while (Date.now() < until) {
       seen = await this.controls();
-      const c = seen.filter(c => c.path === name || c.path.endsWith('/' + name));
+      let c = [];
+      for (const n of names) if (!c.length) c = seen.filter(c => c.path === n || c.path.endsWith('/' + n));
       check(c.length <= 1, `${c.length} controls match ${name}: ${c.map(x => x.path).join(', ')}`);
       const here = c.length === 1 && (!interactable || c[0].interactable) ? JSON.stringify(c[0].rect) : '';
       if (here && here === last) return c[0];
@@ -163,7 +165,9 @@ async function intoRun(game, shots) {
   say(`${game.label}: the menu showed ${((Date.now() - t) / 1000).toFixed(1)} s after the page opened`);
   if (shots) await game.shot('menu');
   await game.tap('MainScreen/Owned/MainPlayButton');
-  await game.tap('WorldForest/SelectButton');
+  // With one world owned, PLAY goes straight into it; otherwise the worlds are chosen from.
+  if ((await game.find(['MotorButtons/Gas', 'WorldForest/SelectButton'], 120)).path.endsWith('SelectButton'))
+    await game.tap('WorldForest/SelectButton');
   await game.find('MotorButtons/Gas', 120);
   return before;
 }
