@@ -350,6 +350,24 @@ void AddInterfaceCommands(ScriptRunner& r) {
                          c.runtime->Input().InjectKeyUp(*key);
                          return StepOutcome::Done;
                        }});
+  // A line of the script's own in its output, so a reader can tell where each step's output begins.
+  r.AddCommand("echo", {1, 64, "echo TEXT", [](CommandContext& c) {
+                          c.out << RestOfLine(c.line, 1) << std::endl;
+                          return StepOutcome::Done;
+                        }});
+  // A key kept down while the script goes on (a remote's arrow held to drive), until its release.
+  for (bool down : {true, false})
+    r.AddCommand(down ? "hold" : "release",
+                 {1, 1, down ? "hold NAME" : "release NAME", [down](CommandContext& c) {
+                    if (!NeedRuntime(c)) return StepOutcome::Fail;
+                    auto key = KeyByName(c.line.words[1]);
+                    if (!key) return Fail(c, "no key named \"" + c.line.words[1] + "\"");
+                    if (down)
+                      c.runtime->Input().InjectKeyDown(*key);
+                    else
+                      c.runtime->Input().InjectKeyUp(*key);
+                    return StepOutcome::Done;
+                  }});
   r.AddCommand("axis",
                {2, 3, "axis NAME VALUE [Y]", [](CommandContext& c) {
                   if (!NeedRuntime(c)) return StepOutcome::Fail;

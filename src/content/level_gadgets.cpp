@@ -8,6 +8,7 @@
 #include "run/fuel_tank.h"
 #include "run/in_game_canvases.h"
 #include "run/pickups.h"
+#include "shell/remote_overlay.h"
 #include "vehicle/nitro.h"
 
 namespace ridgeline::content {
@@ -110,6 +111,11 @@ GadgetsManager* BuildLevelGadgets(Engine& engine, kit::UiKit& k, SceneObject* hu
     b->onClick.AddPersistentListener([popupRef] {
       if (popupRef) popupRef->Hide();
     });
+  auto* back = offer.root->AddComponent<RemoteOverlay>();
+  back->animator = offer.animator;
+  back->closeButton = offer.decline;
+  back->firstFocus = &offer.decline->Object();
+  back->layer = 4;
   manager->advertPopup = popup;
   manager->endSkillsPanel = endSkills;
 

@@ -14,6 +14,7 @@
 #include "rewards/daily_rewards_screens.h"
 #include "run/fuel_tank.h"
 #include "run/in_game_canvases.h"
+#include "shell/remote_overlay.h"
 
 namespace ridgeline::content {
 
@@ -43,9 +44,10 @@ class HudLive : public Component {
       coins->SetText(s && s->localization ? s->localization->FormatN0(total) : std::to_string(total));
     }
     auto* input = GetEngine().FindSystem<InputSystem>();
-    // On a TV the back key belongs to the TV manager, which pauses with the remote's focus.
-    if (input && input->GetKeyDown(Key::Escape) && !canvases->GameOverShown() &&
-        !TvPointerSwitch::IsAndroidTV)
+    // On a TV the back key belongs to the TV manager, which pauses with the remote's focus. A popup
+    // over the run (the gadget offer, the day's reward) takes it first.
+    if (input && input->GetKeyDown(Key::Escape) && !TvPointerSwitch::IsAndroidTV &&
+        !RemoteOverlay::Back(GetEngine()) && !canvases->GameOverShown())
       TogglePause();
   }
 

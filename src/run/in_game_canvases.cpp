@@ -78,6 +78,7 @@ void InGameCanvases::OnFuelEnd() {
   gadgetsAdsLoaded = AdvertFlow::current && AdvertFlow::current->IsGadgedAdLoaded();
   if (endSkills) endSkills->SetActive(true);
   if (TvPointerSwitch::IsAndroidTV && handPointerToggler) handPointerToggler->Enable();
+  if (TvPointerSwitch::IsAndroidTV && tvFuelEnd) tvFuelEnd();
 }
 
 void InGameCanvases::OnRefuel() {

@@ -2,6 +2,7 @@
 // The level's screen controller: live distance, the run's coin totals, the end-of-fuel panel, pause
 // and resume, and the game-over screen with the way back to the menu or into a restart.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class InGameCanvases : public LevelScreen {
   Ref<DataManager> dataManager;
   Ref<SoundPlayer> audioManager;
   bool useSimpleCounter = true;
+  // On a TV: the remote's focus moves to the end-of-fuel gadget offer (the TV manager, set by the
+  // level's assembly).
+  std::function<void()> tvFuelEnd;
 
   void Start() override;
   void Update() override;

@@ -4,6 +4,7 @@
 #include "platform/input/input.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/ui_system.h"
+#include "shell/remote_overlay.h"
 
 namespace ridgeline {
 
@@ -43,18 +44,28 @@ void InGameATVManager::Start() {
   }));
 }
 
+void InGameATVManager::Resumed() {
+  pausedByRemote_ = false;
+  if (escapeMenuGroup) escapeMenuGroup->interactable = false;
+  Focus(nullptr);
+  if (handPointerToggler) handPointerToggler->Disable();
+}
+
 void InGameATVManager::Update() {
   if (!TvPointerSwitch::IsAndroidTV) return;
+  // RESUME pressed with the remote's OK closes the menu without the back key.
+  if (pausedByRemote_ && !EscapeMenuShown()) Resumed();
   auto* input = GetEngine().FindSystem<InputSystem>();
   if (!input || !input->GetKeyDown(Key::Escape)) return;
+  // A popup over the run (a gadget offer, the day's reward) takes the key first.
+  if (RemoteOverlay::Back(GetEngine())) return;
   Time& time = GetEngine().GetTime();
   if (EscapeMenuShown()) {
     escapeMenu->SetActive(false);
-    if (escapeMenuGroup) escapeMenuGroup->interactable = false;
-    Focus(nullptr);
-    if (handPointerToggler) handPointerToggler->Disable();
+    Resumed();
     time.timeScale = 1.0f;
-  } else if (escapeMenu) {
+  } else if (escapeMenu && (!pauseAllowed || pauseAllowed())) {
+    pausedByRemote_ = true;
     escapeMenu->SetActive(true);
     if (escapeMenuGroup) escapeMenuGroup->interactable = true;
     Focus(escapeMenuBtnToSelect.get());

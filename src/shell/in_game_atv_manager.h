@@ -2,6 +2,7 @@
 // A run on a TV: the touch controls go, the remote's back key opens and closes the pause menu, and the
 // hand pointer shows where the focus is (on the gadget button at the start, for a few seconds).
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/ui.h"
@@ -22,6 +23,8 @@ class InGameATVManager : public Component {
   Ref<SceneObject> escapeMenuBtnToSelect, skillButton, endSkillButton;
   Ref<ui::Selectable> controlsBtn;
   Ref<TvPointerSwitch> handPointerToggler;
+  // Whether back may open the pause menu now (not over the results); set by the level's assembly.
+  std::function<bool()> pauseAllowed;
 
   void Start() override;
   void Update() override;
@@ -32,6 +35,8 @@ class InGameATVManager : public Component {
 
  private:
   void Focus(SceneObject* o);
+  void Resumed();
+  bool pausedByRemote_ = false;
 };
 
 }  // namespace ridgeline

@@ -10,6 +10,7 @@
 #include "shell/hand_pointer.h"
 #include "shell/hand_pointer_toggler.h"
 #include "shell/in_game_atv_manager.h"
+#include "shell/remote_overlay.h"
 #include "shell/scrollable_to.h"
 
 namespace ridgeline {
@@ -239,6 +240,116 @@ TEST_F(TvTest, TheBackKeyPausesTheRunAndPressedTwiceResumesIt) {
   EXPECT_FALSE(group->interactable);
   EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
   EXPECT_EQ(engine.FocusedObject(), nullptr);
+}
+
+// Two panels open over a screen, each closed by its own button, as the settings and its erase question.
+struct Overlays : TvTest {
+  struct Panel {
+    SceneObject* root;
+    ui::Button* close;
+    ui::Button* other;
+    RemoteOverlay* overlay;
+    bool open = false;
+  };
+  std::unique_ptr<Panel> Make(const std::string& name, int layer) {
+    auto p = std::make_unique<Panel>();
+    p->root = engine.CreateObject(name, canvas);
+    p->root->AddComponent<ui::RectTransform>()->Stretch();
+    p->close = AddButton(p->root, name + "Close", {1600, 100});
+    p->other = AddButton(p->root, name + "Other", {900, 600});
+    p->overlay = p->root->AddComponent<RemoteOverlay>();
+    Panel* raw = p.get();
+    p->overlay->isOpen = [raw] { return raw->open; };
+    p->overlay->closeButton = p->close;
+    p->overlay->layer = layer;
+    p->close->onClick.AddPersistentListener([raw] { raw->open = false; });
+    return p;
+  }
+};
+
+TEST_F(Overlays, BackClosesTheTopmostOpenPanelOnly) {
+  auto lower = Make("Settings", 1), upper = Make("Question", 2);
+  lower->open = upper->open = true;
+  EXPECT_TRUE(RemoteOverlay::Back(engine));
+  EXPECT_FALSE(upper->open);
+  EXPECT_TRUE(lower->open);
+  // A close control that cannot be pressed yet (an advert still running) keeps the key.
+  lower->close->interactable = false;
+  EXPECT_TRUE(RemoteOverlay::Back(engine));
+  EXPECT_TRUE(lower->open);
+  lower->close->interactable = true;
+  EXPECT_TRUE(RemoteOverlay::Back(engine));
+  EXPECT_FALSE(lower->open);
+  EXPECT_FALSE(RemoteOverlay::Back(engine)) << "nothing open: the screen's own back applies";
+}
+
+TEST_F(Overlays, OnATvTheFocusGoesInStaysInAndComesBack) {
+  TvPointerSwitch::IsAndroidTV = true;
+  auto* opener = AddButton(canvas, "Opener", {100, 100});
+  auto* behind = AddButton(canvas, "Behind", {100, 400});
+  auto panel = Make("Wheel", 1);
+  panel->overlay->firstFocus = &panel->other->Object();
+  Frames(2);
+  ui.Events().SetFocused(&opener->Object());
+  Frames(2);
+  panel->open = true;
+  Frames(2);
+  EXPECT_EQ(engine.FocusedObject(), &panel->other->Object());
+  // Its focused button hides (the wheel turning): the focus stays inside, never behind it.
+  panel->other->Object().SetActive(false);
+  ui.Events().SetFocused(&behind->Object());
+  Frames(2);
+  EXPECT_EQ(engine.FocusedObject(), &panel->close->Object());
+  panel->other->Object().SetActive(true);
+  EXPECT_TRUE(RemoteOverlay::Back(engine));
+  Frames(2);
+  EXPECT_FALSE(panel->open);
+  EXPECT_EQ(engine.FocusedObject(), &opener->Object()) << "back where it was opened from";
+
+  // Off a TV the focus is left alone.
+  TvPointerSwitch::IsAndroidTV = false;
+  ui.Events().SetFocused(&behind->Object());
+  panel->open = true;
+  Frames(3);
+  EXPECT_EQ(engine.FocusedObject(), &behind->Object());
+}
+
+TEST_F(TvTest, BackOverTheResultsOrAPopupDoesNotPause) {
+  services.device = &device;
+  device.SetTv(true);
+  MakeToggler(engine.CreateObject("Hand", canvas));
+  SceneObject* pause = engine.CreateObject("PausePanel", canvas);
+  pause->AddComponent<ui::RectTransform>()->Stretch();
+  auto* resume = AddButton(pause, "Resume", {800, 500});
+  pause->SetActive(false);
+  bool results = false, popupOpen = true;
+  SceneObject* popup = engine.CreateObject("Popup", canvas);
+  popup->AddComponent<ui::RectTransform>()->Stretch();
+  auto* no = AddButton(popup, "No", {800, 700});
+  no->onClick.AddPersistentListener([&] { popupOpen = false; });
+  auto* overlay = popup->AddComponent<RemoteOverlay>();
+  overlay->isOpen = [&] { return popupOpen; };
+  overlay->closeButton = no;
+  engine.HoldWake();
+  auto* tv = engine.CreateObject("Tv")->AddComponent<InGameATVManager>();
+  tv->escapeMenu = pause;
+  tv->escapeMenuBtnToSelect = &resume->Object();
+  tv->pauseAllowed = [&] { return !results; };
+  engine.ReleaseWake();
+  Frames(2);
+  auto back = [&] {
+    input.InjectKeyDown(Key::Escape);
+    Frames(1);
+    input.InjectKeyUp(Key::Escape);
+    Frames(1);
+  };
+  back();
+  EXPECT_FALSE(popupOpen) << "the popup answers the key";
+  EXPECT_FALSE(pause->ActiveSelf());
+  results = true;
+  back();
+  EXPECT_FALSE(pause->ActiveSelf()) << "no pause over the results";
+  EXPECT_EQ(engine.GetTime().timeScale, 1.0f);
 }
 
 }  // namespace

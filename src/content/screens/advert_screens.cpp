@@ -7,6 +7,7 @@
 #include "core/scene_management.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
+#include "shell/remote_overlay.h"
 
 namespace ridgeline::screens {
 
@@ -234,6 +235,14 @@ HouseAdvertScreens* BuildAdvertScreens(Engine& engine, kit::UiKit& kit, content:
   screens->timerText = timer;
   screens->progressFill = fill;
   screens->closeButton = close;
+  // The advert's root hides itself, so its back key lives on the kept controller.
+  auto* back = control->AddComponent<RemoteOverlay>();
+  Ref<SceneObject> fullRef(full);
+  back->isOpen = [fullRef] { return fullRef && fullRef->ActiveSelf(); };
+  back->root = full;
+  back->closeButton = close;
+  back->firstFocus = &close->Object();
+  back->layer = 5;
   Ref<HouseAdvertScreens> self(screens);
   close->onClick.AddPersistentListener([self] {
     if (self) self->CloseShowing();
@@ -292,6 +301,10 @@ InternetPopup* BuildInternetPopup(Engine& engine, kit::UiKit& kit) {
   }
   auto* component = canvas->AddComponent<InternetPopup>();
   component->animator = popup.animator;
+  auto* back = popup.root->AddComponent<RemoteOverlay>();
+  back->animator = popup.animator;
+  back->closeButton = popup.accept;
+  back->layer = 6;
   Ref<InternetPopup> self(component);
   popup.accept->onClick.AddPersistentListener([self] {
     if (self) self->Hide();

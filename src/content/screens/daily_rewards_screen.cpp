@@ -6,6 +6,7 @@
 #include "content/screens/scenery.h"
 #include "rewards/daily_rewards_manager.h"
 #include "rewards/daily_rewards_screens.h"
+#include "shell/remote_overlay.h"
 
 namespace ridgeline::screens {
 
@@ -211,7 +212,10 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
     // The advert mark: a small tag in the corner.
     SceneObject* tag = kit.Node(&collect->Object(), "AdTag", {{1, 0}, {10, -14}, {74, 40}});
     kit::GradientImage(tag, st.colors.accent, st.colors.accentDark, 12);
-    kit.Label(tag, "Text", "AD", st.type.caption, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {74, 40}});
+    auto* mark = kit.Label(tag, "Text", Tr(engine, "adMark", "Ad"), st.type.caption, st.colors.textLight,
+                           {{0.5f, 0.5f}, {0, 0}, {70, 40}});
+    mark->style.wrap = false;
+    mark->style.bestFit = true;
     auto* collectNoAds = kit.Button(collectPanel, "CollectButton", Tr(engine, "collect", "COLLECT"),
                                     Tone::Primary, {{0.5f, 0.5f}, {0, 0}, {400, 90}}, Icon::Check);
     collectPanel->SetActive(false);
@@ -246,6 +250,10 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
   }
   auto* menu = o.root->AddComponent<DailyRewardsMenu>();
   menu->animator = o.animator;
+  auto* back = o.root->AddComponent<RemoteOverlay>();
+  back->animator = o.animator;
+  back->closeButton = close;
+  back->layer = 1;
   Ref<DailyRewardsMenu> ref(menu);
   close->onClick.AddPersistentListener([ref] {
     if (ref) ref->Hide();
@@ -293,6 +301,12 @@ DailyRewardsCollector* BuildRewardCollector(Engine& engine, kit::UiKit& kit, Sce
   collector->next = &next->Object();
   collector->group = o.root->GetComponent<ui::CanvasGroup>();
   collector->toSelectWhenCollected = toSelectWhenCollected;
+  // Over the daily rewards screen or the results: back takes the reward, as its only button does.
+  auto* back = o.root->AddComponent<RemoteOverlay>();
+  back->animator = o.animator;
+  back->closeButton = next;
+  back->firstFocus = &next->Object();
+  back->layer = 3;
   Ref<DailyRewardsCollector> ref(collector);
   next->onClick.AddPersistentListener([ref] {
     if (ref) ref->Hide();
@@ -350,7 +364,10 @@ DailyRewardsReminder* BuildRewardReminder(Engine& engine, kit::UiKit& kit, Scene
                           {{0.5f, 0.5f}, {0, 0}, {250, h - 12}}, Icon::Check);
   SceneObject* tag = kit.Node(&withAd->Object(), "AdTag", {{1, 0}, {8, -12}, {56, 30}});
   kit::GradientImage(tag, st.colors.accent, st.colors.accentDark, 9);
-  kit.Label(tag, "Text", "AD", 20, st.colors.textLight, {{0.5f, 0.5f}, {0, 0}, {56, 30}});
+  auto* mark = kit.Label(tag, "Text", Tr(engine, "adMark", "Ad"), 20, st.colors.textLight,
+                         {{0.5f, 0.5f}, {0, 0}, {52, 30}});
+  mark->style.wrap = false;
+  mark->style.bestFit = true;
   for (auto* b : {withAd, noAd}) {
     b->Object().AddComponent<ui::CanvasGroup>();
     b->Object().SetActive(false);

@@ -5,6 +5,7 @@
 #include "content/screens/scenery.h"
 #include "core/data_manager.h"
 #include "rewards/fortune_wheel.h"
+#include "shell/remote_overlay.h"
 
 namespace ridgeline::screens {
 
@@ -238,6 +239,10 @@ FortuneWheel* BuildFortuneWheelPanel(Engine& engine, kit::UiKit& kit, SceneObjec
   ui::AddShowHideStates(*animator, *root, {0.9f, 50.0f, 0.25f, false}, sheet);
   animator->Play("Base Layer.hidden");
   wheelComp->animator = animator;
+  auto* back = root->AddComponent<RemoteOverlay>();
+  back->animator = animator;
+  back->closeButton = close;
+  back->layer = 1;
 
   Ref<FortuneWheel> w(wheelComp);
   spin->onClick.AddPersistentListener([w] {

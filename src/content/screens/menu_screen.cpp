@@ -8,12 +8,15 @@
 #include "content/screens/menu_parts.h"
 #include "core/data_manager.h"
 #include "core/scene_management.h"
+#include "economy/economy_common.h"
 #include "economy/menu_animator.h"
 #include "economy/menu_navigation.h"
 #include "economy/popups.h"
 #include "economy/top_panel.h"
 #include "economy/vehicle_selector.h"
+#include "economy/world_panel.h"
 #include "platform/ui/ui_system.h"
+#include "shell/remote_overlay.h"
 
 namespace ridgeline::screens {
 
@@ -25,12 +28,47 @@ using ui::TextAlign;
 
 namespace {
 
-// Each screen's way back, and the control that has the focus when it comes up.
+// Each screen's way back, and the controls that take the focus when it comes up (the first usable one).
 struct StageLinks {
   int back = -1;  // -1: none (the main screen)
-  Ref<SceneObject> first;
+  std::function<std::vector<SceneObject*>()> first;
   Ref<SceneObject> screen;
 };
+
+// Every screen starts with its default control focused, as soon as that control is on screen: on a TV
+// the remote's pointer has something to point at without waiting for a key; elsewhere the arrows start
+// from it.
+class StageFocus : public Component {
+ public:
+  StageFocus() { ReceiveHooks(kHookUpdate); }
+  std::function<std::vector<SceneObject*>()> pending;
+
+  void Want(std::function<std::vector<SceneObject*>()> first) {
+    pending = std::move(first);
+    // The old screen's control is going away; the pointer waits where it is until the new one is up.
+    if (pending) economy::Focus(GetEngine(), nullptr);
+  }
+  void Update() override {
+    if (!pending || !Object().ActiveInHierarchy()) return;
+    SceneObject* now = GetEngine().FocusedObject();
+    // Something on the new screen took the focus itself (a popup, the way back from a run).
+    if (now && RemoteOverlay::Usable(now)) {
+      pending = nullptr;
+      return;
+    }
+    for (SceneObject* o : pending()) {
+      if (!RemoteOverlay::Usable(o)) continue;
+      if (auto* ui = GetEngine().FindSystem<ui::UiSystem>()) ui->Events().firstSelected = o;
+      if (TvPointerSwitch::IsAndroidTV) economy::Focus(GetEngine(), o);
+      pending = nullptr;
+      return;
+    }
+  }
+};
+
+std::vector<SceneObject*> Shown(std::initializer_list<SceneObject*> candidates) {
+  return std::vector<SceneObject*>(candidates);
+}
 
 // After a run the menu comes back on the garage, where the coins of the run are spent.
 class MenuComeback : public Component {
@@ -104,6 +142,14 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
   infoParts.accept->onClick.AddPersistentListener([infoRef] {
     if (infoRef) infoRef->Hide();
   });
+  for (auto [parts, button] :
+       {std::pair{&confirmParts, confirmParts.decline}, std::pair{&infoParts, infoParts.accept}}) {
+    auto* back = parts->root->AddComponent<RemoteOverlay>();
+    back->animator = parts->animator;
+    back->closeButton = button;
+    back->firstFocus = &button->Object();
+    back->layer = 10;
+  }
   b.confirm = confirm;
   b.info = info;
   out.confirm = confirm;
@@ -264,15 +310,61 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
 
   // --- Where each screen leads back to, and the world load --------------------------------------------
   auto links = std::make_shared<std::array<StageLinks, 6>>();
-  (*links)[kMainStage] = {-1, &play->Object(), main};
-  (*links)[kWorldStage] = {kMainStage, nullptr, worlds};
-  (*links)[kGarageStage] = {kMainStage, &garageScreen.play->Object(), garageScreen.root};
-  (*links)[kStoreStage] = {kMainStage, nullptr, storeScreen};
-  (*links)[kCustomizeStage] = {kGarageStage, nullptr, customizeScreen};
-  if (SceneObject* w = worlds->FindChild("Carousel")) (*links)[kWorldStage].first = w;
+  Ref<SceneObject> playRef2(&play->Object()), unlockRef(&unlock->Object()), nextRef(&next->Object());
+  (*links)[kMainStage] = {-1,
+                          [playRef2, unlockRef, nextRef] {
+                            return Shown({playRef2.get(), unlockRef.get(), nextRef.get()});
+                          },
+                          main};
+  // The world of the next run: its PLAY, or its price while it is locked.
+  Ref<SceneObject> worldsRef(worlds);
+  (*links)[kWorldStage] = {
+      kMainStage,
+      [worldsRef] {
+        std::vector<SceneObject*> out;
+        if (!worldsRef) return out;
+        int world = SceneManagement::instance ? static_cast<int>(SceneManagement::instance->activeMap) : 0;
+        auto panels = worldsRef->GetComponentsInChildren<WorldPanel>(true);
+        for (WorldPanel* p : panels)
+          if (p->level == world) {
+            out.push_back(p->selectButton.get());
+            if (p->unlockButton) out.push_back(&p->unlockButton->Object());
+          }
+        for (WorldPanel* p : panels) out.push_back(p->selectButton.get());
+        return out;
+      },
+      worlds};
+  Ref<SceneObject> garagePlay(&garageScreen.play->Object());
+  (*links)[kGarageStage] = {kMainStage, [garagePlay] { return Shown({garagePlay.get()}); },
+                            garageScreen.root};
+  // The store's tab that is on, then its first card.
+  Ref<SceneObject> storeRef(storeScreen);
+  (*links)[kStoreStage] = {kMainStage,
+                           [storeRef] {
+                             std::vector<SceneObject*> out;
+                             if (!storeRef) return out;
+                             for (auto* t : storeRef->GetComponentsInChildren<ui::Toggle>())
+                               if (t->IsOn()) out.insert(out.begin(), &t->Object());
+                             for (auto* b : storeRef->GetComponentsInChildren<ui::Button>())
+                               if (b->Object().Name() != "BackButton") out.push_back(&b->Object());
+                             return out;
+                           },
+                           storeScreen};
+  Ref<SceneObject> customizeRef(customizeScreen);
+  (*links)[kCustomizeStage] = {kGarageStage,
+                               [customizeRef] {
+                                 std::vector<SceneObject*> out;
+                                 if (customizeRef)
+                                   for (auto* b : customizeRef->GetComponentsInChildren<ui::Button>())
+                                     if (b->Object().Name() != "BackButton") out.push_back(&b->Object());
+                                 return out;
+                               },
+                               customizeScreen};
+  auto* stageFocus = out.root->AddComponent<StageFocus>();
+  Ref<StageFocus> stageFocusRef(stageFocus);
 
   Ref<SceneObject> rootRef(out.root);
-  menu->onStage = [links, sel, menuRef, rootRef](int stage) {
+  menu->onStage = [links, sel, menuRef, rootRef, stageFocusRef](int stage) {
     if (stage == kLoadingStage) {
       // Only an owned vehicle is ever driven: a stale screen that got here with another on show goes
       // back to the main screen.
@@ -283,12 +375,26 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
       if (auto flow = SceneManagement::instance) flow->Load();
       return;
     }
-    if (stage >= 0 && stage < static_cast<int>(links->size()) && (*links)[stage].first && rootRef &&
-        rootRef->ActiveInHierarchy()) {
-      SceneObject* first = (*links)[stage].first.get();
-      if (auto* ui = first->GetEngine().FindSystem<ui::UiSystem>()) ui->Events().firstSelected = first;
-      first->GetEngine().SetFocusedObject(nullptr);
+    if (stage < 0 || stage >= static_cast<int>(links->size()) || !(*links)[stage].first || !stageFocusRef)
+      return;
+    // A focus the way here chose itself (the wallet, after leaving the store) stays, unless it is on
+    // a screen that is going away.
+    Ref<SceneObject> now(stageFocusRef->GetEngine().FocusedObject());
+    bool chosen = now != nullptr;
+    for (int i = 0; chosen && i < static_cast<int>(links->size()); ++i)
+      if (i != stage && (*links)[i].screen && now->IsDescendantOf((*links)[i].screen.get())) chosen = false;
+    if (chosen && RemoteOverlay::Usable(now.get())) return;
+    auto first = (*links)[stage].first;
+    if (!chosen) {
+      stageFocusRef->Want(first);
+      return;
     }
+    // Chosen on the screen that is coming up: it is focused once it is on screen.
+    stageFocusRef->Want([now, first] {
+      auto out = first();
+      if (now) out.insert(out.begin(), now.get());
+      return out;
+    });
   };
   if (auto* ui = engine.FindSystem<ui::UiSystem>()) {
     ui->Events().firstSelected = &play->Object();
@@ -303,6 +409,8 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
         if (infoRef->okButton) infoRef->okButton->onClick.Invoke();
         return;
       }
+      // An open panel over the screen (settings, daily rewards, the wheel, an advert) closes first.
+      if (RemoteOverlay::Back(rootRef->GetEngine())) return;
       // The screen's own back button: it knows what leaving means there (the store, a preview).
       int stage = menuRef->Stage();
       if (stage < 0 || stage >= static_cast<int>(links->size()) || (*links)[stage].back < 0) return;

@@ -9,6 +9,7 @@
 #include "platform/services/localization.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
+#include "shell/remote_overlay.h"
 
 namespace ridgeline::screens {
 
@@ -319,6 +320,17 @@ SettingsScreen BuildSettingsScreen(Engine& engine, kit::UiKit& kit, SceneObject*
   close->onClick.AddPersistentListener([panelRef] {
     if (panelRef) panelRef->Close();
   });
+  // The back key leaves the erase question first, then the panel.
+  auto* back = root->AddComponent<RemoteOverlay>();
+  back->animator = animator;
+  back->closeButton = close;
+  back->firstFocus = &close->Object();
+  back->layer = 1;
+  auto* backConfirm = confirm.root->AddComponent<RemoteOverlay>();
+  backConfirm->animator = confirm.animator;
+  backConfirm->closeButton = confirm.decline;
+  backConfirm->firstFocus = &confirm.decline->Object();
+  backConfirm->layer = 2;
   Ref<ui::Animator> confirmRef(confirm.animator);
   erase->onClick.AddPersistentListener([confirmRef] {
     if (confirmRef) confirmRef->SetBool("show", true);

@@ -1,6 +1,7 @@
 #include "content/screens/tv_screens.h"
 
 #include "core/keep_alive.h"
+#include "run/in_game_canvases.h"
 #include "shell/hand_pointer.h"
 #include "shell/hand_pointer_toggler.h"
 #include "shell/in_game_atv_manager.h"
@@ -60,6 +61,15 @@ void AttachLevelTvMode(Engine& engine, SceneObject& worldRoot) {
   if (auto* b = FirstButton(engine.FindObject("EndSkills"))) tv->endSkillButton = &b->Object();
   if (SceneObject* c = engine.FindObject("ControlsButton"))
     tv->controlsBtn = c->GetComponent<ui::Selectable>();
+  // The run cannot reach the TV manager itself: the end of fuel and the results are wired here.
+  if (auto* canvases = engine.FindComponent<InGameCanvases>()) {
+    Ref<InGameATVManager> tvRef(tv);
+    canvases->tvFuelEnd = [tvRef] {
+      if (tvRef) tvRef->OnFuelEnd();
+    };
+    Ref<InGameCanvases> canvasesRef(canvases);
+    tv->pauseAllowed = [canvasesRef] { return !canvasesRef || !canvasesRef->GameOverShown(); };
+  }
   engine.ReleaseWake();
 }
 
