@@ -48,6 +48,8 @@ void BuildIntro(Engine& engine) {
   controller->videoPlayer = screen.videoPlayer;
   controller->popup = screen.popup;
   controller->loadingText = screen.loadingText;
+  // On a TV the remote's pointer shows on the terms' Accept already.
+  screens::BuildHandPointer(engine, kit, nullptr, false);
 }
 
 // The advert manager and its service wrapper survive every load; the screens that draw the house
@@ -158,7 +160,9 @@ void BuildMenu(Engine& engine, const GameContent& content) {
 
   BuildAdverts(engine, kit, content);
   // TV mode is decided here, after the advert manager exists (a TV drops the banner and interstitials).
-  auto* toggler = engine.FindComponent<HandPointerToggler>(true);
+  HandPointerToggler* toggler = nullptr;
+  for (auto* t : engine.FindComponents<HandPointerToggler>(true))
+    if (t->menu) toggler = t;
   if (!toggler) {
     SceneObject* bar = engine.FindObject("WorldScrollbar");
     toggler = screens::BuildHandPointer(engine, kit, bar ? bar->GetComponent<ui::Scrollbar>() : nullptr);
@@ -208,6 +212,8 @@ bool AcceptTerms(Engine& engine) {
   if (!intro || !intro->popup || !intro->popup->ActiveSelf()) return false;
   intro->OnToSAccepted();
   intro->popup->SetActive(false);
+  // The clip plays with nothing to point at; the menu shows the pointer again.
+  if (auto* pointer = engine.FindComponent<TvPointerSwitch>()) pointer->Disable();
   if (intro->videoPlayer) intro->videoPlayer->Object().SetActive(true);
   return true;
 }

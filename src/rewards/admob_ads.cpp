@@ -87,6 +87,8 @@ void AdmobAds::Update() {
 
 void AdmobAds::RequestBanner() {
   DestroyAdvert(bannerView);
+  // A TV shows no banner: one asked for as the service came up, before the TV check, is dropped.
+  if (adsManager && adsManager->isATV) return;
   const std::string& scene = GetEngine().ActiveSceneName();
   if (scene != "Empty" && scene != "Menu") return;
   AdvertService* service = Service();
@@ -101,6 +103,7 @@ void AdmobAds::RequestBanner() {
 
 void AdmobAds::RequestInterstitial() {
   DestroyAdvert(interstitial);
+  if (adsManager && adsManager->isATV) return;
   AdvertService* service = Service();
   if (!service) return;
   interstitial = service->CreateInterstitial(InterstitialId);

@@ -15,6 +15,11 @@ void HandPointer::CollectButtons() {
 
 void HandPointer::Update() {
   Engine& e = GetEngine();
+  // The pointer outlives the scenes: each new one brings its own buttons.
+  if (e.ActiveSceneName() != scene_) {
+    scene_ = e.ActiveSceneName();
+    CollectButtons();
+  }
   SceneObject* focused = e.FocusedObject();
   selected = focused;
   if (!focused) return;

@@ -2,6 +2,7 @@
 // The TV's hand pointer: glides to the focused button (on real time, so it moves while the game is
 // paused), and when the focused button goes away, hands the focus to the first usable one.
 
+#include <string>
 #include <vector>
 
 #include "platform/ui/ui.h"
@@ -22,6 +23,9 @@ class HandPointer : public Component {
   void Update() override;
   // Finds the scene's buttons again (screens built after the pointer).
   void CollectButtons();
+
+ private:
+  std::string scene_;
 };
 
 // Shows the flipped handle image while the scroll bar itself has the focus.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The remote's keys from a real X server, in TV mode: Enter accepts the terms, Enter on the menu's
-# focused PLAY opens the worlds, Enter on the focused world starts the run, back (Escape) pauses it and
-# Enter on the focused RESUME goes on. Each key is sent only once the game reports the control it
+# focused PLAY starts a new player's first run, back (Escape) pauses it and Enter on the focused RESUME
+# goes on. Each key is sent only once the game reports the control it
 # should press as focused, so a screen that leaves the focus empty fails here.
 # Usage: tv_remote_x11.sh RIDGELINE_BINARY
 set -u
@@ -29,10 +29,6 @@ wait-visible MainScreen/Owned/MainPlayButton 60
 frames 20
 echo step menu
 print-ui MainScreen
-wait-visible WorldScreen/BackButton 60
-frames 20
-echo step worlds
-print-ui WorldScreen
 expect-scene Forest
 wait-visible LevelHud/Hud/PauseButton 60
 frames 20
@@ -75,11 +71,10 @@ press_at() {
 }
 press_at terms TermsPopup/Card/Accept Return
 press_at menu MainScreen/Owned/MainPlayButton Return
-press_at worlds WorldForest/SelectButton Return
 press_at run "" Escape
 press_at paused PausePanel/Card/ResumeButton Return
 cat <&4 >>"$work/log"
 wait "$game_pid"; rc=$?
 [ "$rc" = 0 ] && grep -qx "step resumed" "$work/log" || rc=${rc/#0/1}
 [ "$rc" = 0 ] || { echo "tv_remote_x11: the session stopped (exit $rc)"; tail -5 "$work/log"; cat "$work/err"; exit 1; }
-echo "tv_remote_x11: terms, menu, worlds, run, pause and resume, all by the remote's keys"
+echo "tv_remote_x11: terms, menu, run, pause and resume, all by the remote's keys"

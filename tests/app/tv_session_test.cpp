@@ -1,6 +1,7 @@
 // A whole session on a TV, played with the remote's keys only (arrows, Enter, back): the terms, an
-// upgrade bought in the garage, the settings and a purchase question opened and left, a run paused and
-// resumed until the fuel ends, the results and the way back to the menu. After every step the screen is
+// upgrade bought in the garage, the settings opened and left, a first run (straight from PLAY) paused
+// and resumed until the fuel ends, the results, the way back to the menu, and there the worlds and a
+// purchase question opened and left. After every step the screen is
 // read as the player sees it: the focused control is the one the step should leave focused, and the
 // hand pointer points at it. The save is read back from the data folder afterwards.
 #include <gtest/gtest.h>
@@ -69,8 +70,7 @@ bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-// What each step leaves focused; whether the hand pointer is expected over it (the terms come before
-// the menu decides it is a TV).
+// What each step leaves focused; whether the hand pointer is expected over it.
 struct Expect {
   const char* step;
   const char* focused;
@@ -78,7 +78,7 @@ struct Expect {
 };
 
 const Expect kSteps[] = {
-    {"terms", "TermsPopup/Card/Accept", false},
+    {"terms", "TermsPopup/Card/Accept", true},
     {"menu", "MainScreen/Owned/MainPlayButton", true},
     {"garage", "GarageScreen/VehicleUpgradePlayBtn", true},
     {"engine", "EngineUpgrade/BuyButton", true},
@@ -86,21 +86,22 @@ const Expect kSteps[] = {
     {"main again", "MainScreen/Owned/GarageButton", true},
     {"settings", "SettingsPanel/Card/Header/SettingsClose", true},
     {"settings left", "TopPanel/SettingsButton", true},
-    {"worlds", "WorldForest/SelectButton", true},
-    {"question", "ConfirmPopup/Card/Decline", true},
-    {"question left", "WorldDesert/UnlockButton", true},
-    {"forest card", "WorldForest/SelectButton", true},
     {"run", "Gadgets/MagnetButton", true},
     {"paused", "PausePanel/Card/ResumeButton", true},
     {"out of fuel", "EndSkills/NitroButton", true},
     {"results", "GameOverPanel/Card/BackToMenuBtn", true},
     {"back in the menu", "GarageScreen/VehicleUpgradePlayBtn", true},
+    {"worlds", "WorldForest/SelectButton", true},
+    {"question", "ConfirmPopup/Card/Decline", true},
+    {"question left", "WorldDesert/UnlockButton", true},
+    {"main at last", "MainScreen/Owned/MainPlayButton", true},
 };
 
 // Every arrow, Enter and back below is a key of the remote; nothing is clicked, focused or driven by
 // name. Each "frames" gives the screen time to come up and the pointer time to glide there.
 constexpr const char* kSession = R"(
 wait-visible TermsPopup/Card/Accept 60
+frames 30
 echo terms
 print-ui
 key Enter
@@ -151,24 +152,6 @@ key Down
 key Down
 key Down
 key Enter
-frames 40
-echo worlds
-print-ui
-key Right
-frames 10
-key Enter
-frames 30
-echo question
-print-ui
-key Escape
-frames 30
-echo question left
-print-ui
-key Left
-frames 30
-echo forest card
-print-ui
-key Enter
 expect-scene Forest
 frames 30
 echo run
@@ -198,6 +181,26 @@ key Enter
 expect-scene Empty
 frames 40
 echo back in the menu
+print-ui
+key Escape
+frames 30
+key Enter
+frames 40
+echo worlds
+print-ui
+key Right
+frames 10
+key Enter
+frames 30
+echo question
+print-ui
+key Escape
+frames 30
+echo question left
+print-ui
+key Escape
+frames 40
+echo main at last
 print-ui
 )";
 

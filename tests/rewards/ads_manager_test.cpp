@@ -89,6 +89,8 @@ class AdsTest : public ::testing::Test {
     manager->internetPopup = popup;
     wrapper = o->AddComponent<AdmobAds>();
     e.ReleaseWake();
+    // The menu's TV check runs right after the adverts are made, before the service is up.
+    if (tvAtStart) manager->OnAndroidTV();
     auto* r = e.CreateObject("Receivers");
     r->AddComponent<KeepAlive>();
     daily = r->AddComponent<DailyReceiver>();
@@ -97,6 +99,7 @@ class AdsTest : public ::testing::Test {
     panel = r->AddComponent<Panel>();
   }
 
+  bool tvAtStart = false;
   void Run(float seconds) {
     for (int i = 0, n = int(seconds * 50 + 0.5f); i < n; ++i) engine.Frame(0.02f);
   }
@@ -379,6 +382,18 @@ TEST_F(AdsTest, OnATvThereIsNoBannerNorInterstitialButRewardedAdvertsWork) {
   Finish(true);
   EXPECT_EQ(spin->spins, 1);
   EXPECT_EQ(DataManager::instance->data.vehicles[0].upgrades[1].unlockedLevel, 1);
+}
+
+TEST_F(AdsTest, ATvKnownBeforeTheServiceIsUpGetsNoBannerNorInterstitialFromIt) {
+  tvAtStart = true;
+  Start();
+  EXPECT_FALSE(wrapper->bannerView);
+  EXPECT_FALSE(wrapper->interstitial);
+  for (auto& a : adverts.Live()) {
+    EXPECT_NE(a->Kind(), AdvertKind::Banner);
+    EXPECT_NE(a->Kind(), AdvertKind::Interstitial);
+  }
+  EXPECT_TRUE(wrapper->rewardedSpin) << "rewarded adverts still load";
 }
 
 TEST_F(AdsTest, TheBannerIsNeverCreatedInAWorldEvenWhenARetryFiresThere) {

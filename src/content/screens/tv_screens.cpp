@@ -20,26 +20,31 @@ ui::Button* FirstButton(SceneObject* under) {
 
 }  // namespace
 
-HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scrollbar* scrollbar) {
-  SceneObject* canvas = kit.Canvas("HandPointerCanvas", 500);
-  canvas->AddComponent<KeepAlive>();
-  // A white glove pointing up, its fingertip at the object's top-left corner.
-  SceneObject* hand = kit.Node(canvas, "HandPointer", {{0, 0}, {0, 0}, {110, 110}});
-  hand->SetLocalScale({1.3f, 1.3f, 1});
-  hand->GetComponent<ui::RectTransform>()->pivot = {0.39f, 0.04f};  // the fingertip
-  auto* glove = hand->AddComponent<ui::IconImage>();
-  glove->icon = ui::Icon::Hand;
-  glove->color = Color(1, 1, 1);
-  glove->raycastTarget = false;
-  hand->AddComponent<HandPointer>();
-  hand->SetActive(false);
+HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scrollbar* scrollbar, bool menu) {
+  // One pointer for the whole game: the terms make it, the menu finds it.
+  SceneObject* hand = nullptr;
+  if (auto* existing = engine.FindComponent<HandPointer>(true)) hand = &existing->Object();
+  if (!hand) {
+    SceneObject* canvas = kit.Canvas("HandPointerCanvas", 500);
+    canvas->AddComponent<KeepAlive>();
+    // A white glove pointing up, its fingertip at the object's top-left corner.
+    hand = kit.Node(canvas, "HandPointer", {{0, 0}, {0, 0}, {110, 110}});
+    hand->SetLocalScale({1.3f, 1.3f, 1});
+    hand->GetComponent<ui::RectTransform>()->pivot = {0.39f, 0.04f};  // the fingertip
+    auto* glove = hand->AddComponent<ui::IconImage>();
+    glove->icon = ui::Icon::Hand;
+    glove->color = Color(1, 1, 1);
+    glove->raycastTarget = false;
+    hand->AddComponent<HandPointer>();
+    hand->SetActive(false);
+  }
 
   auto* object = engine.CreateObject("HandPointerToggler");
-  object->AddComponent<KeepAlive>();
+  if (menu) object->AddComponent<KeepAlive>();
   engine.HoldWake();
   auto* toggler = object->AddComponent<HandPointerToggler>();
   toggler->handPointer = hand;
-  toggler->menu = true;
+  toggler->menu = menu;
   toggler->scrollbar = scrollbar;
   engine.ReleaseWake();
   return toggler;

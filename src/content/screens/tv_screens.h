@@ -10,10 +10,11 @@ class HandPointerToggler;
 
 namespace ridgeline::screens {
 
-// "HandPointerCanvas/HandPointer": kept, hidden until TV mode shows it; and the menu's toggler, which
-// checks for TV mode as it is created. `scrollbar` (the world list's) is locked on a TV: the remote
-// moves through the list itself.
-HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scrollbar* scrollbar = nullptr);
+// "HandPointerCanvas/HandPointer": kept, hidden until TV mode shows it (made once, found again later);
+// and a toggler, which checks for TV mode as it is created: the menu's (kept; `scrollbar`, the world
+// list's, is locked on a TV, the remote moves through the list itself), or one for the terms' scene.
+HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scrollbar* scrollbar = nullptr,
+                                     bool menu = true);
 // The run's TV manager over the level's interface: the touch controls go, back pauses.
 void AttachLevelTvMode(Engine& engine, SceneObject& worldRoot);
 
