@@ -311,6 +311,7 @@ const cases = {
         return getComputedStyle(n).display === 'none' ? '' : n.textContent;
       });
       check(/progress will not be kept/.test(notice), `no notice that progress will not be kept (shown: "${notice}")`);
+      if (way === 'missing') await game.shot('storage-notice');
       check(!(await game.js(() => window.ridgeline.storageKept())), 'storage said to be kept');
       const gas = await game.find('MotorButtons/Gas');
       const d0 = await game.value('Hud/DistanceText');

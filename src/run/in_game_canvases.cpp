@@ -51,6 +51,9 @@ void InGameCanvases::Start() {
     if (pauseHomeButton) pauseHomeButton->interactable = false;
     if (restartButtonPause) restartButtonPause->interactable = false;
     if (restartButton) restartButton->SetActive(false);
+    // Alone on the results, the way back sits in the middle rather than beside a gap.
+    if (auto* back = backToMenuBtn ? backToMenuBtn->GetComponent<ui::RectTransform>() : nullptr)
+      back->anchoredPosition.x = 0.0f;
   }
 }
 

@@ -168,7 +168,7 @@ DailyRewardsMenu* BuildDailyRewardsPanel(Engine& engine, kit::UiKit& kit, SceneO
   Header(kit, o.card, Tr(engine, "dailyRewardsTitle", "DAILY REWARDS"), cardW, st.colors.accent.Shade(0.1f),
          st.colors.accentDark);
   auto* close =
-      kit.IconButton(o.card, "CloseButton", Icon::Close, Tone::Danger, {{1, 0}, {-28, 17}, {96, 96}});
+      kit.IconButton(o.card, "CloseButton", Icon::Close, Tone::Danger, {{1, 0}, {-24, 12}, {110, 110}});
   auto* hint = kit.Label(
       o.card, "Hint", Tr(engine, "dailyRewardsHint", "Drive today to fill the gifts: every metre counts."),
       st.type.body, st.colors.textMuted, {{0.5f, 0}, {0, 136}, {cardW - 120, 44}}, TextAlign::Center, false);

@@ -177,7 +177,7 @@ FortuneWheel* BuildFortuneWheelPanel(Engine& engine, kit::UiKit& kit, SceneObjec
       Tr(engine, "fortuneWheelHint", "Three free spins every day. Spin to win coins, gems and gadgets!"),
       st.type.body, st.colors.textMuted, {{0.5f, 0}, {0, 150}, {680, 100}}, TextAlign::Center, false);
   sub->style.lineSpacing = 1.1f;
-  auto* close = kit.IconButton(c, "CloseButton", Icon::Close, Tone::Danger, {{1, 0}, {-28, 28}, {96, 96}});
+  auto* close = kit.IconButton(c, "CloseButton", Icon::Close, Tone::Danger, {{1, 0}, {-24, 24}, {110, 110}});
   SceneObject* owned = kit.Node(c, "OwnedSpins", {{0.5f, 0}, {0, 282}, {420, 88}});
   kit::GradientImage(owned, st.colors.panelAlt, st.colors.neutral, 44)->outlineWidth = 0;
   kit.IconView(owned, "Icon", Icon::Spin, {{0, 0.5f}, {22, 0}, {60, 60}}, st.colors.secondary);

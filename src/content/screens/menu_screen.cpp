@@ -285,7 +285,7 @@ MenuScreen BuildMenuScreen(Engine& engine, kit::UiKit& kit, const MenuContent& c
   auto* coins = kit.CurrencyPill(top, "CoinsPill", Icon::Coin, "0", {{1, 0}, {-380, 40}, {380, 84}});
   auto* gems = kit.CurrencyPill(top, "GemsPill", Icon::Gem, "0", {{1, 0}, {-170, 40}, {190, 84}});
   auto* settings =
-      kit.IconButton(top, "SettingsButton", Icon::Gear, Tone::Secondary, {{1, 0}, {-40, 32}, {100, 100}});
+      kit.IconButton(top, "SettingsButton", Icon::Gear, Tone::Secondary, {{1, 0}, {-40, 27}, {110, 110}});
   auto* wallet = top->AddComponent<TopPanel>();
   // Leaving the store gives the focus back where it was entered: STORE on the main screen, or the coins.
   if (auto* storeButtons = storeScreen->GetComponent<StoreButtons>()) {
