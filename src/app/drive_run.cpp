@@ -219,8 +219,22 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   if (aimed) {
     target = SteerAround(pos, TowardFuel(pos, forward, target), car->getVelocity());
     float error = Wrap180(Heading(target - pos) - Heading(forward));
-    // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings.
-    steer = std::clamp(error / (15.0f + 1.2f * std::fabs(car->getForwardVelocity())), -1.0f, 1.0f);
+    // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings. Tracks turn by
+    // running one side slower, which bites less the faster they go: on Earth the tank needs more of it
+    // (on the Moon's light grip more sets it weaving).
+    const float v = std::fabs(car->getForwardVelocity());
+    const PhysicsSystem* physics = PhysicsSystem::Of(*car);
+    const bool tracks = car->id == 4 && physics && physics->Gravity().y < -6.0f;  // the steering-driven one
+    steer = std::clamp(error / (tracks ? 6.0f + 0.4f * v : 15.0f + 1.2f * v), -1.0f, 1.0f);
+    // Sliding sideways (a landing on low grip): steer the nose back along the way it is going first,
+    // with half the lock (more sets a vehicle whose rear wheels steer too spinning the other way).
+    if (RigidBody* body = car->getPhysicsBody()) {
+      const Vec3 going = body->Velocity();
+      if (glm::length(Vec3(going.x, 0.0f, going.z)) > 4.0f) {
+        const float slip = Wrap180(Heading(going) - Heading(forward));
+        if (std::fabs(slip) > 15.0f) steer = std::clamp(slip / 40.0f, -0.5f, 0.5f);
+      }
+    }
   }
   float pitch = car->getPitchAngle();  // negative: nose up
   float roll = car->getRollAngle();
@@ -286,6 +300,17 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
 
 // A fuel can close ahead on the road is worth the detour: the run ends where the tank runs dry.
 Vec3 DriveRun::TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const {
+  if (world_ && !world_->road.empty()) {
+    // Along the road, not the vehicle's nose: a vehicle turned across the road still sees the can.
+    const float here = world_->DistanceAtZ(pos.z);
+    for (const auto& ref : cans_) {
+      content::FuelSpot* can = ref.get();
+      if (!can || !can->Object().ActiveInHierarchy()) continue;
+      const float along = world_->DistanceAtZ(can->Object().Position().z) - here;
+      if (along > 2.0f && along < 40.0f) return can->Object().Position();
+    }
+    return target;
+  }
   Vec3 ahead(forward.x, 0.0f, forward.z);
   if (glm::length(ahead) < 0.1f) return target;
   ahead = glm::normalize(ahead);
@@ -391,8 +416,10 @@ Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed) const {
     float overLogs = lane;
     if (laneFor(true, overLogs)) lane = overLogs;
   }
-  // Aim down the lane past the site's first piece, so the vehicle runs straight through the gap.
-  const float aimAlong = std::max(nearest, 0.0f) + 8.0f;
+  // Far from the lane: aim at it close ahead, so the vehicle is in it before the site; in it: aim down
+  // it past the site's first piece, so the vehicle runs straight through the gap.
+  const float aimAlong = std::fabs(lane - carLateral) > 0.5f ? std::clamp(0.5f * nearest, 5.0f, 12.0f)
+                                                             : std::max(nearest, 0.0f) + 8.0f;
   const content::RoadSample aim = world_->RoadAt(world_->DistanceAtZ(pos.z + aimAlong * ahead.z));
   Vec3 right(aim.forward.z, 0.0f, -aim.forward.x);
   right = glm::length(right) > 1e-3f ? glm::normalize(right) : side;
