@@ -17,6 +17,9 @@ struct Options {
   std::string scene;
   long frames = -1;  // stop after this many frames; -1 runs until quit
   bool tv = false;
+  // A windowed game drawn as fast as it can, the frame cap ignored (not on the command line: the menu
+  // benchmark's "cap off").
+  bool unpaced = false;
   // The local advert service: no network at all, and the share of loads that get an advert.
   bool adsOffline = false;
   float adsFillRate = 1.0f;

@@ -252,7 +252,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   // A played game is paced from its first frame; the settings screen keeps the cap up to date. Runs
   // that repeat (headless, drives) run as fast as they can.
   runtime->Render().SetHeadlessScreenSize(options.width, options.height);
-  runtime->Render().SetPaced(!fixedStep);
+  runtime->Render().SetPaced(!fixedStep && !options.unpaced);
   runtime->Render().SetFrameCap(Settings::FrameRateCap(*store, runtime->Render().RefreshRate()));
   gameContent->audio = &runtime->Audio();
   gameContent->sounds = std::make_shared<SoundLibrary>(SoundLibrary::Generate(services.dataDir / "sounds"));

@@ -1,0 +1,2 @@
+target_sources(ridgeline_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/menu_pacing_bench.cpp)
+target_link_libraries(ridgeline_bench PRIVATE ridgeline_app ridgeline_content)
