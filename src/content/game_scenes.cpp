@@ -28,6 +28,7 @@
 #include "core/keep_alive.h"
 #include "core/scene_management.h"
 #include "economy/menu_animator.h"
+#include "economy/menu_navigation.h"
 #include "economy/vehicle_selector.h"
 #include "platform/audio/audio.h"
 #include "platform/base/log.h"
@@ -165,7 +166,8 @@ void BuildMenu(Engine& engine, const GameContent& content) {
     if (t->menu) toggler = t;
   if (!toggler) {
     SceneObject* bar = engine.FindObject("WorldScrollbar");
-    toggler = screens::BuildHandPointer(engine, kit, bar ? bar->GetComponent<ui::Scrollbar>() : nullptr);
+    toggler = screens::BuildHandPointer(engine, kit, bar ? bar->GetComponent<ui::Scrollbar>() : nullptr, true,
+                                        engine.FindComponent<SwipeMenu>(true));
   }
   flow->handPointerToggler = toggler;
   engine.CreateObject("Notifications")->AddComponent<NotificationsManager>();

@@ -255,6 +255,14 @@ TEST(TvSession, TheRemoteAloneCarriesAWholeSession) {
         << "the pointer at " << tipX << "," << tipY << " is off " << focused->path;
   }
 
+  // On a TV the world carousel neither snaps nor shrinks the cards beside the centred one: the remote
+  // moves the list itself.
+  std::vector<int> widths;
+  for (const Control& c : steps["worlds"])
+    if (EndsWith(c.path, "/SelectButton") || EndsWith(c.path, "/UnlockButton")) widths.push_back(c.rect.w);
+  ASSERT_EQ(widths.size(), 4u);
+  for (int w : widths) EXPECT_EQ(w, widths.front());
+
   // The run's coins as the results showed them.
   int runCoins = -1;
   for (const Control& c : steps["results"])

@@ -20,7 +20,8 @@ ui::Button* FirstButton(SceneObject* under) {
 
 }  // namespace
 
-HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scrollbar* scrollbar, bool menu) {
+HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scrollbar* scrollbar, bool menu,
+                                     Component* swipe) {
   // One pointer for the whole game: the terms make it, the menu finds it.
   SceneObject* hand = nullptr;
   if (auto* existing = engine.FindComponent<HandPointer>(true)) hand = &existing->Object();
@@ -46,6 +47,7 @@ HandPointerToggler* BuildHandPointer(Engine& engine, kit::UiKit& kit, ui::Scroll
   toggler->handPointer = hand;
   toggler->menu = menu;
   toggler->scrollbar = scrollbar;
+  toggler->swipeMenu = swipe;
   engine.ReleaseWake();
   return toggler;
 }
