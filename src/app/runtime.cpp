@@ -1,6 +1,8 @@
 #include "app/runtime.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/base/log.h"
@@ -100,7 +102,24 @@ void Runtime::Frame(float dt) {
               .string();
     }
   }
+  const double gameBefore = engine_->GetTime().time;
   engine_->Frame(dt);
+  const FrameCost& cost = engine_->LastFrameCost();
+  ++stats_.frames;
+  stats_.wallSeconds += dt;
+  stats_.gameSeconds += engine_->GetTime().time - gameBefore;
+  stats_.physicsSteps += cost.steps;
+  stats_.physicsMs += cost.physicsMs;
+  stats_.renderMs += cost.renderMs;
+  stats_.otherMs += cost.otherMs;
+  const FrameStats& drawn = render_->LastFrameStats();
+  stats_.drawCalls += drawn.drawCalls;
+  stats_.triangles += drawn.triangles;
+  stats_.quality = render_->Quality();
+  stats_.sceneWidth = drawn.sceneWidth;
+  stats_.sceneHeight = drawn.sceneHeight;
+  stats_.windowWidth = render_->ScreenWidth();
+  stats_.windowHeight = render_->ScreenHeight();
   if (pendingShot_) {
     shotError_.clear();
     if (!window_) {
@@ -112,7 +131,34 @@ void Runtime::Frame(float dt) {
     }
     pendingShot_.reset();
   }
-  if (window_ && drawing_) window_->Present();
+  if (window_ && drawing_) {
+    auto presentStart = std::chrono::steady_clock::now();
+    window_->Present();
+    stats_.presentMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - presentStart).count();
+  }
+}
+
+std::string FrameStatsJson(const FrameTally& s) {
+  const double n = s.frames > 0 ? static_cast<double>(s.frames) : 1.0;
+  const double work = s.physicsMs + s.renderMs + s.otherMs + s.presentMs;
+  char line[400];
+  std::snprintf(
+      line, sizeof line,
+      "{\"frames\":%ld,\"seconds\":%.2f,\"fps\":%.2f,\"game_seconds\":%.2f,\"steps_per_frame\":%.2f,"
+      "\"physics_ms\":%.2f,\"update_ms\":%.2f,\"draw_ms\":%.2f,\"present_ms\":%.2f,\"waiting_ms\":%.2f,"
+      "\"draw_calls\":%.0f,\"triangles\":%.0f,\"quality\":%d,\"scene\":\"%dx%d\",\"window\":\"%dx%d\"}",
+      s.frames, s.wallSeconds, s.wallSeconds > 0 ? s.frames / s.wallSeconds : 0.0, s.gameSeconds,
+      s.physicsSteps / n, s.physicsMs / n, s.otherMs / n, s.renderMs / n, s.presentMs / n,
+      std::max(0.0, s.wallSeconds * 1000.0 - work) / n, s.drawCalls / n, s.triangles / n, s.quality,
+      s.sceneWidth, s.sceneHeight, s.windowWidth, s.windowHeight);
+  return line;
+}
+
+FrameTally Runtime::TakeFrameStats() {
+  FrameTally taken = stats_;
+  stats_ = {};
+  return taken;
 }
 
 }  // namespace ridgeline::app

@@ -23,6 +23,22 @@ struct RuntimeOptions {
   bool hideUi = false;
 };
 
+// What the frames since the last look cost, stage by stage (wall time, summed over the frames).
+struct FrameTally {
+  long frames = 0;
+  double wallSeconds = 0;  // the frames' own lengths: work plus the wait for the next one
+  double gameSeconds = 0;  // what the world was given (clamped, scaled)
+  long physicsSteps = 0;
+  double physicsMs = 0, renderMs = 0, otherMs = 0, presentMs = 0;
+  long drawCalls = 0, triangles = 0;  // the 3D scene's
+  // As the last frame had them.
+  int quality = 0, sceneWidth = 0, sceneHeight = 0, windowWidth = 0, windowHeight = 0;
+};
+
+// One JSON line: the frame rate and, per frame, the milliseconds of each stage; "waiting_ms" is the part
+// of a frame's length spent outside it (the frame cap, the browser's pacing, a GPU behind the frame).
+std::string FrameStatsJson(const FrameTally& stats);
+
 class Runtime {
  public:
   // nullptr with `error` when a window was wanted and cannot be made.
@@ -50,6 +66,8 @@ class Runtime {
   // Off: frames run without drawing (a long drive that only wants its last picture). On again puts
   // the picture and the interface back in their places in the frame.
   void SetDrawing(bool on);
+  // The statistics since the previous call (or the start), and a fresh count from here.
+  FrameTally TakeFrameStats();
   bool QuitRequested() const { return quit_ || engine_->QuitRequested(); }
   std::string screenshotFolder;  // where F12 writes
 
@@ -65,6 +83,7 @@ class Runtime {
   std::unique_ptr<ui::UiAutomation> automation_;
   std::optional<std::string> pendingShot_;
   std::string shotError_;
+  FrameTally stats_;
   bool quit_ = false;
   bool drawing_ = true;
 };

@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -74,7 +75,9 @@ bool ScriptRunner::LoadFile(const std::string& path, std::string* error) {
 
 StepOutcome ScriptRunner::Tick(Engine& engine, float frameSeconds) {
   if (started_) {
-    elapsed_ += frameSeconds;
+    // Waits count the time the world was given, not the wall clock: a frame longer than the engine's
+    // limit simulates only that limit, and a slow machine must not end a wait before the world lived it.
+    elapsed_ += std::min(std::max(0.0f, frameSeconds), engine.GetTime().maximumDeltaTime);
     ++frames_;
   }
   while (next_ < lines_.size()) {
@@ -206,6 +209,12 @@ void AddCoreCommands(ScriptRunner& r) {
                           tank->fuel = static_cast<float>(f) * tank->maxFuel;
                           return StepOutcome::Done;
                         }});
+  r.AddCommand("print-frame-stats", {0, 0, "print-frame-stats", [](CommandContext& c) {
+                                       if (!c.runtime) return Fail(c, "no frames are drawn in this run");
+                                       c.out << "frame-stats: " << FrameStatsJson(c.runtime->TakeFrameStats())
+                                             << std::endl;
+                                       return StepOutcome::Done;
+                                     }});
   r.AddCommand("quit", {0, 0, "quit", [](CommandContext&) { return StepOutcome::Quit; }});
 }
 

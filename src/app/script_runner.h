@@ -30,7 +30,7 @@ struct CommandContext {
   Runtime* runtime;  // null in runs without the interface (some tests)
   std::ostream& out;
   const ScriptLine& line;
-  double elapsed = 0.0;  // seconds of frame time since the command began
+  double elapsed = 0.0;  // seconds of frame time since the command began (as the engine clamps it)
   long frames = 0;       // frames since the command began
   std::string error;     // set with StepOutcome::Fail
 };

@@ -166,6 +166,8 @@ void GlRenderer::Render(const RenderWorld& world, const CameraParams& cam, int w
   int sh = std::max(1, static_cast<int>(std::lround(height * renderScale_)));
   bool shadows = preset_.shadows;
   builder_.Build(world, cam, static_cast<float>(sw) / sh, preset_, stats_, shadows);
+  stats_.sceneWidth = sw;
+  stats_.sceneHeight = sh;
 
   auto t0 = FrameClock::now();
   double cpu0 = ThreadCpuMs();

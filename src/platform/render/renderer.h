@@ -30,6 +30,7 @@ struct FrameStats {
   int visibleObjects = 0;  // objects and instances that passed culling
   int culledObjects = 0;
   int particles = 0;
+  int sceneWidth = 0, sceneHeight = 0;  // the size the 3D scene was drawn at, before it was scaled up
   double cullMs = 0, sortMs = 0, buildMs = 0;
   double submitMs = 0;        // wall time issuing GL (with a software GL this includes its GPU work)
   double submitThreadMs = 0;  // CPU time of this thread in that phase (waits for the GPU excluded)

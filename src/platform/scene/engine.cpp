@@ -1,6 +1,7 @@
 #include "platform/scene/engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/base/log.h"
 
@@ -338,7 +339,15 @@ void Engine::ForEachRoot(const std::function<bool(SceneObject&)>& visit) const {
 
 // --- The loop ----------------------------------------------------------------------------------
 
+namespace {
+using FrameClock = std::chrono::steady_clock;
+double MsBetween(FrameClock::time_point a, FrameClock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+}  // namespace
+
 void Engine::Frame(float realDeltaSeconds) {
+  const auto frameStart = FrameClock::now();
   Time& t = time_;
   float real = std::max(0.0f, realDeltaSeconds);
   float dt = std::min(real, t.maximumDeltaTime);
@@ -351,6 +360,7 @@ void Engine::Frame(float realDeltaSeconds) {
   RunStarts();
 
   accumulator_ += scaled;
+  const auto physicsStart = FrameClock::now();
   int steps = 0;
   const double epsilon = 1e-6;
   while (accumulator_ + epsilon >= t.fixedDeltaTime && steps < t.maxStepsPerFrame) {
@@ -368,6 +378,7 @@ void Engine::Frame(float realDeltaSeconds) {
   if (steps == t.maxStepsPerFrame)
     accumulator_ = std::min(accumulator_, static_cast<double>(t.fixedDeltaTime));
   t.inFixedStep = false;
+  const auto physicsEnd = FrameClock::now();
   t.deltaTime = scaled;
   t.time += scaled;
 
@@ -375,11 +386,18 @@ void Engine::Frame(float realDeltaSeconds) {
   RunHook(kHookUpdate);
   routines_.ResumeFrame(t.time, t.unscaledTime, t.frameCount);
   RunHook(kHookLateUpdate);
+  const auto renderStart = FrameClock::now();
   for (auto* s : systems_) s->Render();
+  const auto renderEnd = FrameClock::now();
   routines_.ResumeEndOfFrame(t.time, t.unscaledTime, t.frameCount);
   FinishDestroys();
   ProcessLoads();
   for (auto* s : systems_) s->EndOfFrame();
+  const auto frameEnd = FrameClock::now();
+  lastCost_.steps = steps;
+  lastCost_.physicsMs = MsBetween(physicsStart, physicsEnd);
+  lastCost_.renderMs = MsBetween(renderStart, renderEnd);
+  lastCost_.otherMs = MsBetween(frameStart, frameEnd) - lastCost_.physicsMs - lastCost_.renderMs;
 }
 
 }  // namespace ridgeline

@@ -91,6 +91,14 @@ class SceneLoad {
 };
 
 // Objects dying at shutdown still talk to the systems: call UnloadAll before the systems go away.
+// Wall time the last frame spent in its stages, for the frame statistics a player or a bench asks for.
+struct FrameCost {
+  double physicsMs = 0;  // the fixed steps (stage 2)
+  double renderMs = 0;   // the systems' Render: the 3D scene and the interface issued to the GPU (stage 6)
+  double otherMs = 0;    // everything else: input, scripts' components, routines, loads (stages 0, 1, 3-5, 7)
+  int steps = 0;
+};
+
 class Engine {
  public:
   Engine();
@@ -170,6 +178,7 @@ class Engine {
   // --- The loop -----------------------------------------------------------------------------
   // Runs one frame of `realDeltaSeconds` (see the order at the top of this file).
   void Frame(float realDeltaSeconds);
+  const FrameCost& LastFrameCost() const { return lastCost_; }
   RoutineScheduler& Routines() { return routines_; }
   // Every random draw of the game comes from here; seeded once (the --seed option), so a run with the
   // same inputs plays out the same.
@@ -218,6 +227,7 @@ class Engine {
   GameRandom random_;
   int wakeHold_ = 0;
   double accumulator_ = 0.0;
+  FrameCost lastCost_;
   unsigned long poseCounter_ = 0;
   bool quitRequested_ = false;
 };
