@@ -162,8 +162,8 @@ void GlRenderer::Render(const RenderWorld& world, const CameraParams& cam, int w
   stats_ = {};
   ++frame_;
   if (width <= 0 || height <= 0) return;
-  int sw = std::max(1, static_cast<int>(std::lround(width * renderScale_)));
-  int sh = std::max(1, static_cast<int>(std::lround(height * renderScale_)));
+  int sw = std::max(1, static_cast<int>(std::lround(width * SceneScale())));
+  int sh = std::max(1, static_cast<int>(std::lround(height * SceneScale())));
   bool shadows = preset_.shadows;
   builder_.Build(world, cam, static_cast<float>(sw) / sh, preset_, stats_, shadows);
   stats_.sceneWidth = sw;

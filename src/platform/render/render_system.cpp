@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/base/frame_loop.h"
 #include "platform/base/log.h"
 #include "platform/render/render.h"
 
@@ -106,6 +107,9 @@ void RenderSystem::Render() {
     renderer_->ClearScreen(w, h, Color(0, 0, 0));
     return;
   }
+  // A page shares one thread with the browser and often has a software GPU: there the 3D scene's full
+  // resolution is the page's CSS pixels, scaled up to the device's (the interface keeps them all).
+  if (window_ && RunsInBrowser()) renderer_->SetSceneScaleLimit(1.0f / window_->PixelRatio());
   CameraParams params = cam->Params();
   // Volumes register only while active and enabled.
   PostProcessVolume* volume = volumes_.empty() ? nullptr : volumes_.front();

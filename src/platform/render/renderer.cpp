@@ -26,6 +26,8 @@ void Renderer::SetQuality(int level) {
 
 void Renderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
 
+void Renderer::SetSceneScaleLimit(float limit) { sceneScaleLimit_ = std::clamp(limit, 0.1f, 1.0f); }
+
 namespace {
 
 // The CPU work and statistics, no GL.

@@ -57,6 +57,10 @@ class Renderer {
   // The 3D scene is drawn at this fraction of the window (0.25..1) and scaled up.
   void SetRenderScale(float scale);
   float RenderScale() const { return renderScale_; }
+  // A further factor (0.1..1) on the render scale that the platform sets rather than the player: a
+  // browser draws the 3D scene at the page's CSS-pixel size, not at the device's pixels.
+  void SetSceneScaleLimit(float limit);
+  float SceneScale() const { return renderScale_ * sceneScaleLimit_; }
   const FrameStats& Stats() const { return stats_; }
 
  protected:
@@ -64,6 +68,7 @@ class Renderer {
   QualityPreset preset_;
   int qualityLevel_ = 2;
   float renderScale_ = 1.0f;
+  float sceneScaleLimit_ = 1.0f;
   FrameStats stats_;
 };
 

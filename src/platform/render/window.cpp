@@ -108,6 +108,12 @@ int Window::Height() const {
   return h;
 }
 
+float Window::PixelRatio() const {
+  int points = 0, h = 0;
+  SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &points, &h);
+  return points > 0 ? std::max(1.0f, static_cast<float>(Width()) / static_cast<float>(points)) : 1.0f;
+}
+
 void Window::SetSize(int width, int height) {
   if (width > 0 && height > 0) SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
 }

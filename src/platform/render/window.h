@@ -37,6 +37,8 @@ class Window {
   // Size of the drawable area in pixels.
   int Width() const;
   int Height() const;
+  // Pixels per point of the window's size (a page's device pixel ratio; 1 on most desktops).
+  float PixelRatio() const;
   void SetSize(int width, int height);
   bool Fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on);

@@ -228,6 +228,31 @@ TEST_F(RenderPictureTest, RenderScaleKeepsTheWindowSizeAndThePicture) {
   }
 }
 
+// The platform's limit (a browser's CSS pixels) multiplies the player's render scale; the window and
+// the picture stay whole.
+TEST_F(RenderPictureTest, TheSceneLimitScalesTheSceneOnTopOfTheRenderScale) {
+  struct Case {
+    float scale, limit;
+    int sceneWidth, sceneHeight;
+  } cases[] = {
+      {1.0f, 1.0f, kW, kH},
+      {1.0f, 1.0f / 3.0f, 107, 60},  // a page at a device pixel ratio of 3
+      {0.7f, 1.0f / 3.0f, 75, 42},   // and the reduced resolution on top
+      {1.0f, 0.01f, 32, 18},         // never below a tenth
+  };
+  for (const Case& c : cases) {
+    renderer->SetRenderScale(c.scale);
+    renderer->SetSceneScaleLimit(c.limit);
+    Image img = Draw();
+    EXPECT_EQ(renderer->Stats().sceneWidth, c.sceneWidth) << c.scale << " x " << c.limit;
+    EXPECT_EQ(renderer->Stats().sceneHeight, c.sceneHeight) << c.scale << " x " << c.limit;
+    ASSERT_EQ(img.width, kW);
+    Rgb sky = Average(img, 0, 0, kW, 10), field = Average(img, 0, kH - 10, kW, kH);
+    EXPECT_GT(sky.b, sky.r) << c.scale << " x " << c.limit;
+    EXPECT_GT(field.g, field.r + 0.15f) << c.scale << " x " << c.limit;
+  }
+}
+
 TEST_F(RenderPictureTest, PostProcessingNeedsVolumeAndLayer) {
   Image plain = Draw();
   world.post.enabled = true;
