@@ -1,5 +1,6 @@
 #include "app/game_app.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -32,12 +33,30 @@
 #include "platform/services/localization.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
+#include "platform/services/video_player.h"
 #include "platform/store/key_value_store.h"
 #include "shell/settings.h"
 
 namespace ridgeline::app {
 
 namespace {
+
+// A page's loading screen stays until the menu is on the screen, or, on a first visit, the terms that
+// must be answered before there is a menu; the intro clip fills the rest of its bar. True once it is over.
+bool FollowPageLoading(Engine& engine, const KeyValueStore& store) {
+  const std::string& scene = engine.ActiveSceneName();
+  if (scene.empty()) {
+    ReportPageLoading(0.1f);
+    return false;
+  }
+  if (scene == "Intro" && store.GetInt(keys::ACCEPTED_TOS, 0) == 1) {
+    auto* clip = engine.FindComponent<VideoPlayer>();
+    ReportPageLoading(0.2f + 0.8f * (clip ? std::clamp(clip->Progress(), 0.0f, 1.0f) : 0.0f));
+    return false;
+  }
+  EndPageLoading();
+  return true;
+}
 
 // Answers the localized-text requests of the previous frame, delivers the advert service's events and
 // shows reminders that fell due.
@@ -293,6 +312,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   bool shotTaken = false;
   // In a browser each pass is one animation frame; the loop's state lives here, beside it.
   long frame = 0;
+  bool pageLoaded = !RunsInBrowser();
   RunFrameLoop([&]() -> bool {
     if (options.frames >= 0 && frame >= options.frames) return false;
     float dt = headlessDt;
@@ -349,6 +369,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
       }
     }
     runtime->Frame(dt);
+    if (!pageLoaded) pageLoaded = FollowPageLoading(engine, *store);
     if (shotTaken && !runtime->ScreenshotPending() && !options.screenshot.empty()) {
       if (!runtime->ScreenshotError().empty()) {
         err << "ridgeline: " << runtime->ScreenshotError() << "\n";

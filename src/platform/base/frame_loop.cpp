@@ -29,6 +29,24 @@ void RunFrameLoop(const std::function<bool()>& frame) {
 #endif
 }
 
+void ReportPageLoading([[maybe_unused]] float share) {
+#ifdef __EMSCRIPTEN__
+  EM_ASM(
+      {
+        if (Module.loadingProgress) Module.loadingProgress($0);
+      },
+      share);
+#endif
+}
+
+void EndPageLoading() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM({
+    if (Module.loadingDone) Module.loadingDone();
+  });
+#endif
+}
+
 bool RunsInBrowser() {
 #ifdef __EMSCRIPTEN__
   return true;

@@ -14,6 +14,11 @@ void RunFrameLoop(const std::function<bool()>& frame);
 // True in a browser page: no display variables, no threads, storage that must be synced.
 bool RunsInBrowser();
 
+// The page's loading screen, which stays up after the download while the game starts: how far the
+// start has come (0..1), and that the game now shows what the player must see. Nothing outside a page.
+void ReportPageLoading(float share);
+void EndPageLoading();
+
 // The launch policy for work that may run beside the frame: its own thread where there are threads;
 // in a page, which has none, when its result is asked for.
 inline constexpr std::launch kBackgroundLaunch =

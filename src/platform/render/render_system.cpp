@@ -56,6 +56,9 @@ RenderSystem::RenderSystem(Engine& engine, Window* window) : engine_(engine), wi
     if (!renderer_) log::Error("the GL renderer failed to start; nothing will be drawn");
   }
   if (!renderer_) renderer_ = Renderer::CreateNull();
+  // A page starts on the lightest preset: until the settings choose, the first screens must not wait
+  // on shadows and anti-aliasing that a phone's browser (or a software GPU) cannot draw in time.
+  if (RunsInBrowser()) renderer_->SetQuality(0);
 }
 
 RenderSystem::~RenderSystem() {
