@@ -276,6 +276,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     // The throttle that holds the cap: the motor's target spin is the throttle times the top speed.
     const float top = car->getWheelsMaxSpeed();
     if (top > cap && car->getForwardVelocity() > cap) throttle = std::min(throttle, cap / top);
+    // Tracks hardly turn once a slope runs them past their own pace: ease off, the motor holds them back.
+    if (car->id == 4 && car->getForwardVelocity() > 15.0f) throttle = std::min(throttle, 0.5f);
   }
   // Stuck against a rock or a crate with the throttle open: back off, turning the nose away, and go
   // again, as a player would, instead of pushing until the tank is dry.
