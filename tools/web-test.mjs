@@ -23,13 +23,27 @@ class Game {
     page.on('pageerror', e => this.lines.push('page error: ' + e.message));
   }
 
-  static async open(context, viewport, label, before) {
+  static async open(context, viewport, label, before, query = '') {
     const page = await context.newPage();
     await page.setViewport(viewport);
     if (before) await page.evaluateOnNewDocument(before);
     const game = new Game(page, await page.createCDPSession(), viewport, label);
-    await page.goto(`${base}/index.html`);
+    await page.goto(`${base}/index.html${query}`);
     return game;
+  }
+
+  // A game that stopped (a crash in the module) answers nothing again: fail at once, saying why.
+  stopped() {
+    return this.lines.find(l => /Aborted|RuntimeError|page error/.test(l));
+  }
+
+  async waitLine(pattern, seconds) {
+    for (const until = Date.now() + seconds * 1000; Date.now() < until; await sleep(250)) {
+      const line = this.lines.find(l => pattern.test(l));
+      if (line) return line;
+      check(!this.stopped(), `the game stopped: ${this.stopped()}`);
+    }
+    throw new Error(`no line like ${pattern} in ${seconds} s`);
   }
 
   // Runs `fn(...args)` in the page. Not page.evaluate: puppeteer marks that as a user gesture, which
@@ -44,6 +58,7 @@ class Game {
 
   // Runs script command lines in the game between its frames; their printed lines, or an error.
   async ask(text, seconds = 180) {
+    check(!this.stopped(), `the game stopped: ${this.stopped()}`);
     const answer = await this.js((t, ms) => new Promise(resolve => {
       const timer = setTimeout(() => resolve({ok: false, output: `no answer in ${ms / 1000} s`}), ms);
       const go = () => {
@@ -289,8 +304,9 @@ const cases = {
     await context.close();
   },
 
-  // Storage the browser refuses (private mode): the game plays, says progress will not be kept, and a
-  // reload starts afresh. Missing IndexedDB and an open() that fails are both seen in browsers.
+  // Storage the browser refuses (private mode): the game plays and says progress will not be kept.
+  // Missing IndexedDB and an open() that fails are both seen in browsers; storage that opens but then
+  // refuses every write (a full disk, a quota) says the same at the first save.
   async private(browser) {
     const ways = {
       missing: () => Object.defineProperty(window, 'indexedDB', {get: () => undefined}),
@@ -299,6 +315,11 @@ const cases = {
           const request = {error: new DOMException('The user denied permission', 'InvalidStateError')};
           setTimeout(() => request.onerror && request.onerror.call(request, {target: request, preventDefault() {}}));
           return request;
+        };
+      },
+      full: () => {
+        IDBObjectStore.prototype.put = function () {
+          throw new DOMException('The quota has been exceeded', 'QuotaExceededError');
         };
       },
     };
@@ -312,7 +333,7 @@ const cases = {
       });
       check(/progress will not be kept/.test(notice), `no notice that progress will not be kept (shown: "${notice}")`);
       if (way === 'missing') await game.shot('storage-notice');
-      check(!(await game.js(() => window.ridgeline.storageKept())), 'storage said to be kept');
+      if (way !== 'full') check(!(await game.js(() => window.ridgeline.storageKept())), 'storage said to be kept');
       const gas = await game.find('MotorButtons/Gas');
       const d0 = await game.value('Hud/DistanceText');
       await game.down(1, await game.point(gas));
@@ -367,6 +388,23 @@ const cases = {
     say(`gamepad: the left stick drove ${d0} m -> ${d1} m (${named})`);
     await context.close();
   },
+};
+
+// The page runs a script served beside it (?script=NAME) and prints its lines to the console; a script
+// that is not there is said so, and the game starts as usual.
+cases.script = async function (browser) {
+  const context = await browser.createBrowserContext();
+  const game = await Game.open(context, PHONE, 'script', null, '?script=web-test-drive.txt');
+  const line = await game.waitLine(/^distance: \d+ m/, 240);
+  await game.waitLine(/the game has ended/, 60);
+  const metres = Number(line.match(/\d+/)[0]);
+  check(metres > 0, `the scripted drive printed "${line}"`);
+  const missing = await Game.open(context, PHONE, 'script (missing)', null, '?script=no-such-script.txt');
+  const refusal = await missing.waitLine(/cannot fetch the script/, 60);
+  // The first page accepted the terms in this profile: the second opens on the menu.
+  await missing.find('MainScreen/Owned/MainPlayButton', 240);
+  say(`script: the served script drove ("${line}"); a missing one: "${refusal}"`);
+  await context.close();
 };
 
 const browser = await puppeteer.launch({
