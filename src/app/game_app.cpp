@@ -58,13 +58,14 @@ bool FollowPageLoading(Engine& engine, const KeyValueStore& store) {
   return true;
 }
 
-// Answers the localized-text requests of the previous frame, delivers the advert service's events and
-// shows reminders that fell due.
+// Answers the localized-text requests of the previous frame, delivers the advert service's events,
+// shows reminders that fell due and lets a store that cannot write try again.
 class ServicePump : public EngineSystem {
  public:
-  ServicePump(Engine& e, Localization& l, AdvertService& a, NotificationService& n)
-      : engine_(e), localization_(l), adverts_(a), notifications_(n) {}
+  ServicePump(Engine& e, Localization& l, AdvertService& a, NotificationService& n, KeyValueStore& s)
+      : engine_(e), localization_(l), adverts_(a), notifications_(n), store_(s) {}
   void BeforeUpdate() override {
+    store_.ResumeIfDue();
     localization_.Pump();
     double now = engine_.GetTime().unscaledTime;
     adverts_.Pump(now);
@@ -79,6 +80,7 @@ class ServicePump : public EngineSystem {
   Localization& localization_;
   AdvertService& adverts_;
   NotificationService& notifications_;
+  KeyValueStore& store_;
   double nextReminderCheck_ = 0;
 };
 
@@ -198,7 +200,9 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
 
   auto store = KeyValueStore::Open(StoreFile(services.dataDir));
   // A store that cannot save says so where the player (or the caller of a command) sees it.
-  store->SetNoticeHandler([&err](const std::string& notice) { err << "ridgeline: " << notice << "\n"; });
+  store->SetNoticeHandler([&err](const std::string& notice) {
+    err << "ridgeline: " << (notice.empty() ? "your progress is saved again" : notice) << "\n";
+  });
   ScriptRunner script(out);
   AddCoreCommands(script);
   AddInterfaceCommands(script);
@@ -264,7 +268,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
                         : repeatable ? GameRandom::kDefaultSeed
                                      : static_cast<uint32_t>(std::random_device{}());
   engine.Random().Seed(seed);
-  ServicePump pump(engine, localization, adverts, notifications);
+  ServicePump pump(engine, localization, adverts, notifications, *store);
   engine.AddSystem(&pump);
   device.SetVibrator([&runtime](int ms) { runtime->Input().Rumble(ms); });
   runtime->Audio().Listener().SetMasterVolume(store->GetFloat(keys::VOLUME, 1.0f));
@@ -389,6 +393,12 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   });
   runtime.reset();
 
+  // A command whose progress could not be written did not do what was asked, however well it played.
+  if (store->Pending() > 0 && !store->RetryNow()) {
+    err << "ridgeline: this session's progress was not saved: "
+        << (store->Notice().empty() ? "the saved data store cannot be written" : store->Notice()) << "\n";
+    if (exitCode == 0) exitCode = 1;
+  }
   if (options.demo && exitCode == 0) {
     out << "demo: " << (termsAlreadyAccepted ? "terms already accepted" : "accepted the terms")
         << ", watched the intro and reached the menu (session " << store->GetInt(keys::SESSION_COUNT)

@@ -27,7 +27,11 @@ int RunNotificationsCommand(const std::vector<std::string>& args, const std::fil
   }
   NotificationService service(NotificationsFile(dataDir));
   if (what == "refuse" || what == "allow") {
-    service.SetRefused(what == "refuse");
+    if (!service.SetRefused(what == "refuse")) {
+      err << "ridgeline: the answer was not saved: cannot write " << NotificationsFile(dataDir).string()
+          << "\n";
+      return 1;
+    }
     out << "notifications " << (what == "refuse" ? "refused" : "allowed") << " for this desktop\n";
     return 0;
   }

@@ -72,6 +72,14 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::filesystem::path& dataDir, s
   if (!store->Notice().empty()) err << "ridgeline: " << store->Notice() << "\n";
   return store;
 }
+
+// A change the store could not write fails the command, saying which.
+int Written(bool ok, const std::string& what, const KeyValueStore& store, std::ostream& err) {
+  if (ok) return 0;
+  err << "ridgeline: " << what << " was not saved: the store " << store.File().string()
+      << " cannot be written\n";
+  return 1;
+}
 }  // namespace
 
 int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
@@ -152,15 +160,15 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::filesystem:
     } else {
       return usage();
     }
-    return ok ? 0 : 1;
+    return Written(ok, "\"" + key + "\"", *store, err);
   }
   if (verb == "delete" && args.size() == 3) {
     auto store = OpenStore(dataDir, err);
-    return store->DeleteKey(args[2]) ? 0 : 1;
+    return Written(store->DeleteKey(args[2]), "deleting \"" + args[2] + "\"", *store, err);
   }
   if (verb == "clear" && args.size() == 2) {
     auto store = OpenStore(dataDir, err);
-    return store->DeleteAll() ? 0 : 1;
+    return Written(store->DeleteAll(), "clearing the store", *store, err);
   }
   return usage();
 }

@@ -1,5 +1,6 @@
 #include "app/soak_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -31,6 +32,10 @@ struct SoakSample {
   int64_t trails = 0;
   int64_t trail_points = 0;
   int64_t particles = 0;
+  // The most any frame of the minute held: the instant of the sample may fall between two skids.
+  int64_t trails_peak = 0;
+  int64_t trail_points_peak = 0;
+  int64_t particles_peak = 0;
   int64_t sounds = 0;
   bool nan = false;
   template <typename V>
@@ -44,6 +49,9 @@ struct SoakSample {
     v("trails", trails);
     v("trail_points", trail_points);
     v("particles", particles);
+    v("trails_peak", trails_peak);
+    v("trail_points_peak", trail_points_peak);
+    v("particles_peak", particles_peak);
     v("sounds", sounds);
     v("nan", nan);
   }
@@ -77,6 +85,17 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 }  // namespace
 
+SoakRun::Lists SoakRun::Count(RenderSystem& render) {
+  Lists l;
+  const RenderWorld& world = render.World();
+  l.trails = static_cast<long>(world.Trails().size());
+  for (auto& t : world.Trails()) l.trailPoints += static_cast<long>(t->Points().size());
+  for (auto& p : world.ParticleSystems()) l.particles += static_cast<long>(p->Count());
+  return l;
+}
+
+namespace {}  // namespace
+
 bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, AudioSystem* audio,
                    std::ostream& out) {
   if (done_) return true;
@@ -109,6 +128,12 @@ bool SoakRun::Tick(Engine& engine, InputSystem& input, RenderSystem* render, Aud
   if (auto* tank = engine.FindComponent<FuelTank>(); tank && tank->fuel < 0.5f * tank->maxFuel)
     tank->Refuel();
   elapsed_ += 1.0 / 60.0;
+  if (render && options_.drawn) {
+    const Lists now = Count(*render);
+    peak_.trails = std::max(peak_.trails, now.trails);
+    peak_.trailPoints = std::max(peak_.trailPoints, now.trailPoints);
+    peak_.particles = std::max(peak_.particles, now.particles);
+  }
   if (elapsed_ + 1e-9 >= nextSample_) {
     nextSample_ += 60.0;
     Sample(engine, render, audio, out);
@@ -131,11 +156,15 @@ void SoakRun::Sample(Engine& engine, RenderSystem* render, AudioSystem* audio, s
     return true;
   });
   if (render) {
-    const RenderWorld& world = render->World();
-    s.trails = static_cast<int64_t>(world.Trails().size());
-    for (auto& t : world.Trails()) s.trail_points += static_cast<int64_t>(t->Points().size());
-    for (auto& p : world.ParticleSystems()) s.particles += static_cast<int64_t>(p->Count());
+    const Lists now = Count(*render);
+    s.trails = now.trails;
+    s.trail_points = now.trailPoints;
+    s.particles = now.particles;
   }
+  s.trails_peak = std::max<int64_t>(peak_.trails, s.trails);
+  s.trail_points_peak = std::max<int64_t>(peak_.trailPoints, s.trail_points);
+  s.particles_peak = std::max<int64_t>(peak_.particles, s.particles);
+  peak_ = {};
   if (audio) s.sounds = static_cast<int64_t>(audio->SourceCount());
   // Where a NaN would show first: the vehicle, every body of its chains, the distance.
   std::vector<std::string> bad;

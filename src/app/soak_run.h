@@ -45,7 +45,13 @@ class SoakRun {
   void Sample(Engine& engine, RenderSystem* render, AudioSystem* audio, std::ostream& out);
   void Summary(std::ostream& out);
 
+  struct Lists {
+    long trails = 0, trailPoints = 0, particles = 0;
+  };
+  static Lists Count(RenderSystem& render);
+
   SoakOptions options_;
+  Lists peak_;  // over the frames since the last sample
   std::unique_ptr<DriveRun> segment_;
   int segments_ = 0;
   double elapsed_ = 0.0;  // game seconds driven in all

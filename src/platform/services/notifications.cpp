@@ -97,8 +97,8 @@ NotificationService::NotificationService(std::filesystem::path file) : file_(std
   scheduled_ = std::move(s.scheduled);
 }
 
-void NotificationService::Save() const {
-  if (file_.empty()) return;
+bool NotificationService::Save() const {
+  if (file_.empty()) return true;
   StoredState s;
   s.permission = PermissionName(permission_);
   s.refused = refused_;
@@ -108,17 +108,24 @@ void NotificationService::Save() const {
   // Written aside and moved over, so a crash never leaves half a file.
   std::filesystem::path tmp = file_;
   tmp += ".tmp";
+  std::error_code ec;
   {
     std::ofstream out(tmp, std::ios::trunc);
     out << json::Write(s) << "\n";
+    out.flush();
     if (!out) {
       log::Warning("notifications: cannot write ", tmp.string());
-      return;
+      std::filesystem::remove(tmp, ec);
+      return false;
     }
   }
-  std::error_code ec;
   std::filesystem::rename(tmp, file_, ec);
-  if (ec) log::Warning("notifications: cannot replace ", file_.string(), ": ", ec.message());
+  if (ec) {
+    log::Warning("notifications: cannot replace ", file_.string(), ": ", ec.message());
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
 }
 
 bool NotificationService::HasPermission(const std::string& permission) const {
@@ -131,13 +138,13 @@ void NotificationService::RequestPermission(const std::string& permission) {
   Save();
 }
 
-void NotificationService::SetRefused(bool refused) {
+bool NotificationService::SetRefused(bool refused) {
   refused_ = refused;
   if (refused)
     permission_ = Permission::Refused;
   else if (permission_ == Permission::Refused)
     permission_ = Permission::NotAsked;
-  Save();
+  return Save();
 }
 
 void NotificationService::RegisterChannel(const NotificationChannel& channel) {

@@ -70,8 +70,9 @@ class NotificationService {
   // Not awaited by the game. A desktop grants it unless the player has refused it (SetRefused).
   void RequestPermission(const std::string& permission);
   Permission GetPermission() const { return permission_; }
-  // The player's answer for this desktop: refused keeps every later request refused.
-  void SetRefused(bool refused);
+  // The player's answer for this desktop: refused keeps every later request refused. False when it could
+  // not be written down (it holds for this process only).
+  bool SetRefused(bool refused);
 
   void RegisterChannel(const NotificationChannel& channel);
   const std::vector<NotificationChannel>& Channels() const { return channels_; }
@@ -91,7 +92,7 @@ class NotificationService {
   static bool ParseTime(const std::string& text, LocalDateTime& out);
 
  private:
-  void Save() const;
+  bool Save() const;
   std::filesystem::path file_;
   Permission permission_ = Permission::NotAsked;
   bool refused_ = false;

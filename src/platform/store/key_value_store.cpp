@@ -194,6 +194,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   std::unique_ptr<KeyValueStore> store(new KeyValueStore());
   store->file_ = file;
   store->busyTimeout_ = options.busyTimeout;
+  store->resumeEvery_ = options.resumeEvery;
+  store->resumeBusyTimeout_ = options.resumeBusyTimeout;
+  store->lastResume_ = std::chrono::steady_clock::now();
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   const std::string path = file.string();
@@ -271,8 +274,21 @@ void KeyValueStore::Tell(const std::string& notice) {
 }
 
 bool KeyValueStore::WriteFailed(const std::string& what, const std::string& why) {
-  log::Error("could not ", what, " in ", file_.string(), ": ", why, "; the previous value is kept");
+  ++failedWrites_;
+  log::Error("could not ", what, " in ", file_.string(), ": ", why,
+             "; the previous value is kept and the change is written once the file can be written");
   Tell("Your progress could not be saved (" + why + ").");
+  return false;
+}
+
+// A change the store cannot write now: the session sees it, the file gets it later.
+bool KeyValueStore::Refused(const std::string& key, std::optional<StoredValue> value) {
+  ++failedWrites_;
+  if (value)
+    cache_[key] = *value;
+  else
+    cache_.erase(key);
+  pending_[key] = std::move(value);
   return false;
 }
 
@@ -319,36 +335,153 @@ int StepOnce(sqlite3_stmt* st) {
   sqlite3_reset(st);
   return rc;
 }
-}  // namespace
 
-bool KeyValueStore::Put(const std::string& key, const StoredValue& value) {
-  if (health_ != StoreHealth::Saving) {
-    cache_[key] = value;  // for this session; the notice already says nothing is saved
-    return false;
-  }
-  if (db_) {
-    sqlite3_stmt* st = db_->upsert;
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 2, static_cast<int>(value.Kind()));
-    switch (value.Kind()) {
+// Writes one value, or deletes the key when there is none.
+int WriteOne(KeyValueStore::Db& db, const std::string& key, const std::optional<StoredValue>& value) {
+  sqlite3_stmt* st = value ? db.upsert : db.erase;
+  sqlite3_reset(st);
+  sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (value) {
+    sqlite3_bind_int(st, 2, static_cast<int>(value->Kind()));
+    switch (value->Kind()) {
       case StoredKind::Int:
-        sqlite3_bind_int(st, 3, std::get<int>(value.value));
+        sqlite3_bind_int(st, 3, std::get<int>(value->value));
         break;
       case StoredKind::Float:
-        sqlite3_bind_double(st, 3, std::get<float>(value.value));
+        sqlite3_bind_double(st, 3, std::get<float>(value->value));
         break;
       case StoredKind::Text: {
-        const auto& t = std::get<std::string>(value.value);
+        const auto& t = std::get<std::string>(value->value);
         sqlite3_bind_text(st, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
         break;
       }
     }
-    int rc = StepOnce(st);
-    if (rc != SQLITE_DONE) return WriteFailed("store \"" + key + "\"", sqlite3_errstr(rc));
+  }
+  return StepOnce(st);
+}
+}  // namespace
+
+// Everything pending in one transaction, so the file takes all of it or none.
+bool KeyValueStore::FlushPending(std::string* error) {
+  if (pending_.empty() && !pendingClear_) return true;
+  if (!db_ || !db_->upsert) {
+    *error = "the store is not open for writing";
+    return false;
+  }
+  sqlite3* h = db_->handle;
+  int rc = Exec(h, "BEGIN IMMEDIATE", error);
+  if (rc == SQLITE_OK && pendingClear_) rc = Exec(h, "DELETE FROM prefs", error);
+  for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+    rc = WriteOne(*db_, it->first, it->second);
+    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_OK) *error = sqlite3_errstr(rc);
+  }
+  if (rc == SQLITE_OK) rc = Exec(h, "COMMIT", error);
+  if (rc != SQLITE_OK) {
+    Exec(h, "ROLLBACK");
+    return false;
+  }
+  if (pendingClear_) cache_.clear();
+  for (auto& [key, value] : pending_) {
+    if (value)
+      cache_[key] = *value;
+    else
+      cache_.erase(key);
+  }
+  pending_.clear();
+  pendingClear_ = false;
+  Persist();
+  return true;
+}
+
+bool KeyValueStore::Resume() {
+  if (health_ == StoreHealth::Saving) return true;
+  std::error_code ec;
+  // Progress that could not be read is still in the file: a fresh session must never replace it.
+  if (file_.empty() || (health_ == StoreHealth::MemoryOnly && std::filesystem::exists(file_, ec)) || ec)
+    return false;
+  const std::string path = file_.string();
+  std::map<std::string, StoredValue> fileValues;
+  Opened opened = TryOpen(path, OpenMode::ReadWrite, resumeBusyTimeout_, fileValues);
+  if (!opened.db) {
+    if (!resumeFailedLogged_)
+      log::Info("the saved data store ", path, " still cannot be written (", opened.error,
+                "); trying again every ", resumeEvery_.count() / 1000.0, " s while the game saves");
+    resumeFailedLogged_ = true;
+    return false;
+  }
+  // The file as it is now (another process may have written it), with this session's changes on top.
+  auto session = std::move(cache_);
+  auto readOnly = std::move(db_);
+  const StoreHealth was = health_;
+  const size_t changes = Pending();
+  cache_ = std::move(fileValues);
+  db_ = std::move(opened.db);
+  health_ = StoreHealth::Saving;
+  std::string error;
+  if (!FlushPending(&error)) {
+    db_ = std::move(readOnly);
+    cache_ = std::move(session);
+    health_ = was;
+    log::Warning("the saved data store ", path,
+                 " opened for writing but this session's changes could not be ", "written (", error,
+                 "); trying again later");
+    return false;
+  }
+  resumeFailedLogged_ = false;
+  log::Info("the saved data store ", path, " can be written again; ", changes,
+            " changes of this session were saved");
+  Tell("");
+  return true;
+}
+
+void KeyValueStore::Recovered() {
+  log::Info("the saved data store ", file_.string(),
+            " can be written again; the changes it missed were saved");
+  Tell("");
+}
+
+bool KeyValueStore::ResumeIfDue() {
+  if (health_ == StoreHealth::Saving && pending_.empty() && !pendingClear_) return true;
+  if (std::chrono::steady_clock::now() - lastResume_ < resumeEvery_) return false;
+  return RetryNow();
+}
+
+bool KeyValueStore::RetryNow() {
+  if (health_ == StoreHealth::Saving && pending_.empty() && !pendingClear_) return true;
+  lastResume_ = std::chrono::steady_clock::now();
+  if (health_ != StoreHealth::Saving) return Resume();
+  std::string error;
+  if (!FlushPending(&error)) return false;
+  Recovered();
+  return true;
+}
+
+bool KeyValueStore::Put(const std::string& key, const StoredValue& value) { return Write(key, value); }
+
+bool KeyValueStore::Write(const std::string& key, const std::optional<StoredValue>& value) {
+  if (health_ != StoreHealth::Saving && !ResumeIfDue()) return Refused(key, value);
+  if (db_) {
+    // Older changes go first, so a newer one never ends up under an older one; an older change of this
+    // same key is replaced, not written.
+    pending_.erase(key);
+    std::string error;
+    if (!FlushPending(&error)) {
+      pending_[key] = value;
+      return WriteFailed(std::string(value ? "store" : "delete") + " \"" + key + "\"", error);
+    }
+    int rc = WriteOne(*db_, key, value);
+    if (rc != SQLITE_DONE) {
+      pending_[key] = value;
+      return WriteFailed(std::string(value ? "store" : "delete") + " \"" + key + "\"", sqlite3_errstr(rc));
+    }
     Persist();
   }
-  cache_[key] = value;
+  if (value)
+    cache_[key] = *value;
+  else
+    cache_.erase(key);
+  if (!notice_.empty() && Pending() == 0) Recovered();
   return true;
 }
 
@@ -358,35 +491,28 @@ bool KeyValueStore::SetString(const std::string& key, const std::string& value) 
   return Put(key, StoredValue{value});
 }
 
-bool KeyValueStore::DeleteKey(const std::string& key) {
-  if (health_ != StoreHealth::Saving) {
-    cache_.erase(key);
-    return false;
-  }
-  if (db_) {
-    sqlite3_stmt* st = db_->erase;
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = StepOnce(st);
-    if (rc != SQLITE_DONE) return WriteFailed("delete \"" + key + "\"", sqlite3_errstr(rc));
-    Persist();
-  }
-  cache_.erase(key);
-  return true;
-}
+bool KeyValueStore::DeleteKey(const std::string& key) { return Write(key, std::nullopt); }
 
 bool KeyValueStore::DeleteAll() {
-  if (health_ != StoreHealth::Saving) {
+  if (health_ != StoreHealth::Saving && !ResumeIfDue()) {
+    ++failedWrites_;
     cache_.clear();
+    pending_.clear();
+    pendingClear_ = true;
     return false;
   }
   if (db_) {
     std::string error;
-    if (Exec(db_->handle, "DELETE FROM prefs", &error) != SQLITE_OK)
+    pending_.clear();  // all of it goes anyway
+    pendingClear_ = false;
+    if (Exec(db_->handle, "DELETE FROM prefs", &error) != SQLITE_OK) {
+      pendingClear_ = true;
       return WriteFailed("erase the store", error);
+    }
     Persist();
   }
   cache_.clear();
+  if (!notice_.empty()) Recovered();
   return true;
 }
 

@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 
 #include "platform/base/log.h"
@@ -32,7 +35,8 @@ bool PrivateMounts() {
 }
 
 // Short waits: the retries are what is tested, not the two seconds of the game's own setting.
-const StoreOpenOptions kQuick{3, std::chrono::milliseconds(100), std::chrono::milliseconds(150)};
+const StoreOpenOptions kQuick{3, std::chrono::milliseconds(100), std::chrono::milliseconds(150),
+                              std::chrono::milliseconds(0), std::chrono::milliseconds(20)};
 
 class StoreFaults : public ::testing::Test {
  protected:
@@ -82,6 +86,11 @@ class StoreFaults : public ::testing::Test {
     if (geteuid() == 0) return false;  // chmod does not stop root
     chmodded_ = chmod(dir.path().c_str(), 0555) == 0 && chmod(File().c_str(), 0444) == 0;
     return chmodded_;
+  }
+  // Undoes MakeReadOnly while the test runs.
+  bool MakeWritable() {
+    if (mounted_) return mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) == 0;
+    return chmod(dir.path().c_str(), 0755) == 0 && chmod(File().c_str(), 0644) == 0;
   }
 
   static constexpr const char* kProgress = R"({"player":{"money":4200}})";
@@ -272,6 +281,121 @@ TEST_F(StoreFaults, OnlyAProvenBrokenFileIsMovedAside) {
     EXPECT_EQ(store->Health(), StoreHealth::Saving);
     EXPECT_TRUE(store->SetInt("fresh", 1));
   }
+}
+
+// A fault that ends while the game runs: what the session changed meanwhile reaches the file, the notice
+// clears and the log says so.
+TEST_F(StoreFaults, WhatCouldNotBeWrittenIsWrittenOnceTheFaultEnds) {
+  struct Case {
+    const char* fault;
+    std::function<bool()> start;  // false: cannot be arranged here
+    std::function<void()> end;
+  };
+  std::unique_ptr<LockHolder> holder;
+  const Case cases[] = {
+      {"a read-only folder", [&] { return MakeReadOnly(); }, [&] { ASSERT_TRUE(MakeWritable()); }},
+      {"a lock held by another process",
+       [&] {
+         holder = std::make_unique<LockHolder>(File(), std::chrono::seconds(30));
+         return holder->Locked();
+       },
+       [&] { holder.reset(); }},
+      {"a full disk",
+       [&] {
+         if (!MountSmallDisk()) return false;
+         StoreProgress();
+         FillDisk();
+         return true;
+       },
+       [&] { FreeDisk(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    StoreProgress();
+    if (!c.start()) {
+      std::cout << "skipped " << c.fault << ": cannot be arranged here\n";
+      continue;
+    }
+    auto store = KeyValueStore::Open(File(), kQuick);
+    std::vector<std::string> told;
+    store->SetNoticeHandler([&](const std::string& n) { told.push_back(n); });
+    const long failedBefore = store->FailedWrites();
+    EXPECT_FALSE(store->SetString("data", R"({"player":{"money":5000}})"));
+    EXPECT_FALSE(store->SetInt("sessionCount", 13));
+    EXPECT_FALSE(store->DeleteKey("gone"));
+    EXPECT_EQ(store->FailedWrites(), failedBefore + 3)
+        << "each failed save counts, for the screen to tell again";
+    EXPECT_FALSE(store->Notice().empty());
+    EXPECT_FALSE(store->ResumeIfDue()) << "still broken";
+    EXPECT_EQ(store->Pending(), 3u);
+
+    c.end();
+    log::ClearRecent();
+    EXPECT_TRUE(store->ResumeIfDue());
+    EXPECT_EQ(store->Health(), StoreHealth::Saving);
+    EXPECT_TRUE(store->Notice().empty());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "") << "the notice is taken back";
+    EXPECT_EQ(store->Pending(), 0u);
+    EXPECT_NE(log::RecentText().find("can be written again"), std::string::npos) << log::RecentText();
+    EXPECT_TRUE(store->SetInt("later", 1));
+    store.reset();
+    auto reread = KeyValueStore::Open(File(), kQuick);
+    EXPECT_EQ(reread->GetString("data"), R"({"player":{"money":5000}})");
+    EXPECT_EQ(reread->GetInt("sessionCount"), 13);
+    EXPECT_EQ(reread->GetInt("later"), 1);
+    EXPECT_FALSE(reread->HasKey("gone"));
+    EXPECT_FALSE(reread->HasKey("lockedBy"));
+    reread.reset();
+    ExpectKeptInPlace();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      std::filesystem::remove_all(entry);
+  }
+}
+
+TEST_F(StoreFaults, AStoreThatCouldNotReadItsFileNeverWritesOverIt) {
+  // The file is there but cannot be read (here: a folder in its place): the session's fresh progress
+  // must not replace it, however often it tries.
+  std::filesystem::create_directories(File());
+  auto store = KeyValueStore::Open(File(), kQuick);
+  ASSERT_EQ(store->Health(), StoreHealth::MemoryOnly);
+  EXPECT_FALSE(store->SetString("data", "{}"));
+  EXPECT_FALSE(store->ResumeIfDue());
+  EXPECT_FALSE(store->ResumeIfDue());
+  EXPECT_EQ(store->Health(), StoreHealth::MemoryOnly);
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+  EXPECT_FALSE(store->Notice().empty());
+}
+
+TEST_F(StoreFaults, ANewPlayerInAReadOnlyFolderIsSavedOnceItOpens) {
+  // No store yet and nothing to lose: once the folder can be written, the session's progress goes in.
+  if (!MakeReadOnly())
+    GTEST_SKIP() << "running as root without a mount namespace: cannot make a read-only folder";
+  auto store = KeyValueStore::Open(File(), kQuick);
+  ASSERT_EQ(store->Health(), StoreHealth::MemoryOnly);
+  EXPECT_FALSE(store->SetString("data", kProgress));
+  EXPECT_FALSE(std::filesystem::exists(File()));
+  ASSERT_TRUE(MakeWritable());
+  EXPECT_TRUE(store->ResumeIfDue());
+  EXPECT_TRUE(store->Notice().empty());
+  store.reset();
+  EXPECT_EQ(KeyValueStore::Open(File(), kQuick)->GetString("data"), kProgress);
+}
+
+TEST_F(StoreFaults, TriesAgainOnlyAsOftenAsAskedWhileTheFaultLasts) {
+  StoreProgress();
+  if (!MakeReadOnly())
+    GTEST_SKIP() << "running as root without a mount namespace: cannot make a read-only folder";
+  StoreOpenOptions rarely = kQuick;
+  rarely.resumeEvery = std::chrono::hours(1);
+  auto store = KeyValueStore::Open(File(), rarely);
+  ASSERT_EQ(store->Health(), StoreHealth::ReadOnly);
+  ASSERT_TRUE(MakeWritable());
+  // Writable now, but not due: the write stays pending instead of opening the file on every save.
+  EXPECT_FALSE(store->SetInt("sessionCount", 14));
+  EXPECT_FALSE(store->ResumeIfDue());
+  EXPECT_EQ(store->Health(), StoreHealth::ReadOnly);
+  EXPECT_EQ(store->GetInt("sessionCount"), 14);
 }
 
 }  // namespace
