@@ -11,6 +11,7 @@
 #include "content/screens/menu_entry_points.h"
 #include "content/screens/menu_screen.h"
 #include "content/screens/rewards_menu.h"
+#include "content/screens/save_notice_screen.h"
 #include "content/screens/settings_screen.h"
 #include "content/screens/tv_screens.h"
 #include "content/showcase/render_showcase.h"
@@ -171,6 +172,7 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   }
   flow->handPointerToggler = toggler;
   engine.CreateObject("Notifications")->AddComponent<NotificationsManager>();
+  if (!engine.FindComponent<SaveNotice>(true)) screens::BuildSaveNotice(kit);
 
   engine.CreateObject("Session")->AddComponent<SessionInitializer>();
 }

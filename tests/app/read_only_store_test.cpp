@@ -99,5 +99,49 @@ TEST(ReadOnlyStore, CommandsThatMustSaveFailAndReadingStillWorks) {
   EXPECT_EQ(Bytes(NotificationsFile(data)), notices);
 }
 
+// The player is told on screen, in the game's language, in the menu and again in a run when a save
+// there fails too; the banner can be closed and leaves the controls free.
+TEST(ReadOnlyStore, TheBannerTellsThePlayerInTheMenuAndInARun) {
+  test::TempDir dir;
+  const auto data = dir.path() / "data";
+  const std::string d = data.string();
+  const auto script = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir.path() / name) << text;
+    return (dir.path() / name).string();
+  };
+  ASSERT_EQ(RunCommand({"--headless", "--data-dir", d, "--script",
+                        script("first.txt", "accept-terms\nexpect-scene Menu\nframes 2\nsave\n")})
+                .code,
+            0);
+  ASSERT_EQ(RunCommand({"prefs", "set", "language", "--text", "de", "--data-dir", d}).code, 0);
+  test::ReadOnlyFolder readOnly(data);
+  if (!readOnly.ReadOnly())
+    GTEST_SKIP() << "running as root without a mount namespace: cannot make it read-only";
+  Result r =
+      RunCommand({"--headless", "--data-dir", d, "--script",
+                  script("play.txt",
+                         "expect-scene Menu\nframes 5\nprint-ui SaveNotice\nclick SaveNoticeClose\n"
+                         "frames 2\nexpect-hidden SaveNotice\nload-world Forest 0\nexpect-scene Forest\n"
+                         "frames 5\nexpect-visible SaveNoticeText\nprint-ui SaveNotice\n"
+                         "click-text GAS\n")});
+  EXPECT_EQ(r.code, 1) << "the session could not be saved: " << r.err;
+  EXPECT_EQ(r.err.find("script failed"), std::string::npos) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  int told = 0, close = 0;
+  while (std::getline(lines, line)) {
+    if (line.find("SaveNoticeText") != std::string::npos) {
+      ++told;
+      EXPECT_NE(line.find("Dein Fortschritt kann gerade nicht gespeichert werden"), std::string::npos)
+          << line;
+    }
+    if (line.find("SaveNoticeClose") != std::string::npos &&
+        line.find("\"interactable\":true") != std::string::npos)
+      ++close;
+  }
+  EXPECT_EQ(told, 2) << "once in the menu, again in the run: " << r.out;
+  EXPECT_EQ(close, 2) << r.out;
+}
+
 }  // namespace
 }  // namespace ridgeline::app

@@ -21,6 +21,7 @@ namespace {
 constexpr json::Range kTypeSize{8, 300, "px"};
 constexpr json::Range kSpace{0, 400, "px"};
 constexpr json::Range kShape{0, 1000, "px"};
+constexpr json::Range kShown{1, 120, "s"};
 }  // namespace
 
 template <typename V>
@@ -89,11 +90,18 @@ void UiStyle::Shape::Visit(V& v) {
 }
 
 template <typename V>
+void UiStyle::Notice::Visit(V& v) {
+  v("problemSeconds", problemSeconds, kShown);
+  v("recoveredSeconds", recoveredSeconds, kShown);
+}
+
+template <typename V>
 void UiStyle::Visit(V& v) {
   v("colors", colors);
   v("type", type);
   v("spacing", spacing);
   v("shape", shape);
+  v("notice", notice);
 }
 
 bool LoadUiStyle(const std::string& path, UiStyle& out, std::string& error) {

@@ -57,6 +57,12 @@ struct UiStyle {
     template <typename V>
     void Visit(V& v);
   } shape;
+  // How long a banner that tells the player something stays up.
+  struct Notice {
+    float problemSeconds = 10, recoveredSeconds = 4;
+    template <typename V>
+    void Visit(V& v);
+  } notice;
   template <typename V>
   void Visit(V& v);
 };
