@@ -37,9 +37,11 @@ std::string UsageText() {
                      (one run; prints a JSON line with the distance, score, coins, ghost and timings;
                      a vehicle or world the player has not unlocked is refused with exit 2 unless
                      --unlocked is given, for tests and tuning)
-       ridgeline soak [--minutes N] [--minutes-per-world M] [--vehicle N] [--drawn] [--data-dir DIR]
+       ridgeline soak [--minutes N] [--minutes-per-world M] [--vehicle N] [--drawn] [--width W --height H]
+                     [--data-dir DIR]
                      (headless: world after world with a full tank; a JSON line of memory and lists
-                     each minute of game time, then a summary; exits 1 on a NaN or growing memory)
+                     each minute of game time, then a summary; exits 1 on a NaN or growing memory;
+                     --drawn draws it in a window of W x H, offscreen without a display)
        ridgeline --help
 
 Options:
@@ -158,6 +160,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         ++k;
       } else if (a == "--drawn") {
         so.drawn = true;
+      } else if (a == "--width" || a == "--height") {
+        // A drawn soak in a smaller window: the same lists, less time per frame on a software renderer.
+        if (!haveValue || !ParseLong(args[k + 1], n) || n < 64 || n > 16384)
+          return fail(a + " needs a whole number from 64 to 16384");
+        (a == "--width" ? o.width : o.height) = static_cast<int>(n);
+        ++k;
       } else {
         return fail("unknown argument for soak: " + a);
       }

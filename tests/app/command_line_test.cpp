@@ -52,12 +52,26 @@ TEST(CommandLineTest, RejectsBadArgumentsWithAReason) {
       {"--seed", "4294967296"},
       {"--seed", "7a"},
       {"drive", "--world", "Forest", "--seed", "x"},
+      {"soak", "--drawn", "--width", "10"},
+      {"soak", "--height"},
   };
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(ParseCommandLine(args, &error)) << args[0] << " " << (args.size() > 1 ? args.back() : "");
     EXPECT_FALSE(error.empty());
   }
+}
+
+TEST(CommandLineTest, ADrawnSoakTakesItsWindowSize) {
+  std::string error;
+  auto o =
+      ParseCommandLine({"soak", "--drawn", "--width", "320", "--height", "180", "--minutes", "2"}, &error);
+  ASSERT_TRUE(o) << error;
+  ASSERT_TRUE(o->soak);
+  EXPECT_TRUE(o->soak->drawn);
+  EXPECT_FALSE(o->headless);
+  EXPECT_EQ(o->width, 320);
+  EXPECT_EQ(o->height, 180);
 }
 
 TEST(CommandLineTest, TheSeedIsTakenByTheGameAndByDrive) {
