@@ -5,19 +5,7 @@
 # Usage: quick_click_x11.sh RIDGELINE_BINARY
 set -u
 game=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "quick_click_x11: $tool is missing (tools/setup.sh installs it)"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'kill "$game_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-# Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "quick_click_x11: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
-unset SDL_VIDEODRIVER
-export ALSOFT_DRIVERS=null
+. "$(dirname "$0")/x11_display.sh" quick_click_x11
 
 cat >"$work/script.txt" <<'SCRIPT'
 wait-visible TermsPopup/Card/Accept 60

@@ -6,18 +6,7 @@
 # Usage: tv_remote_x11.sh RIDGELINE_BINARY
 set -u
 game=$1
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "tv_remote_x11: $tool is missing (tools/setup.sh installs it)"; exit 1; }
-done
-work=$(mktemp -d)
-trap 'kill "$game_pid" "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "tv_remote_x11: Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
-unset SDL_VIDEODRIVER
-export ALSOFT_DRIVERS=null
+. "$(dirname "$0")/x11_display.sh" tv_remote_x11
 
 # The game only waits and reports; the keys come from outside, through the X server.
 cat >"$work/script.txt" <<'SCRIPT'
