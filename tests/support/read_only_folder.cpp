@@ -7,7 +7,6 @@
 
 namespace ridgeline::test {
 
-namespace {
 bool PrivateMounts() {
   static const bool ok = [] {
     if (unshare(CLONE_NEWNS) != 0) return false;
@@ -15,7 +14,6 @@ bool PrivateMounts() {
   }();
   return ok;
 }
-}  // namespace
 
 ReadOnlyFolder::ReadOnlyFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
   if (PrivateMounts() && mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) == 0) {

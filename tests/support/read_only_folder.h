@@ -7,6 +7,9 @@ namespace ridgeline::test {
 // Makes a folder read-only for this test process, root included: a read-only bind mount in a mount
 // namespace of the process's own (needs CAP_SYS_ADMIN), else chmod, which stops only a user that is not
 // root. Undone when the object dies.
+// Gives this process a mount namespace of its own, once; false where that is not allowed.
+bool PrivateMounts();
+
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(std::filesystem::path folder);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "content/screens/screen_session.h"
 #include "core/core_fixture.h"
 #include "core/data_manager.h"
 #include "core/stored_keys.h"
@@ -14,20 +15,7 @@
 namespace ridgeline {
 namespace {
 
-struct Session {
-  explicit Session(KeyValueStore& store)
-      : game(store), ui(*game.engine, ui::UiSystem::Options{false}), bot(*game.engine, ui) {
-    game.engine->AddSystem(&ui);
-    ui.SetWindowSize(1280, 720);
-  }
-  ~Session() {
-    game.engine->UnloadAll();
-    game.engine.reset();
-  }
-  test::GameProcess game;
-  ui::UiSystem ui;
-  ui::UiAutomation bot;
-};
+using Session = test::ScreenSession;
 
 class RewardMenuTest : public ::testing::Test {
  protected:

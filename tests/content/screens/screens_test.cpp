@@ -4,6 +4,7 @@
 
 #include "content/screens/intro_screen.h"
 #include "content/screens/menu_screen.h"
+#include "content/screens/screen_session.h"
 #include "core/core_fixture.h"
 #include "core/data_manager.h"
 #include "core/intro_controller.h"
@@ -17,25 +18,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// A headless game with the interface running, so taps and keys go through hit testing and focus.
-struct Session {
-  explicit Session(KeyValueStore& store)
-      : game(store), ui(*game.engine, ui::UiSystem::Options{false}), bot(*game.engine, ui) {
-    game.engine->AddSystem(&ui);
-    ui.SetWindowSize(1280, 720);
-  }
-  ~Session() {
-    game.engine->UnloadAll();
-    game.engine.reset();
-  }
-  std::string Focused() const {
-    SceneObject* f = game.engine->FocusedObject();
-    return f ? f->Name() : "";
-  }
-  test::GameProcess game;
-  ui::UiSystem ui;
-  ui::UiAutomation bot;
-};
+using Session = test::ScreenSession;
 
 class ScreensTest : public ::testing::Test {
  protected:

@@ -17,22 +17,16 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/log.h"
 #include "platform/store/key_value_store.h"
+#include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 
 namespace ridgeline {
 namespace {
-
-bool PrivateMounts() {
-  static const bool ok = [] {
-    if (unshare(CLONE_NEWNS) != 0) return false;
-    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  }();
-  return ok;
-}
 
 // Short waits: the retries are what is tested, not the two seconds of the game's own setting.
 const StoreOpenOptions kQuick{3, std::chrono::milliseconds(100), std::chrono::milliseconds(150),
@@ -41,8 +35,8 @@ const StoreOpenOptions kQuick{3, std::chrono::milliseconds(100), std::chrono::mi
 class StoreFaults : public ::testing::Test {
  protected:
   ~StoreFaults() override {
+    readOnly_.reset();
     if (mounted_) umount2(dir.path().c_str(), MNT_DETACH);
-    if (chmodded_) chmod(dir.path().c_str(), 0755);
   }
   std::filesystem::path File() const { return dir.path() / "prefs.db"; }
 
@@ -65,7 +59,7 @@ class StoreFaults : public ::testing::Test {
   }
 
   bool MountSmallDisk() {
-    if (!PrivateMounts()) return false;
+    if (!test::PrivateMounts()) return false;
     mounted_ = mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=256k") == 0;
     return mounted_;
   }
@@ -79,26 +73,18 @@ class StoreFaults : public ::testing::Test {
 
   // Nobody, not even root, may write the folder any more; false when that cannot be arranged here.
   bool MakeReadOnly() {
-    if (PrivateMounts() && mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) == 0) {
-      mounted_ = true;
-      return mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
-    if (geteuid() == 0) return false;  // chmod does not stop root
-    chmodded_ = chmod(dir.path().c_str(), 0555) == 0 && chmod(File().c_str(), 0444) == 0;
-    return chmodded_;
+    readOnly_.emplace(dir.path());
+    return readOnly_->ReadOnly();
   }
   // Undoes MakeReadOnly while the test runs.
-  bool MakeWritable() {
-    if (mounted_) return mount(nullptr, dir.path().c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) == 0;
-    return chmod(dir.path().c_str(), 0755) == 0 && chmod(File().c_str(), 0644) == 0;
-  }
+  bool MakeWritable() { return readOnly_ && readOnly_->MakeWritable(); }
 
   static constexpr const char* kProgress = R"({"player":{"money":4200}})";
   test::TempDir dir;
 
  private:
-  bool mounted_ = false;
-  bool chmodded_ = false;
+  bool mounted_ = false;  // the small disk
+  std::optional<test::ReadOnlyFolder> readOnly_;
 };
 
 TEST_F(StoreFaults, AFullDiskAtOpenKeepsTheStoreAndRunsOnWhatItReads) {
