@@ -47,6 +47,10 @@ const Loader kLoaders[] = {
      [](const fs::path&, const fs::path& f, std::string* e) {
        return Has(content::LoadWorldDefinition(f, e));
      }},
+    {"obstacles", "worlds/obstacles.json",
+     [](const fs::path& c, const fs::path&, std::string* e) {
+       return Has(content::LoadWorldDefinition(c / "worlds" / "forest.json", e));
+     }},
     {"worlds-index", "worlds/index.json",
      [](const fs::path& c, const fs::path&, std::string* e) { return Has(content::LoadWorldIndex(c, e)); }},
     {"vehicle", "vehicles/jeep.json",

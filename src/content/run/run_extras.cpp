@@ -20,15 +20,6 @@ namespace ridgeline::content {
 
 namespace {
 
-// Loose pieces weigh what a driven vehicle can shove and a blast can throw; logs stay put.
-float PieceMass(const ObstaclePieceSpot& p) {
-  const float volume = p.size.x * p.size.y * p.size.z;
-  if (p.kind == "crate") return 3.0f * volume;
-  if (p.kind == "barrel") return 5.0f * volume;
-  if (p.kind == "rock") return 12.0f * volume;
-  return 0.0f;
-}
-
 void StageGates(Engine& e, SceneObject& root, const SoundLibrary* sounds) {
   SceneObject* parent = root.FindChild("Stages");
   if (!parent) return;
@@ -60,7 +51,7 @@ void Hazards(SceneObject& root) {
     for (auto* site : obstacles->GetComponentsInChildren<ObstacleSpot>(true))
       site->Object().AddComponent<ObstaclePack>();
     for (auto* piece : obstacles->GetComponentsInChildren<ObstaclePieceSpot>(true)) {
-      const float mass = PieceMass(*piece);
+      const float mass = piece->massKg;
       if (mass <= 0.0f) continue;
       auto* body = piece->Object().AddComponent<RigidBody>();
       body->SetMass(mass);

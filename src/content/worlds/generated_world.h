@@ -74,6 +74,7 @@ struct ObstaclePiece {
   Vec3 localPosition{0.0f};  // relative to the group's pose (its centre rests here)
   Vec3 size{1.0f};           // box size; a log's length is size.x, a rock's radius size.x / 2
   float yawDeg = 0;
+  float massKg = 0;  // 0: fixed in place
 };
 
 // Alternative layouts of one obstacle site; the obstacle group shows one of them.

@@ -15,7 +15,6 @@ namespace ridgeline::content {
 
 namespace {
 
-const std::set<std::string> kObstacleKinds{"log", "crate", "barrel", "rock"};
 const std::set<std::string> kDecorationKinds{"pine", "broadleaf", "cactus", "mesa", "rock", "boulder"};
 
 std::string Number(double v) {
@@ -96,7 +95,8 @@ std::string CheckRules(const WorldDefinition& w) {
 
   if (w.obstacles.kinds.empty()) return field("obstacles.kinds", "needs at least one kind");
   for (size_t i = 0; i < w.obstacles.kinds.size(); ++i)
-    if (!kObstacleKinds.count(w.obstacles.kinds[i]))
+    if (std::find(kObstacleModels.begin(), kObstacleModels.end(), w.obstacles.kinds[i]) ==
+        kObstacleModels.end())
       return field("obstacles.kinds[" + std::to_string(i) + "]",
                    "unknown kind \"" + w.obstacles.kinds[i] + "\" (log, crate, barrel, rock)");
   for (size_t i = 0; i < w.decorations.size(); ++i)
@@ -140,6 +140,19 @@ std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& 
   auto ladder = LoadCoinLadder(file.parent_path() / "coin_values.json", error);
   if (!ladder) return std::nullopt;
   world.coinLadder = std::move(*ladder);
+  const auto obstaclesFile = file.parent_path() / "obstacles.json";
+  if (!json::LoadContent(obstaclesFile, world.obstacleLayouts, error)) return std::nullopt;
+  for (size_t i = 0; i < world.obstacles.kinds.size(); ++i)
+    if (!world.obstacleLayouts.Piece(world.obstacles.kinds[i])) {
+      if (error)
+        *error = file.string() + ": field obstacles.kinds[" + std::to_string(i) + "]: no piece \"" +
+                 world.obstacles.kinds[i] + "\" in " + obstaclesFile.filename().string();
+      return std::nullopt;
+    }
+  if (std::string pass = CheckPasses(world.obstacleLayouts, world); !pass.empty()) {
+    if (error) *error = obstaclesFile.string() + ": " + pass;
+    return std::nullopt;
+  }
   return world;
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/worlds/obstacle_layouts.h"
 #include "core/ground.h"
 #include "platform/json/content_reader.h"
 
@@ -242,7 +243,7 @@ struct StagesDef {
 
 struct ObstaclesDef {
   Span everyM{400, 800};           // road distance between obstacle groups
-  std::vector<std::string> kinds;  // "log", "crate", "barrel", "rock"
+  std::vector<std::string> kinds;  // pieces of obstacles.json the layouts are built from
 
   template <typename V>
   void Visit(V& v) {
@@ -370,8 +371,10 @@ struct WorldDefinition {
   std::vector<DecorationDef> decorations;
   LookDef look;
   SpawnDef spawn;
-  // Not in the world file: the game's coin ladder, read with it by LoadWorldDefinition.
+  // Not in the world file: the game's coin ladder and obstacle layouts, read with it by
+  // LoadWorldDefinition.
   CoinLadder coinLadder;
+  ObstacleLayouts obstacleLayouts;
 
   template <typename V>
   void Visit(V& v) {
@@ -404,7 +407,8 @@ struct WorldDefinition {
 // nothing and sets `error` to "<file>: field <path>: <reason>".
 std::optional<WorldDefinition> ParseWorldDefinition(std::string_view text, const std::string& fileName,
                                                     std::string* error);
-// Reads the world file and the coin ladder (coin_values.json in the same folder).
+// Reads the world file, the coin ladder and the obstacle layouts (coin_values.json and obstacles.json in
+// the same folder).
 std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& file, std::string* error);
 std::optional<CoinLadder> LoadCoinLadder(const std::filesystem::path& file, std::string* error);
 

@@ -460,65 +460,58 @@ class Generator {
     }
   }
 
-  std::vector<ObstaclePiece> Layout(int variant, const std::string& kind, float halfRoad) const {
-    auto sized = [&](float lateral, float ahead, float lift, float yaw) {
-      ObstaclePiece p;
-      p.kind = kind;
-      if (kind == "log")
-        p.size = Vec3(halfRoad * 1.1f, 0.45f, 0.45f);
-      else if (kind == "crate")
-        p.size = Vec3(1.0f);
-      else if (kind == "barrel")
-        p.size = Vec3(0.7f, 1.0f, 0.7f);
-      else
-        p.size = Vec3(1.2f, 0.8f, 1.2f);
-      p.localPosition = Vec3(lateral, lift + p.size.y * 0.5f, ahead);
-      p.yawDeg = yaw;
-      return p;
-    };
+  std::vector<ObstaclePiece> Layout(const ObstaclePattern& pattern, const ObstaclePieceDef& def,
+                                    float halfRoad) const {
     std::vector<ObstaclePiece> out;
-    float side = halfRoad * 0.5f;
-    switch (variant % 3) {
-      case 0:  // one across the left half, one across the right half a little further on
-        out.push_back(sized(-side, 0.0f, 0.0f, 0.0f));
-        out.push_back(sized(side, 7.0f, 0.0f, 0.0f));
-        break;
-      case 1:  // a row across with a gap each side of the middle piece that the widest vehicle fits
-        for (float l : {-halfRoad, 0.0f, halfRoad}) out.push_back(sized(l, 0.0f, 0.0f, 15.0f));
-        if (kind == "log") out.resize(1);
-        break;
-      default:  // a pile in the middle
-        out.push_back(sized(-0.6f, 0.0f, 0.0f, 0.0f));
-        out.push_back(sized(0.6f, 0.0f, 0.0f, 10.0f));
-        if (kind != "log") out.push_back(sized(0.0f, 0.0f, out[0].size.y, 30.0f));
-        break;
+    std::vector<size_t> placed(pattern.pieces.size(), 0);  // where each pattern piece went in `out`
+    for (size_t i = 0; i < pattern.pieces.size(); ++i) {
+      const PatternPiece& at = pattern.pieces[i];
+      if (at.SkippedFor(def.kind)) continue;
+      ObstaclePiece p;
+      p.kind = def.kind;
+      p.size = Vec3(def.lengthHalfRoads > 0 ? halfRoad * def.lengthHalfRoads : def.sizeM[0], def.sizeM[1],
+                    def.sizeM[2]);
+      p.massKg = def.massPerM3 * (p.size.x * p.size.y * p.size.z);
+      const float lift = at.restsOn < 0 ? 0.0f : out[placed[at.restsOn]].size.y;
+      const float lateral = halfRoad * at.lateralHalfRoads + at.lateralM;
+      p.localPosition = Vec3(lateral, lift + p.size.y * 0.5f, at.aheadM);
+      p.yawDeg = at.yawDeg;
+      placed[i] = out.size();
+      out.push_back(p);
     }
     return out;
   }
 
   void PlaceObstacles() {
+    const ObstacleLayouts& layouts = def_.obstacleLayouts;
+    if (layouts.patterns.empty()) return;  // a definition read without its layouts
+    const ObstacleSites& sites = layouts.sites;
     Rng rng(seed_, kObstacles);
     const float halfRoad = def_.road.widthM * 0.5f;
+    const float end = world_.roadLength - sites.endMarginM;
     // A site clear of jumps, cans, gates and coins (a coin settles onto whatever lies below it).
     auto clear = [&](float d) {
       bool underCoins = std::any_of(world_.coins.begin(), world_.coins.end(), [&](const CoinPlacement& c) {
-        return c.distance > d - 8.0f && c.distance < d + 15.0f;
+        return c.distance > d + sites.coinFreeM[0] && c.distance < d + sites.coinFreeM[1];
       });
-      return !underCoins && !NearJump(d - 5.0f, d + 12.0f) && !NearPickup(d - 5.0f, d + 12.0f, 10.0f);
+      const float from = d + sites.spanM[0], to = d + sites.spanM[1];
+      return !underCoins && !NearJump(from, to) && !NearPickup(from, to, sites.pickupClearanceM);
     };
-    for (float d = 150.0f + rng.Range(def_.obstacles.everyM) * 0.5f; d < world_.roadLength - 40.0f;
+    for (float d = sites.firstAtM + rng.Range(def_.obstacles.everyM) * 0.5f; d < end;
          d += rng.Range(def_.obstacles.everyM)) {
       float from = d;
-      while (!clear(d) && d < from + 120.0f) d += 2.0f;
-      if (!clear(d) || d >= world_.roadLength - 40.0f) continue;
+      while (!clear(d) && d < from + sites.searchM) d += sites.searchStepM;
+      if (!clear(d) || d >= end) continue;
       ObstacleGroupPlacement g;
       g.pose = {OnRoad(d, 0, 0), FacingRoad(d)};
       g.distance = d;
-      int layouts = rng.Chance(0.5f) ? 3 : 2;
-      int first = static_cast<int>(rng.Next() % 3);
-      for (int k = 0; k < layouts; ++k) {
+      int count = rng.Chance(sites.moreLayoutsChance) ? sites.moreLayouts : sites.fewerLayouts;
+      size_t first = rng.Next() % layouts.patterns.size();
+      for (int k = 0; k < count; ++k) {
         const std::string& kind = def_.obstacles.kinds[rng.Next() % def_.obstacles.kinds.size()];
-        auto pieces = Layout(first + k, kind, halfRoad);
+        const ObstaclePieceDef* piece = layouts.Piece(kind);
+        if (!piece) continue;  // refused when the world was read
+        auto pieces = Layout(layouts.patterns[(first + k) % layouts.patterns.size()], *piece, halfRoad);
         // Pieces rest on the ground under them, which may slope away from the group's centre.
         for (auto& p : pieces) {
           Vec3 w = g.pose.position + g.pose.rotation * Vec3(p.localPosition.x, 0.0f, p.localPosition.z);

@@ -104,6 +104,7 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
         auto* spot = piece->AddComponent<ObstaclePieceSpot>();
         spot->kind = p.kind;
         spot->size = p.size;
+        spot->massKg = p.massKg;
       }
       layout->SetActive(false);
     }

@@ -62,6 +62,7 @@ class ObstaclePieceSpot : public Component {
  public:
   std::string kind;  // "log", "crate", "barrel", "rock"
   Vec3 size{1.0f};
+  float massKg = 0;  // 0: fixed in place
 };
 
 class FallingRockSpot : public Component {
