@@ -55,7 +55,7 @@ void Hazards(SceneObject& root) {
       if (mass <= 0.0f) continue;
       auto* body = piece->Object().AddComponent<RigidBody>();
       body->SetMass(mass);
-      body->SetAngularDrag(0.3f);
+      body->SetAngularDrag(piece->angularDrag);
       // Asleep where they were placed until something reaches them: resting on the terrain, dozens of
       // them along the road cost most of a step's collision work.
       body->SetSleepThreshold(RigidBody::kSleepThreshold);

@@ -75,6 +75,7 @@ struct ObstaclePiece {
   Vec3 size{1.0f};           // box size; a log's length is size.x, a rock's radius size.x / 2
   float yawDeg = 0;
   float massKg = 0;  // 0: fixed in place
+  float angularDrag = 0;
 };
 
 // Alternative layouts of one obstacle site; the obstacle group shows one of them.
@@ -87,6 +88,7 @@ struct ObstacleGroupPlacement {
 struct RockPlacement {
   Vec3 position{0.0f};  // hangs here, kinematic, until it is pushed
   float radius = 1;
+  float massKg = 1;
   Vec3 force{0.0f};  // impulse per kilogram when it falls (toward the road)
   Vec3 torque{0.0f};
   float distance = 0;

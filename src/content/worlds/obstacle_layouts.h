@@ -1,5 +1,6 @@
 #pragma once
-// The obstacle pieces and the layouts an obstacle site offers, shared by every world: obstacles.json
+// The obstacle pieces and the layouts an obstacle site offers, and the falling rocks, shared by every
+// world: obstacles.json
 // beside the world files (each world file picks its kinds and its spacing). LoadWorldDefinition reads
 // it with the world and checks that every layout leaves a lane the widest vehicle fits on that
 // world's road.
@@ -22,6 +23,7 @@ struct ObstaclePieceDef {
   std::array<float, 3> sizeM{1, 1, 1};  // the box it fills: across, up, along the road
   float lengthHalfRoads = 0;            // > 0: its size across is this many road half widths instead
   float massPerM3 = 0;                  // kg per m³ of its box; 0 leaves it fixed in place
+  float angularDrag = 0.3f;             // how soon a loose piece stops tumbling
 
   template <typename V>
   void Visit(V& v) {
@@ -29,6 +31,7 @@ struct ObstaclePieceDef {
     v("sizeM", sizeM, json::Range{0, 20, "m"});
     v("lengthHalfRoads", lengthHalfRoads, json::Range{0, 4, "road half widths"});
     v("massPerM3", massPerM3, json::Range{0, 10000, "kg/m³"});
+    v("angularDrag", angularDrag, json::Range{0, 100, "per s"});
     bool known = false;
     for (std::string_view m : kObstacleModels) known = known || m == kind;
     v.Rule(known, "kind", "unknown kind \"" + kind + "\" (log, crate, barrel, rock)");
@@ -104,11 +107,38 @@ struct ObstacleSites {
   }
 };
 
+// The rocks that hang over the road from the cliffs of a world whose file enables them.
+struct FallingRocks {
+  float firstAtM = 200;            // the first hangs here plus half a spacing drawn from the world's
+  float endMarginM = 40;           // none this close to the road's end
+  float searchFromM = 3;           // looked for this far beyond the verge outward...
+  float searchStepM = 1;           // ...in steps of this, as far as the bank rises
+  float minRiseM = 5;              // where the ground stands this far above the road
+  float hangRadii = 0.8f;          // its centre this many radii above that ground
+  float liftPush = 1;              // upward push when it falls, per kilogram (m/s)
+  float spinPush = 2;              // each axis of its spin impulse drawn within ± this
+  float massPerRadiusCubed = 400;  // kg per m³ of its radius cubed
+
+  template <typename V>
+  void Visit(V& v) {
+    v("firstAtM", firstAtM, json::Range{0, 5000, "m"});
+    v("endMarginM", endMarginM, json::Range{0, 1000, "m"});
+    v("searchFromM", searchFromM, json::Range{0, 100, "m"});
+    v("searchStepM", searchStepM, json::Range{0.1, 100, "m"});
+    v("minRiseM", minRiseM, json::Range{0, 100, "m"});
+    v("hangRadii", hangRadii, json::Range{0, 5, "radii"});
+    v("liftPush", liftPush, json::Range{0, 100, "m/s"});
+    v("spinPush", spinPush, json::Range{0, 100});
+    v("massPerRadiusCubed", massPerRadiusCubed, json::Range{1, 100000, "kg/m³"});
+  }
+};
+
 struct ObstacleLayouts {
   std::vector<ObstaclePieceDef> pieces;
   std::vector<ObstaclePattern> patterns;  // a site's layouts are consecutive patterns, the first drawn
   float passWidthM = 3;                   // the free lane every row of a layout must leave on the road
   ObstacleSites sites;
+  FallingRocks fallingRocks;
 
   template <typename V>
   void Visit(V& v) {
@@ -116,6 +146,7 @@ struct ObstacleLayouts {
     v("patterns", patterns, json::Count{1, 16});
     v("passWidthM", passWidthM, json::Range{0.5, 10, "m"});
     v("sites", sites);
+    v("fallingRocks", fallingRocks);
     for (size_t i = 0; i < pieces.size(); ++i)
       for (size_t j = 0; j < i; ++j)
         v.Rule(pieces[j].kind != pieces[i].kind, Path("pieces", i, ".kind").c_str(),

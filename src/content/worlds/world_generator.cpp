@@ -472,6 +472,7 @@ class Generator {
       p.size = Vec3(def.lengthHalfRoads > 0 ? halfRoad * def.lengthHalfRoads : def.sizeM[0], def.sizeM[1],
                     def.sizeM[2]);
       p.massKg = def.massPerM3 * (p.size.x * p.size.y * p.size.z);
+      p.angularDrag = def.angularDrag;
       const float lift = at.restsOn < 0 ? 0.0f : out[placed[at.restsOn]].size.y;
       const float lateral = halfRoad * at.lateralHalfRoads + at.lateralM;
       p.localPosition = Vec3(lateral, lift + p.size.y * 0.5f, at.aheadM);
@@ -525,23 +526,26 @@ class Generator {
 
   void PlaceRocks() {
     if (!def_.rocks.enabled) return;
+    const FallingRocks& f = def_.obstacleLayouts.fallingRocks;
     Rng rng(seed_, kRocks);
     const float edge = def_.road.widthM * 0.5f + def_.road.shoulderM;
-    for (float d = 200.0f + rng.Range(def_.rocks.everyM) * 0.5f; d < world_.roadLength - 40.0f;
+    for (float d = f.firstAtM + rng.Range(def_.rocks.everyM) * 0.5f; d < world_.roadLength - f.endMarginM;
          d += rng.Range(def_.rocks.everyM)) {
       float side = rng.Sign();
       float radius = rng.Range(def_.rocks.radiusM);
       RoadSample s = world_.RoadAt(d);
       // Hang the rock where the cliff has risen well above the road.
-      for (float out = 3.0f; out <= def_.banks.widthM; out += 1.0f) {
+      for (float out = f.searchFromM; out <= def_.banks.widthM; out += f.searchStepM) {
         Vec3 p = OnRoad(d, side * (edge + out + radius), 0.0f);
-        if (p.y - s.center.y < 5.0f) continue;
+        if (p.y - s.center.y < f.minRiseM) continue;
         RockPlacement r;
         r.radius = radius;
-        r.position = p + Vec3(0.0f, radius * 0.8f, 0.0f);
+        r.massKg = f.massPerRadiusCubed * radius * radius * radius;
+        r.position = p + Vec3(0.0f, radius * f.hangRadii, 0.0f);
         Vec3 right = glm::normalize(Vec3(s.forward.z, 0.0f, -s.forward.x));
-        r.force = -side * right * def_.rocks.pushForce + Vec3(0.0f, 1.0f, 0.0f);
-        r.torque = Vec3(rng.Range(-2, 2), rng.Range(-2, 2), rng.Range(-2, 2));
+        r.force = -side * right * def_.rocks.pushForce + Vec3(0.0f, f.liftPush, 0.0f);
+        r.torque = Vec3(rng.Range(-f.spinPush, f.spinPush), rng.Range(-f.spinPush, f.spinPush),
+                        rng.Range(-f.spinPush, f.spinPush));
         r.distance = d;
         world_.rocks.push_back(r);
         break;

@@ -60,7 +60,7 @@ void AddWorldPhysics(SceneObject& root, const GeneratedWorld& world) {
   for (auto* rock : root.FindChild("Rocks")->GetComponentsInChildren<FallingRockSpot>()) {
     SceneObject& o = rock->Object();
     auto* body = o.AddComponent<RigidBody>();
-    body->SetMass(400.0f * rock->radius * rock->radius * rock->radius);
+    body->SetMass(rock->massKg);
     body->SetKinematic(true);  // hangs still until it is pushed
     o.AddComponent<SphereCollider>()->SetRadius(rock->radius);
   }

@@ -105,6 +105,7 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
         spot->kind = p.kind;
         spot->size = p.size;
         spot->massKg = p.massKg;
+        spot->angularDrag = p.angularDrag;
       }
       layout->SetActive(false);
     }
@@ -115,6 +116,7 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
     SceneObject* o = Child(engine, "FallingRock", rocks, r.position);
     auto* spot = o->AddComponent<FallingRockSpot>();
     spot->radius = r.radius;
+    spot->massKg = r.massKg;
     spot->force = r.force;
     spot->torque = r.torque;
   }

@@ -14,7 +14,7 @@
 //   FuelCans/FuelCan         tag "fuel", FuelSpot
 //   Stages/Stage N           tag "stage", StageGateSpot (id, reward, width)
 //   Obstacles/ObstaclePack   ObstacleSpot; children "Layout K" (inactive), each with ObstaclePieceSpot pieces
-//   Rocks/FallingRock        FallingRockSpot (radius, force, torque)
+//   Rocks/FallingRock        FallingRockSpot (radius, mass, force, torque)
 //   SpawnPoint, GhostStart   poses of the vehicle spawn and of the ghost's start; GhostStart carries the
 //                            GhostSpawner (its ghostVehicles are the vehicle assembly's to fill, in
 //                            hooks.world)
@@ -63,11 +63,13 @@ class ObstaclePieceSpot : public Component {
   std::string kind;  // "log", "crate", "barrel", "rock"
   Vec3 size{1.0f};
   float massKg = 0;  // 0: fixed in place
+  float angularDrag = 0;
 };
 
 class FallingRockSpot : public Component {
  public:
   float radius = 1.0f;
+  float massKg = 1.0f;
   Vec3 force{0.0f};
   Vec3 torque{0.0f};
 };

@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
             "\"lateralHalfRoads\": -1, \"lateralM\": 0, \"aheadM\": 0, \"yawDeg\": 15, \"restsOn\": -1, "
             "\"skipKinds\": [\"log\"]",
             "obstacles.json: field patterns[1].pieces: leaves no piece for \"log\""},
+        BrokenCase{"loose pieces that never stop tumbling", "\"angularDrag\": 0.3 }", "\"angularDrag\": -1 }",
+                   "obstacles.json: field pieces[0].angularDrag: -1 is below the minimum 0 per s"},
+        BrokenCase{"weightless rocks", "\"massPerRadiusCubed\": 400", "\"massPerRadiusCubed\": 0",
+                   "obstacles.json: field fallingRocks.massPerRadiusCubed: 0 is below the minimum 1 kg/m³"},
         BrokenCase{"more layouts than patterns", "\"moreLayouts\": 3", "\"moreLayouts\": 4",
                    "obstacles.json: field sites.moreLayouts: is more than the patterns"},
         // The crates of the row leave 3.28 m between them on the Forest's road.
@@ -90,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
             "obstacles.json: field patterns[1]: with \"crate\" on Forest's 9 m road it leaves a lane of "
             "3.28 m, narrower than passWidthM 3.5 m"},
         BrokenCase{"a world's kind missing",
-                   "{ \"kind\": \"crate\", \"sizeM\": [1, 1, 1], \"lengthHalfRoads\": 0, \"massPerM3\": 3 },",
+                   "{ \"kind\": \"crate\", \"sizeM\": [1, 1, 1], \"lengthHalfRoads\": 0, \"massPerM3\": 3, "
+                   "\"angularDrag\": 0.3 },",
                    "", "forest.json: field obstacles.kinds[1]: no piece \"crate\" in obstacles.json"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) {
       std::string name = info.param.what;
@@ -127,7 +132,7 @@ TEST(ObstacleLayoutsFile, SitesAreBuiltFromThePatterns) {
   auto def = LoadWorldDefinition(ShippedWorldFile("Forest"), &error);
   ASSERT_TRUE(def) << error;
   ObstacleLayouts& l = def->obstacleLayouts;
-  l.pieces = {{"log", {0, 0.4f, 0.4f}, 0.5f, 0}, {"crate", {1, 2, 0.5f}, 0, 4}};
+  l.pieces = {{"log", {0, 0.4f, 0.4f}, 0.5f, 0, 0}, {"crate", {1, 2, 0.5f}, 0, 4, 0.7f}};
   PatternPiece base;
   base.lateralHalfRoads = 0.5f;
   base.lateralM = 1;
@@ -153,6 +158,7 @@ TEST(ObstacleLayoutsFile, SitesAreBuiltFromThePatterns) {
       const bool log = p.kind == "log";
       EXPECT_EQ(p.size, log ? Vec3(half * 0.5f, 0.4f, 0.4f) : Vec3(1, 2, 0.5f));
       EXPECT_FLOAT_EQ(p.massKg, log ? 0.0f : 4.0f);
+      EXPECT_FLOAT_EQ(p.angularDrag, log ? 0.0f : 0.7f);
       if (p.localPosition.z == 0.0f) {  // the single piece
         EXPECT_EQ(layout.size(), 1u);
         EXPECT_FLOAT_EQ(p.localPosition.x, -half);
@@ -169,6 +175,31 @@ TEST(ObstacleLayoutsFile, SitesAreBuiltFromThePatterns) {
     }
   }
   EXPECT_EQ(stacks, w.obstacleGroups.size()) << "each site offers both patterns, one after the other";
+}
+
+// The Mountains' rocks hang where the file says: on cliffs at least minRiseM above the road, their
+// centre hangRadii above the ground, weighing massPerRadiusCubed × r³, pushed up by liftPush.
+TEST(ObstacleLayoutsFile, RocksHangAndWeighAsTheFileSays) {
+  std::string error;
+  auto def = LoadWorldDefinition(ShippedWorldFile("Mountains"), &error);
+  ASSERT_TRUE(def) << error;
+  ASSERT_TRUE(def->rocks.enabled);
+  FallingRocks& f = def->obstacleLayouts.fallingRocks;
+  f.minRiseM = 9;
+  f.hangRadii = 0;
+  f.massPerRadiusCubed = 100;
+  f.liftPush = 3;
+  f.spinPush = 0;
+  const GeneratedWorld w = GenerateWorld(*def);
+  ASSERT_GE(w.rocks.size(), 5u);
+  for (const auto& r : w.rocks) {
+    EXPECT_GE(r.distance, f.firstAtM);
+    EXPECT_NEAR(r.position.y, w.GroundHeight(r.position.x, r.position.z), 1e-3f);
+    EXPECT_GE(r.position.y - w.RoadAt(r.distance).center.y, 9.0f);
+    EXPECT_FLOAT_EQ(r.massKg, 100.0f * r.radius * r.radius * r.radius);
+    EXPECT_FLOAT_EQ(r.force.y, 3.0f);
+    EXPECT_EQ(r.torque, Vec3(0.0f));
+  }
 }
 
 }  // namespace
