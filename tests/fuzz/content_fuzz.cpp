@@ -51,6 +51,10 @@ const Loader kLoaders[] = {
      [](const fs::path& c, const fs::path&, std::string* e) {
        return Has(content::LoadWorldDefinition(c / "worlds" / "forest.json", e));
      }},
+    {"props", "worlds/props.json",
+     [](const fs::path& c, const fs::path&, std::string* e) {
+       return Has(content::LoadWorldDefinition(c / "worlds" / "forest.json", e));
+     }},
     {"worlds-index", "worlds/index.json",
      [](const fs::path& c, const fs::path&, std::string* e) { return Has(content::LoadWorldIndex(c, e)); }},
     {"vehicle", "vehicles/jeep.json",

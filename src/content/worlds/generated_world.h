@@ -146,6 +146,7 @@ struct GeneratedWorld {
   Pose spawn;
   Pose ghostStart;
   WorldLook look;
+  PropLooks props;
   std::vector<SurfaceDef> surfaces;
   int highSurface = -1;  // surface covering the land above highAboveM, or -1
   float highAboveM = 0;

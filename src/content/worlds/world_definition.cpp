@@ -153,6 +153,7 @@ std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& 
     if (error) *error = obstaclesFile.string() + ": " + pass;
     return std::nullopt;
   }
+  if (!json::LoadContent(file.parent_path() / "props.json", world.propLooks, error)) return std::nullopt;
   return world;
 }
 

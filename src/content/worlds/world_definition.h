@@ -175,6 +175,54 @@ struct CoinLadder {
   }
 };
 
+// The colours of what is placed along the road, shared by every world (props.json beside the world
+// files). The models are the game's; these paint their parts.
+struct PropLooks {
+  struct FuelCan {
+    RgbColor body, cap, handle;
+    template <typename V>
+    void Visit(V& v) {
+      v("body", body);
+      v("cap", cap);
+      v("handle", handle);
+    }
+  };
+  struct StageGate {
+    RgbColor posts, banner, stripe;
+    template <typename V>
+    void Visit(V& v) {
+      v("posts", posts);
+      v("banner", banner);
+      v("stripe", stripe);
+    }
+  };
+  struct Banded {
+    RgbColor body, bands;  // a crate's slats, a barrel's hoops
+    template <typename V>
+    void Visit(V& v) {
+      v("body", body);
+      v("bands", bands);
+    }
+  };
+  FuelCan fuelCan;
+  StageGate stageGate;
+  RgbColor fallingRock;
+  RgbColor log;
+  Banded crate, barrel;
+  RgbColor rock;
+
+  template <typename V>
+  void Visit(V& v) {
+    v("fuelCan", fuelCan);
+    v("stageGate", stageGate);
+    v("fallingRock", fallingRock);
+    v("log", log);
+    v("crate", crate);
+    v("barrel", barrel);
+    v("rock", rock);
+  }
+};
+
 struct CoinsDef {
   Span groupEveryM{35, 70};  // road distance between coin groups
   Span rowCount{5, 9};       // coins in a row or arc
@@ -371,10 +419,11 @@ struct WorldDefinition {
   std::vector<DecorationDef> decorations;
   LookDef look;
   SpawnDef spawn;
-  // Not in the world file: the game's coin ladder and obstacle layouts, read with it by
+  // Not in the world file: the game's coin ladder, obstacle layouts and prop colours, read with it by
   // LoadWorldDefinition.
   CoinLadder coinLadder;
   ObstacleLayouts obstacleLayouts;
+  PropLooks propLooks;
 
   template <typename V>
   void Visit(V& v) {
@@ -407,8 +456,8 @@ struct WorldDefinition {
 // nothing and sets `error` to "<file>: field <path>: <reason>".
 std::optional<WorldDefinition> ParseWorldDefinition(std::string_view text, const std::string& fileName,
                                                     std::string* error);
-// Reads the world file, the coin ladder and the obstacle layouts (coin_values.json and obstacles.json in
-// the same folder).
+// Reads the world file, the coin ladder, the obstacle layouts and the prop colours (coin_values.json,
+// obstacles.json and props.json in the same folder).
 std::optional<WorldDefinition> LoadWorldDefinition(const std::filesystem::path& file, std::string* error);
 std::optional<CoinLadder> LoadCoinLadder(const std::filesystem::path& file, std::string* error);
 

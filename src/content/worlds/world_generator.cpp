@@ -101,6 +101,7 @@ class Generator {
         def_.stretches.highSurface.empty() ? -1 : def_.SurfaceIndex(def_.stretches.highSurface);
     world_.highAboveM = def_.stretches.highAboveM;
     world_.surfaces = def_.surfaces;
+    world_.props = def_.propLooks;
     world_.fuelReachM = def_.fuel.ReachM();
     LayRoad();
     PlaceCraters();

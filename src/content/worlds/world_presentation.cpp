@@ -46,35 +46,38 @@ struct Props {
   std::shared_ptr<Mesh> fuelCan, gatePost, gateBanner, rock;
   std::map<std::string, std::shared_ptr<Mesh>> pieces;
 
-  Props() {
+  explicit Props(const PropLooks& c) {
     // White, so each value's material gives the colour; a darker rim.
     MeshData m = meshes::Cylinder(0.45f, 0.1f, 12, Color(0.82f, 0.82f, 0.82f));
     m.Append(meshes::Cylinder(0.32f, 0.12f, 12, Color(1, 1, 1)));
     // Standing up, its face toward the oncoming driver.
     coin = std::make_shared<Mesh>(Transformed(m, Trs(Vec3(0), AngleAxisDegrees(90, Vec3(1, 0, 0)))), "Coin");
-    MeshData can = meshes::RoundedBox(Vec3(0.5f, 0.65f, 0.32f), 0.06f, 2, Color::Hex(0xd8281e));
-    can.Append(meshes::Cylinder(0.07f, 0.14f, 10, Color::Hex(0xf0d040)), Trs(Vec3(0.14f, 0.38f, 0.0f)));
-    can.Append(meshes::Box(Vec3(0.3f, 0.06f, 0.34f), Color::Hex(0x222222)), Trs(Vec3(-0.06f, 0.34f, 0.0f)));
+    MeshData can = meshes::RoundedBox(Vec3(0.5f, 0.65f, 0.32f), 0.06f, 2, ToColor(c.fuelCan.body));
+    can.Append(meshes::Cylinder(0.07f, 0.14f, 10, ToColor(c.fuelCan.cap)), Trs(Vec3(0.14f, 0.38f, 0.0f)));
+    can.Append(meshes::Box(Vec3(0.3f, 0.06f, 0.34f), ToColor(c.fuelCan.handle)),
+               Trs(Vec3(-0.06f, 0.34f, 0.0f)));
     fuelCan = std::make_shared<Mesh>(can.Faceted(), "FuelCan");
-    gatePost = std::make_shared<Mesh>(meshes::Cylinder(0.18f, 5.0f, 10, Color::Hex(0xf4f0e8)), "GatePost");
-    MeshData banner = meshes::Box(Vec3(1.0f, 0.9f, 0.12f), Color::Hex(0x1f6fd0));
-    banner.Append(meshes::Box(Vec3(1.0f, 0.12f, 0.14f), Color::Hex(0xffd23a)), Trs(Vec3(0, -0.45f, 0)));
+    gatePost =
+        std::make_shared<Mesh>(meshes::Cylinder(0.18f, 5.0f, 10, ToColor(c.stageGate.posts)), "GatePost");
+    MeshData banner = meshes::Box(Vec3(1.0f, 0.9f, 0.12f), ToColor(c.stageGate.banner));
+    banner.Append(meshes::Box(Vec3(1.0f, 0.12f, 0.14f), ToColor(c.stageGate.stripe)),
+                  Trs(Vec3(0, -0.45f, 0)));
     gateBanner = std::make_shared<Mesh>(banner, "GateBanner");
-    rock = std::make_shared<Mesh>(meshes::Sphere(1.0f, 5, 7, Color::Hex(0x77726c)).Faceted(), "FallingRock");
-    pieces["log"] = std::make_shared<Mesh>(Transformed(meshes::Cylinder(0.5f, 1.0f, 10, Color::Hex(0x7a5434)),
+    rock =
+        std::make_shared<Mesh>(meshes::Sphere(1.0f, 5, 7, ToColor(c.fallingRock)).Faceted(), "FallingRock");
+    pieces["log"] = std::make_shared<Mesh>(Transformed(meshes::Cylinder(0.5f, 1.0f, 10, ToColor(c.log)),
                                                        Trs(Vec3(0), AngleAxisDegrees(90, Vec3(0, 0, 1))))
                                                .Faceted(),
                                            "Log");
-    MeshData crate = meshes::Box(Vec3(1.0f), Color::Hex(0xb9894f));
-    crate.Append(meshes::Box(Vec3(1.02f, 0.12f, 1.02f), Color::Hex(0x8a6236)), Trs(Vec3(0, 0.35f, 0)));
-    crate.Append(meshes::Box(Vec3(1.02f, 0.12f, 1.02f), Color::Hex(0x8a6236)), Trs(Vec3(0, -0.35f, 0)));
+    MeshData crate = meshes::Box(Vec3(1.0f), ToColor(c.crate.body));
+    crate.Append(meshes::Box(Vec3(1.02f, 0.12f, 1.02f), ToColor(c.crate.bands)), Trs(Vec3(0, 0.35f, 0)));
+    crate.Append(meshes::Box(Vec3(1.02f, 0.12f, 1.02f), ToColor(c.crate.bands)), Trs(Vec3(0, -0.35f, 0)));
     pieces["crate"] = std::make_shared<Mesh>(crate, "Crate");
-    MeshData barrel = meshes::Cylinder(0.5f, 1.0f, 14, Color::Hex(0x2f6db5));
-    barrel.Append(meshes::Cylinder(0.52f, 0.08f, 14, Color::Hex(0xd0d4da)), Trs(Vec3(0, 0.3f, 0)));
-    barrel.Append(meshes::Cylinder(0.52f, 0.08f, 14, Color::Hex(0xd0d4da)), Trs(Vec3(0, -0.3f, 0)));
+    MeshData barrel = meshes::Cylinder(0.5f, 1.0f, 14, ToColor(c.barrel.body));
+    barrel.Append(meshes::Cylinder(0.52f, 0.08f, 14, ToColor(c.barrel.bands)), Trs(Vec3(0, 0.3f, 0)));
+    barrel.Append(meshes::Cylinder(0.52f, 0.08f, 14, ToColor(c.barrel.bands)), Trs(Vec3(0, -0.3f, 0)));
     pieces["barrel"] = std::make_shared<Mesh>(barrel, "Barrel");
-    pieces["rock"] =
-        std::make_shared<Mesh>(meshes::Sphere(0.5f, 4, 6, Color::Hex(0x8a847c)).Faceted(), "Rock");
+    pieces["rock"] = std::make_shared<Mesh>(meshes::Sphere(0.5f, 4, 6, ToColor(c.rock)).Faceted(), "Rock");
   }
 
   static MeshData Transformed(const MeshData& m, const Mat4& t) {
@@ -158,7 +161,7 @@ namespace {
 
 void AddProps(SceneObject& root, const GeneratedWorld& world) {
   Engine& engine = root.GetEngine();
-  Props props;
+  Props props(world.props);
   SceneObject* coins = root.FindChild("Coins");
   auto* looks = coins->AddComponent<CoinLooks>(world.coinLadder);
   for (auto* coin : coins->GetComponentsInChildren<CoinSpot>())

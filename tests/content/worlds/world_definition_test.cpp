@@ -181,5 +181,41 @@ TEST(CoinLadder, TheShippedLadderComesWithEveryWorldAndBrokenOnesNameTheField) {
   }
 }
 
+// The props' colours come with every world from props.json; a broken file stops the world, naming it.
+TEST(PropLooks, TheShippedColoursComeWithEveryWorldAndBrokenOnesNameTheField) {
+  std::string error;
+  auto world = LoadWorldDefinition(ShippedWorldFile("Desert"), &error);
+  ASSERT_TRUE(world) << error;
+  EXPECT_NE(world->propLooks.barrel.body, world->propLooks.barrel.bands);
+  EXPECT_NE(world->propLooks.fuelCan.body, (RgbColor{}));
+
+  const std::string shipped = ReadText(ShippedWorldFile("Forest").parent_path() / "props.json");
+  struct Case {
+    const char* what;
+    const char* find;
+    const char* replace;
+    const char* message;
+  } cases[] = {
+      {"a part left out", "\"cap\": \"#f0d040\", ", "", "props.json: field fuelCan.cap: missing"},
+      {"not a colour", "\"log\": \"#7a5434\"", "\"log\": \"brown\"",
+       "props.json: field log: expected a colour \"#rrggbb\""},
+      {"a prop the game does not have", "\"rock\": \"#8a847c\"",
+       "\"rock\": \"#8a847c\", \"tyre\": \"#000000\"", "props.json: field tyre: unknown field"},
+  };
+  for (const Case& c : cases) {
+    std::string text = shipped;
+    size_t at = text.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    text.replace(at, std::string(c.find).size(), c.replace);
+    test::TempDir dir;
+    const auto worlds = ShippedWorldFile("Forest").parent_path();
+    for (const char* f : {"forest.json", "coin_values.json", "obstacles.json"})
+      std::filesystem::copy_file(worlds / f, dir.path() / f);
+    std::ofstream(dir.path() / "props.json") << text;
+    EXPECT_FALSE(LoadWorldDefinition(dir.path() / "forest.json", &error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+}
+
 }  // namespace
 }  // namespace ridgeline::content
