@@ -217,7 +217,9 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     }
   }
   if (aimed) {
-    target = SteerAround(pos, TowardFuel(pos, forward, target), car->getVelocity());
+    float fuelAt = 1e9f;
+    target = TowardFuel(pos, forward, target, &fuelAt);
+    target = SteerAround(pos, target, car->getVelocity(), fuelAt);
     float error = Wrap180(Heading(target - pos) - Heading(forward));
     // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings. Tracks turn by
     // running one side slower, which bites less the faster they go: on Earth the tank needs more of it
@@ -279,14 +281,14 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     // Tracks hardly turn once a slope runs them past their own pace: ease off, the motor holds them back.
     if (car->id == 4 && car->getForwardVelocity() > 15.0f) throttle = std::min(throttle, 0.5f);
   }
-  // Stuck against a rock or a crate with the throttle open: back off, turning the nose away, and go
-  // again, as a player would, instead of pushing until the tank is dry.
+  // Stuck against a rock or a crate, or nose up on a bank with the throttle eased: back off, turning
+  // the nose away, and go again, as a player would, instead of waiting until the tank is dry.
   const float dt = engine.GetTime().deltaTime;
   if (backingUp_ > 0.0f) {
     backingUp_ -= dt;
     throttle = -1.0f;
     steer = backingSteer_;
-  } else if (throttle > 0.5f && !car->inAir() && std::fabs(car->getForwardVelocity()) < 1.5f) {
+  } else if (throttle > 0.0f && !car->inAir() && std::fabs(car->getForwardVelocity()) < 1.5f) {
     stuckFor_ += dt;
     if (stuckFor_ > 1.5f) {
       stuckFor_ = 0.0f;
@@ -301,7 +303,7 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
 }
 
 // A fuel can close ahead on the road is worth the detour: the run ends where the tank runs dry.
-Vec3 DriveRun::TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const {
+Vec3 DriveRun::TowardFuel(Vec3 pos, Vec3 forward, Vec3 target, float* fuelAt) const {
   if (world_ && !world_->road.empty()) {
     // Along the road, not the vehicle's nose: a vehicle turned across the road still sees the can.
     const float here = world_->DistanceAtZ(pos.z);
@@ -309,7 +311,10 @@ Vec3 DriveRun::TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const {
       content::FuelSpot* can = ref.get();
       if (!can || !can->Object().ActiveInHierarchy()) continue;
       const float along = world_->DistanceAtZ(can->Object().Position().z) - here;
-      if (along > 2.0f && along < 40.0f) return can->Object().Position();
+      if (along > 2.0f && along < 40.0f) {
+        *fuelAt = along;
+        return can->Object().Position();
+      }
     }
     return target;
   }
@@ -322,8 +327,10 @@ Vec3 DriveRun::TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const {
     Vec3 d = can->Object().Position() - pos;
     d.y = 0.0f;
     float along = glm::dot(d, ahead);
-    if (along > 3.0f && along < 40.0f && std::fabs(glm::dot(d, Vec3(ahead.z, 0.0f, -ahead.x))) < 6.0f)
+    if (along > 3.0f && along < 40.0f && std::fabs(glm::dot(d, Vec3(ahead.z, 0.0f, -ahead.x))) < 6.0f) {
+      *fuelAt = along;
       return can->Object().Position();
+    }
   }
   return target;
 }
@@ -341,7 +348,7 @@ float DriveRun::RoadLateral(Vec3 p) const {
 // The point to aim for instead of `target` when an obstacle site lies ahead: the lane across the
 // road that clears every piece of the site with room for the vehicle, the nearest to where the
 // vehicle already is; a lone log nothing passes is driven over.
-Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed) const {
+Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed, float fuelAt) const {
   if (!world_ || world_->road.empty() || halfWidth_ < 0.0f) return target;
   const content::RoadSample& here =
       world_->road[static_cast<size_t>(std::clamp(pos.z, 0.0f, static_cast<float>(world_->road.size() - 1)))];
@@ -383,7 +390,9 @@ Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed) const {
     blocks[count++] = {along, lateral, half, obstacle.low};
     nearest = std::min(nearest, along);
   }
-  if (count == 0) return target;
+  // Worlds keep a site well clear of a can: take the can first (running past it on the way into the
+  // site's lane ended runs dry), then turn into the lane.
+  if (count == 0 || fuelAt < nearest) return target;
   // One site at a time: its pieces lie within a few metres of each other.
   const float window = std::max(nearest, 0.0f) + 12.0f;
   const float room = world_->roadWidth * 0.5f + world_->shoulderWidth * 0.6f - halfWidth_;

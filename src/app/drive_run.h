@@ -59,10 +59,11 @@ class DriveRun {
  private:
   void Begin(Engine& engine);
   void Autopilot(Engine& engine, InputSystem& input);
-  Vec3 SteerAround(Vec3 pos, Vec3 target, float speed) const;
+  // `fuelAt`: road metres to a can the vehicle is heading for; a site beyond it waits until it is taken.
+  Vec3 SteerAround(Vec3 pos, Vec3 target, float speed, float fuelAt) const;
   // Metres right of the road's centre line at a world point (0 without the world's road).
   float RoadLateral(Vec3 p) const;
-  Vec3 TowardFuel(Vec3 pos, Vec3 forward, Vec3 target) const;
+  Vec3 TowardFuel(Vec3 pos, Vec3 forward, Vec3 target, float* fuelAt) const;
   void Report(Engine& engine, std::ostream& out, bool ended);
 
   DriveOptions options_;
