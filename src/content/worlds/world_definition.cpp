@@ -74,6 +74,8 @@ std::string CheckRules(const WorldDefinition& w) {
   if (w.coins.heightM + w.coins.arcHeightM > w.coins.maxReachM)
     return field("coins.arcHeightM",
                  "heightM + arcHeightM is above maxReachM: the top of an arc would be out of reach");
+  if (w.coins.edgeMarginM >= w.road.widthM * 0.5f)
+    return field("coins.edgeMarginM", "must be under half the road's width: no room is left across it");
   if (w.coins.chance50 + w.coins.chance100 > 1.0f)
     return field("coins.chance100", "chance50 + chance100 is above 1");
 

@@ -224,18 +224,26 @@ struct PropLooks {
 };
 
 struct CoinsDef {
-  Span groupEveryM{35, 70};  // road distance between coin groups
-  Span rowCount{5, 9};       // coins in a row or arc
-  float spacingM = 2.2f;     // between neighbouring coins
-  float heightM = 1;         // height above the ground of a row
-  float arcChance = 0.3f;    // share of groups laid as an arc
-  float arcHeightM = 1.8f;   // extra height at the top of an arc
-  float maxReachM = 3.5f;    // highest a coin may float and still be caught
-  float chance50 = 0.12f;    // share of groups worth the ladder's second step per coin (50)
-  float chance100 = 0.04f;   // share worth its third (100)
+  float centredShare = 0.55f;  // share of groups on the road's centre line; the rest anywhere across
+  float edgeMarginM = 1.5f;    // ...but this far inside the road's edges
+  float pickupClearanceM = 4;  // groups stay this far from fuel cans and stage gates
+  float endMarginM = 20;       // and this far from the road's end
+  Span groupEveryM{35, 70};    // road distance between coin groups
+  Span rowCount{5, 9};         // coins in a row or arc
+  float spacingM = 2.2f;       // between neighbouring coins
+  float heightM = 1;           // height above the ground of a row
+  float arcChance = 0.3f;      // share of groups laid as an arc
+  float arcHeightM = 1.8f;     // extra height at the top of an arc
+  float maxReachM = 3.5f;      // highest a coin may float and still be caught
+  float chance50 = 0.12f;      // share of groups worth the ladder's second step per coin (50)
+  float chance100 = 0.04f;     // share worth its third (100)
 
   template <typename V>
   void Visit(V& v) {
+    v("centredShare", centredShare, Range{0, 1});
+    v("edgeMarginM", edgeMarginM, Range{0, 10, "m"});
+    v("pickupClearanceM", pickupClearanceM, Range{0, 100, "m"});
+    v("endMarginM", endMarginM, Range{0, 1000, "m"});
     v("groupEveryM", groupEveryM, Range{10, 500, "m"});
     v("rowCount", rowCount, Range{1, 30});
     v("spacingM", spacingM, Range{0.8, 10, "m"});

@@ -441,15 +441,17 @@ class Generator {
     const auto& c = def_.coins;
     const float half = def_.road.widthM * 0.5f;
     float d = def_.road.startFlatM + rng.Range(c.groupEveryM) * 0.5f;
-    while (d < world_.roadLength - 20.0f) {
+    while (d < world_.roadLength - c.endMarginM) {
       int count = static_cast<int>(std::lround(rng.Range(c.rowCount)));
       float length = (count - 1) * c.spacingM;
       bool arc = rng.Chance(c.arcChance) && count >= 3;
       float roll = rng.Unit();
       const auto& steps = def_.coinLadder.steps;
       int32_t value = steps[roll < c.chance100 ? 2 : (roll < c.chance100 + c.chance50 ? 1 : 0)].value;
-      float lateral = rng.Chance(0.55f) ? 0.0f : rng.Range(-(half - 1.5f), half - 1.5f);
-      if (!NearJump(d, d + length) && !NearPickup(d, d + length, 4.0f) && d + length < world_.roadLength) {
+      float lateral =
+          rng.Chance(c.centredShare) ? 0.0f : rng.Range(-(half - c.edgeMarginM), half - c.edgeMarginM);
+      if (!NearJump(d, d + length) && !NearPickup(d, d + length, c.pickupClearanceM) &&
+          d + length < world_.roadLength) {
         for (int k = 0; k < count; ++k) {
           float t = count > 1 ? static_cast<float>(k) / (count - 1) : 0.0f;
           float above = c.heightM + (arc ? c.arcHeightM * std::sin(kPi * t) : 0.0f);

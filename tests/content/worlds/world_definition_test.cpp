@@ -100,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "field fuel.spacingEndM: 2200 m is beyond the 2125 m a full tank reaches"},
         BrokenCase{"hills getting flatter", "\"slopeEnd\": 0.52,", "\"slopeEnd\": 0.05,",
                    "field hills.slopeEnd: must not be below slopeStart"},
+        BrokenCase{"coins kept off the whole road", "\"edgeMarginM\": 1.5,", "\"edgeMarginM\": 4.5,",
+                   "field coins.edgeMarginM: must be under half the road's width"},
         BrokenCase{"arc out of reach", "\"arcHeightM\": 1.8,", "\"arcHeightM\": 3.0,",
                    "field coins.arcHeightM: heightM + arcHeightM is above maxReachM"},
         BrokenCase{"unknown decoration", "\"kind\": \"broadleaf\"", "\"kind\": \"palm\"",

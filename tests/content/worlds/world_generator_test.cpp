@@ -326,5 +326,28 @@ TEST(WorldFeatures, MountainSnowLiesOnlyOnHighGround) {
   EXPECT_TRUE(anySnow);
 }
 
+// Where a coin row lies across the road is the world file's: all on the centre line, or none closer to
+// an edge than the margin.
+TEST(WorldFeatures, CoinRowsLieAcrossTheRoadAsTheFileSays) {
+  WorldDefinition def = Definition("Forest");
+  const float half = def.road.widthM * 0.5f;
+  auto offsets = [](const GeneratedWorld& w) {
+    std::vector<float> out;
+    for (const auto& c : w.coins) {
+      RoadSample s = w.RoadAt(c.distance);
+      out.push_back(std::fabs(c.position.x - s.center.x));
+    }
+    return out;
+  };
+  def.coins.centredShare = 1;
+  for (float o : offsets(GenerateWorld(def))) ASSERT_LT(o, 0.05f);
+  def.coins.centredShare = 0;
+  def.coins.edgeMarginM = 3;
+  float widest = 0;
+  for (float o : offsets(GenerateWorld(def))) widest = std::max(widest, o);
+  EXPECT_LE(widest, half - 3.0f + 0.05f);
+  EXPECT_GT(widest, half - 3.0f - 0.5f) << "rows still spread across what is left";
+}
+
 }  // namespace
 }  // namespace ridgeline::content
