@@ -3,6 +3,7 @@
 #include "core/prefs.h"
 #include "core/stored_keys.h"
 #include "platform/services/clock.h"
+#include "platform/services/localization.h"
 #include "platform/services/notifications.h"
 
 namespace ridgeline {
@@ -36,9 +37,15 @@ void NotificationsManager::Awake() {
 void NotificationsManager::ScheduleReminder(const LocalDateTime& time) {
   NotificationService* service = Service();
   if (!service) return;
+  // In the player's language when the string tables are loaded, the English text otherwise.
+  Services* s = GetEngine().GetServices();
+  const Localization* l = s ? s->localization : nullptr;
+  auto text = [l](const char* key, const char* english) {
+    return l && l->HasKey(key) ? l->Text(key) : std::string(english);
+  };
   Notification n;
-  n.title = "Earn Your Daily Reward";
-  n.text = "Get coins, gems and spins.";
+  n.title = text("reminderTitle", "Earn Your Daily Reward");
+  n.text = text("reminderText", "Get coins, gems and spins.");
   n.showTimestamp = true;
   n.autoCancel = false;
   service->Send(n, kChannel, time);

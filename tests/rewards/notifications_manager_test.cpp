@@ -5,6 +5,7 @@
 #include "core/stored_keys.h"
 #include "platform/scene/engine.h"
 #include "platform/services/clock.h"
+#include "platform/services/localization.h"
 #include "platform/services/notifications.h"
 #include "platform/services/services.h"
 #include "platform/store/key_value_store.h"
@@ -58,6 +59,30 @@ TEST_F(ReminderTest, TheReminderIsAt1500TwoDaysAfterTheDayOfTheStart) {
   EXPECT_EQ(s.text, "Get coins, gems and spins.");
   EXPECT_TRUE(s.showTimestamp);
   EXPECT_FALSE(s.autoCancel);
+}
+
+// The reminder speaks the player's language; a language without the texts falls back to English, and so
+// does a game without string tables.
+TEST_F(ReminderTest, TheReminderIsInThePlayersLanguage) {
+  Localization l;
+  l.AddTable("en",
+             {{"reminderTitle", "Earn Your Daily Reward"}, {"reminderText", "Get coins, gems and spins."}});
+  l.AddTable("de", {{"reminderTitle", "Hol dir deine Belohnung"}, {"reminderText", "Münzen warten."}});
+  l.AddTable("fr", {});
+  services.localization = &l;
+  struct Case {
+    const char* language;
+    const char* title;
+    const char* text;
+  };
+  for (Case c : {Case{"de", "Hol dir deine Belohnung", "Münzen warten."},
+                 Case{"fr", "Earn Your Daily Reward", "Get coins, gems and spins."}}) {
+    l.SetLanguage(c.language);
+    StartAt(At(2026, 12, 21, 10, 0));
+    ASSERT_EQ(notifications.Scheduled().size(), 1u);
+    EXPECT_EQ(notifications.Scheduled().front().title, c.title) << c.language;
+    EXPECT_EQ(notifications.Scheduled().front().text, c.text) << c.language;
+  }
 }
 
 TEST_F(ReminderTest, NotificationsSwitchedOffLeaveNothingScheduled) {
