@@ -65,6 +65,10 @@ const Loader kLoaders[] = {
      [](const fs::path& c, const fs::path&, std::string* e) {
        return Has(LoadGameVehicles(c / "vehicles", e));
      }},
+    {"pickups", "vehicles/pickups.json",
+     [](const fs::path& c, const fs::path&, std::string* e) {
+       return Has(LoadGameVehicles(c / "vehicles", e));
+     }},
     {"style", "style/ui_style.json",
      [](const fs::path&, const fs::path& f, std::string* e) {
        UiStyle style;

@@ -83,6 +83,8 @@ std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, s
   auto floors = LoadFloorKinds(dir / "floor_kinds.json", error);
   if (!floors) return std::nullopt;
   auto floorKinds = std::make_shared<const FloorKinds>(std::move(*floors));
+  VehiclePickups pickups;
+  if (!json::LoadContent(dir / "pickups.json", pickups, error)) return std::nullopt;
   GameVehicles out;
   for (size_t i = 0; i < index->vehicles.size(); ++i) {
     const std::string& file = index->vehicles[i].file;
@@ -92,7 +94,7 @@ std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, s
     out.files.push_back(file);
     auto shared = std::make_shared<const VehicleContent>(std::move(*c));
     out.contents.push_back(shared);
-    out.vehicles.push_back(MakeVehicleTemplate(shared, static_cast<int>(i)));
+    out.vehicles.push_back(MakeVehicleTemplate(shared, static_cast<int>(i), pickups));
     out.ghosts.push_back(MakeGhostTemplate(shared));
     out.previews.push_back(MakePreviewTemplate(shared));
     out.upgrades.push_back(shared->upgrades);
@@ -100,8 +102,9 @@ std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, s
   return out;
 }
 
-ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content, int index) {
-  return [content, index](SceneObject& root) {
+ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content, int index,
+                                   const VehiclePickups& pickups) {
+  return [content, index, pickups](SceneObject& root) {
     const VehicleContent& c = *content;
     Engine& engine = root.GetEngine();
     engine.HoldWake();
@@ -133,12 +136,15 @@ ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content
     SceneObject* collectorObject = engine.CreateObject("ItemCollector", body);
     auto* catchVolume = collectorObject->AddComponent<SphereCollider>();
     catchVolume->SetTrigger(true);
-    catchVolume->SetRadius(2.2f);
+    catchVolume->SetRadius(pickups.catchRadiusM);
     auto* collector = collectorObject->AddComponent<ItemCollector>();
+    collector->speed = pickups.flyInSpeed;
+    collector->targetCoinPos =
+        Vec3(pickups.flyInTargetM[0], pickups.flyInTargetM[1], pickups.flyInTargetM[2]);
     SceneObject* magnetObject = engine.CreateObject("Magnet", body);
     auto* magnetBox = magnetObject->AddComponent<BoxCollider>();
     magnetBox->SetTrigger(true);
-    magnetBox->SetSize(Vec3(14.0f, 10.0f, 24.0f));
+    magnetBox->SetSize(Vec3(pickups.magnetBoxM[0], pickups.magnetBoxM[1], pickups.magnetBoxM[2]));
     magnetBox->SetEnabled(false);
     magnetObject->AddComponent<Magnet>();
     magnetObject->AddComponent<MagnetRelay>()->collector = collector;

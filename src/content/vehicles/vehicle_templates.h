@@ -8,11 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/json/content_reader.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/engine.h"
 #include "vehicle/vehicle_assembly.h"
 
 namespace ridgeline {
+
+// What every vehicle catches coins and fuel cans with (vehicles/pickups.json).
+struct VehiclePickups {
+  float catchRadiusM = 2.2f;                      // the collector's own trigger sphere on the body
+  std::array<float, 3> magnetBoxM{14, 10, 24};    // the magnet gadget's trigger box: across, up, along
+  float flyInSpeed = 6;                           // share of the way a caught item flies each second...
+  std::array<float, 3> flyInTargetM{0, 0.8f, 0};  // ...to this point on the collector
+  template <typename V>
+  void Visit(V& v) {
+    v("catchRadiusM", catchRadiusM, json::Range{0.1, 20, "m"});
+    v("magnetBoxM", magnetBoxM, json::Range{0.1, 200, "m"});
+    v("flyInSpeed", flyInSpeed, json::Range{0.1, 100, "per s"});
+    v("flyInTargetM", flyInTargetM, json::Range{-10, 10, "m"});
+  }
+};
 
 // src/content/vehicles (or $RIDGELINE_CONTENT_DIR/vehicles).
 std::filesystem::path DefaultVehiclesDir();
@@ -31,11 +47,13 @@ struct GameVehicles {
 // message.
 std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, std::string* error);
 
-// The driving vehicle: the joint vehicle (RovanPlayer root, RovanBody, GroundDetectingWheels) with its
-// meshes, FuelTank, GhostRecorder (ID = index), distance counters, CameraOffset, and a GroundDetector
-// with three RovanEffects sets under "Body/Effects" ("Dirt", "Asphalt", "Sand": engine and screech
-// emitters without clips, which the level gives them); the tank also gets a "RocketLaunchPoint".
-ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content, int index);
+// The driving vehicle, catching pickups as `pickups` says: the joint vehicle (RovanPlayer root, RovanBody,
+// GroundDetectingWheels) with its meshes, FuelTank, GhostRecorder (ID = index), distance counters,
+// CameraOffset, and a GroundDetector with three RovanEffects sets under "Body/Effects" ("Dirt", "Asphalt",
+// "Sand": engine and screech emitters without clips, which the level gives them); the tank also gets a
+// "RocketLaunchPoint".
+ObjectTemplate MakeVehicleTemplate(std::shared_ptr<const VehicleContent> content, int index,
+                                   const VehiclePickups& pickups = {});
 // Model only, in the ghost's see-through colour, with a GhostPlayer on the root.
 ObjectTemplate MakeGhostTemplate(std::shared_ptr<const VehicleContent> content);
 // Model only, wheels in place, no physics.
