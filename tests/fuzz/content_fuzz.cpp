@@ -69,6 +69,10 @@ const Loader kLoaders[] = {
      [](const fs::path& c, const fs::path&, std::string* e) {
        return Has(LoadGameVehicles(c / "vehicles", e));
      }},
+    {"chase-camera", "vehicles/chase_camera.json",
+     [](const fs::path& c, const fs::path&, std::string* e) {
+       return Has(LoadGameVehicles(c / "vehicles", e));
+     }},
     {"style", "style/ui_style.json",
      [](const fs::path&, const fs::path& f, std::string* e) {
        UiStyle style;

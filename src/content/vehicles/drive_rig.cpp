@@ -58,14 +58,16 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
   rc->viewMode = CAMERA_MODE::ThirdPerson;
   // The level's framing; the vehicle's own offsets replace start and end when it starts, and this end
   // z stays the base the speed zoom returns to.
-  rc->thirdPersonOffsetStart = Vec3(0, 0.6f, 0);
-  rc->thirdPersonOffsetEnd = Vec3(0, 1.8f, -7.0f);
-  rc->thirdPersonAngle = Vec3(12, 0, 0);
-  rc->thirdPersonOffsetEndGameOver = Vec3(2.5f, 2.5f, -7.0f);
-  rc->thirdPersonAngleGameOver = Vec3(20, -25, 0);
-  rc->interpolationUpToSpeed = 12.0f;
-  rc->thirdPersonPositionSpeed = 20.0f;
-  rc->thirdPersonRotationSpeed = 10.0f;
+  const ChaseCameraTuning& t = vehicles.camera;
+  auto v3 = [](const std::array<float, 3>& a) { return Vec3(a[0], a[1], a[2]); };
+  rc->thirdPersonOffsetStart = v3(t.offsetStartM);
+  rc->thirdPersonOffsetEnd = v3(t.offsetEndM);
+  rc->thirdPersonAngle = v3(t.angleDeg);
+  rc->thirdPersonOffsetEndGameOver = v3(t.gameOverOffsetEndM);
+  rc->thirdPersonAngleGameOver = v3(t.gameOverAngleDeg);
+  rc->interpolationUpToSpeed = t.headingFullFromMS;
+  rc->thirdPersonPositionSpeed = t.positionSpeed;
+  rc->thirdPersonRotationSpeed = t.rotationSpeed;
   rc->speedLines = lines->material;
   rig.camera = rc;
   auto* fix = engine.CreateObject("Camera angle")->AddComponent<CameraAngleFix>();

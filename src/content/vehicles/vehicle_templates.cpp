@@ -86,6 +86,7 @@ std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, s
   VehiclePickups pickups;
   if (!json::LoadContent(dir / "pickups.json", pickups, error)) return std::nullopt;
   GameVehicles out;
+  if (!json::LoadContent(dir / "chase_camera.json", out.camera, error)) return std::nullopt;
   for (size_t i = 0; i < index->vehicles.size(); ++i) {
     const std::string& file = index->vehicles[i].file;
     auto c = LoadVehicleContent(dir / file, error);

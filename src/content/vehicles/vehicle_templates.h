@@ -33,6 +33,30 @@ struct VehiclePickups {
 // src/content/vehicles (or $RIDGELINE_CONTENT_DIR/vehicles).
 std::filesystem::path DefaultVehiclesDir();
 
+// How the chase camera follows every vehicle (vehicles/chase_camera.json); each vehicle's own file
+// replaces the start and end offsets when it starts.
+struct ChaseCameraTuning {
+  std::array<float, 3> offsetStartM{0, 0.6f, 0};  // framing before the vehicle arrives
+  std::array<float, 3> offsetEndM{0, 1.8f, -7};   // its z is the base the speed zoom returns to
+  std::array<float, 3> angleDeg{12, 0, 0};        // pitch, yaw offset, roll
+  std::array<float, 3> gameOverOffsetEndM{2.5f, 2.5f, -7};
+  std::array<float, 3> gameOverAngleDeg{20, -25, 0};
+  float headingFullFromMS = 12;  // speed from which the heading fully follows the direction of travel
+  float positionSpeed = 20;      // follow rates
+  float rotationSpeed = 10;
+  template <typename V>
+  void Visit(V& v) {
+    v("offsetStartM", offsetStartM, json::Range{-50, 50, "m"});
+    v("offsetEndM", offsetEndM, json::Range{-50, 50, "m"});
+    v("angleDeg", angleDeg, json::Range{-180, 180, "degrees"});
+    v("gameOverOffsetEndM", gameOverOffsetEndM, json::Range{-50, 50, "m"});
+    v("gameOverAngleDeg", gameOverAngleDeg, json::Range{-180, 180, "degrees"});
+    v("headingFullFromMS", headingFullFromMS, json::Range{0, 200, "m/s"});
+    v("positionSpeed", positionSpeed, json::Range{0, 1000, "per s"});
+    v("rotationSpeed", rotationSpeed, json::Range{0, 1000, "per s"});
+  }
+};
+
 // Every list is by vehicle number (the index into the saved vehicles), in the order of index.json.
 struct GameVehicles {
   std::vector<std::string> files;  // each vehicle's file, as the index names it
@@ -41,10 +65,11 @@ struct GameVehicles {
   std::vector<ObjectTemplate> ghosts;     // for GhostSpawner::ghostVehicles
   std::vector<ObjectTemplate> previews;   // the menu's turntable models
   std::vector<VehicleUpgrades> upgrades;  // for VehicleInitiator::upgrades
+  ChaseCameraTuning camera;
 };
 
-// Reads the index and every file it lists; on the first bad one returns nothing with its file/field
-// message.
+// Reads the index, every file it lists and the files they share (floor_kinds.json, pickups.json,
+// chase_camera.json); on the first bad one returns nothing with its file/field message.
 std::optional<GameVehicles> LoadGameVehicles(const std::filesystem::path& dir, std::string* error);
 
 // The driving vehicle, catching pickups as `pickups` says: the joint vehicle (RovanPlayer root, RovanBody,
