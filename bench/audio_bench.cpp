@@ -6,6 +6,7 @@
 #include "content/sounds/sound_table.h"
 #include "platform/audio/audio.h"
 #include "platform/scene/engine.h"
+#include "platform/services/services.h"
 
 namespace ridgeline {
 namespace {
@@ -62,7 +63,10 @@ void BM_AudioManagerPlayByName(benchmark::State& state) {
   Engine engine;
   AudioSystem audio(&engine.GetTime(), AudioSystemOptions{true});
   engine.AddSystem(&audio);
-  AudioManager* manager = AddAudioManager(*engine.CreateObject("Sound"), library, audio.Mixer());
+  std::string error;
+  auto table = LoadSoundTable(DefaultContentDir(), &error);
+  if (!table) return state.SkipWithError(error.c_str());
+  AudioManager* manager = AddAudioManager(*engine.CreateObject("Sound"), library, *table, audio.Mixer());
   for (auto _ : state) manager->Play("rewardProgress");  // the last entry: the longest search
   engine.RemoveSystem(&audio);
 }

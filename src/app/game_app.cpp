@@ -20,6 +20,7 @@
 #include "content/game_scenes.h"
 #include "content/run/run_tuning.h"
 #include "content/sounds/sound_library.h"
+#include "content/sounds/sound_table.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "content/worlds/world_definition.h"
 #include "content/worlds/world_index.h"
@@ -165,6 +166,11 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
     err << "ridgeline: broken content: " << error << "\n";
     return 3;
   }
+  auto soundTable = LoadSoundTable(services.contentDir, &error);
+  if (!soundTable) {
+    err << "ridgeline: broken content: " << error << "\n";
+    return 3;
+  }
   auto gameContent = std::make_shared<content::GameContent>();
   gameContent->shop = std::make_shared<content::ShopTables>(std::move(*shop));
   gameContent->customization = std::make_shared<content::CustomizationTables>(std::move(*customization));
@@ -173,6 +179,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   gameContent->rewards = std::move(*rewardTables);
   gameContent->defaultProgress = std::move(*defaults);
   gameContent->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));
+  gameContent->soundTable = std::make_shared<SoundTable>(std::move(*soundTable));
 
   if (options.drive) {
     if (SceneManagement::WorldIndex(options.drive->world) < 0) {

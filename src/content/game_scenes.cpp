@@ -154,10 +154,10 @@ void BuildMenu(Engine& engine, const GameContent& content) {
   flow->vehicleSelector = screen.vehicles;
   flow->playButton = screen.playButton;
 
-  if (content.sounds && content.audio) {
+  if (content.sounds && content.soundTable && content.audio) {
     auto* soundObject = engine.CreateObject("AudioManager");
     soundObject->AddComponent<KeepAlive>();
-    AddAudioManager(*soundObject, *content.sounds, content.audio->Mixer());
+    AddAudioManager(*soundObject, *content.sounds, *content.soundTable, content.audio->Mixer());
   }
 
   BuildAdverts(engine, kit, content);

@@ -10,6 +10,7 @@
 
 namespace ridgeline {
 class SoundLibrary;
+struct SoundTable;
 class AudioSystem;
 struct GameVehicles;
 }  // namespace ridgeline
@@ -25,8 +26,10 @@ struct GameContent {
   Data defaultProgress;
   // The daily rewards and the prize wheel; empty tables leave both without rewards (some tests).
   RewardTables rewards;
-  // The sound player is made only when both are given (headless tests may run without sound).
+  // The sound player is made only when the library, its table and the audio are all given (headless
+  // tests may run without sound).
   std::shared_ptr<const SoundLibrary> sounds;
+  std::shared_ptr<const SoundTable> soundTable;
   AudioSystem* audio = nullptr;
   // The vehicle templates; worlds without them have no vehicle (some tests).
   std::shared_ptr<const GameVehicles> vehicles;

@@ -15,6 +15,7 @@
 #include "content/adverts/house_adverts.h"
 #include "content/default_progress.h"
 #include "content/economy/shop_tables.h"
+#include "content/sounds/sound_table.h"
 #include "content/style/ui_style.h"
 #include "content/vehicles/vehicle_index.h"
 #include "content/vehicles/vehicle_templates.h"
@@ -73,6 +74,8 @@ const Loader kLoaders[] = {
      [](const fs::path& c, const fs::path&, std::string* e) {
        return Has(LoadGameVehicles(c / "vehicles", e));
      }},
+    {"sound-table", "sounds/sound_table.json",
+     [](const fs::path& c, const fs::path&, std::string* e) { return Has(LoadSoundTable(c, e)); }},
     {"style", "style/ui_style.json",
      [](const fs::path&, const fs::path& f, std::string* e) {
        UiStyle style;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "content/sounds/sound_library.h"
 #include "content/sounds/sound_table.h"
@@ -20,6 +21,16 @@ const SoundLibrary& Library() {
   return library;
 }
 
+const SoundTable& Table() {
+  static const SoundTable table = [] {
+    std::string error;
+    auto t = LoadSoundTable(std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content", &error);
+    if (!t) ADD_FAILURE() << error;
+    return t.value_or(SoundTable{});
+  }();
+  return table;
+}
+
 // Every name the game plays through the sound player.
 const char* const kGameNames[] = {"menuMusic",   "cameraSwoosh", "pauseMusic",   "fuelIndicator",
                                   "fuelCollect", "itemCollect",  "nitro",        "shoot",
@@ -28,11 +39,11 @@ const char* const kGameNames[] = {"menuMusic",   "cameraSwoosh", "pauseMusic",  
 
 TEST(SoundContentTest, EveryGameNameHasASoundInTheTable) {
   for (const char* name : kGameNames) {
-    auto entry = std::find_if(SoundTable().begin(), SoundTable().end(),
-                              [&](const SoundTableEntry& e) { return std::string(e.name) == name; });
-    ASSERT_NE(entry, SoundTable().end()) << name;
+    auto entry = std::find_if(Table().sounds.begin(), Table().sounds.end(),
+                              [&](const SoundTableEntry& e) { return e.name == name; });
+    ASSERT_NE(entry, Table().sounds.end()) << name;
     EXPECT_NE(Library().Clip(entry->clip), nullptr) << name;
-    bool music = std::string(entry->group) == AudioMixer::kMusic;
+    bool music = entry->group == SoundGroup::Music;
     EXPECT_EQ(music, std::string(name).find("Music") != std::string::npos) << name;
   }
   for (const char* extra : {"coin", "engine", "tyreScreech", "tyreScreechDirt", "tyreScreechSand"})
@@ -170,18 +181,53 @@ TEST(SoundLibraryTest, RenderToFolderWritesEverySound) {
   EXPECT_EQ(RenderSoundsToFolder(dir.path() / "blocker" / "out"), 1);
 }
 
+TEST(SoundTableTest, ABrokenTableNamesTheFileAndField) {
+  const auto shipped =
+      std::filesystem::path(RIDGELINE_SOURCE_DIR) / "src" / "content" / "sounds" / "sound_table.json";
+  std::ifstream in(shipped);
+  std::stringstream text;
+  text << in.rdbuf();
+  struct Case {
+    const char* find;
+    const char* replace;
+    const char* message;
+  } cases[] = {
+      {"\"group\": \"music\"", "\"group\": \"voices\"",
+       "field sounds[0].group: \"voices\" is not one of music, effects"},
+      {"\"volume\": 0.55", "\"volume\": 1.5", "field sounds[0].volume: 1.5 is above the maximum 1"},
+      {"\"name\": \"pauseMusic\"", "\"name\": \"menuMusic\"",
+       "field sounds[1].name: \"menuMusic\" is listed twice"},
+      {"\"pitch\": 1, ", "", "field sounds[0].pitch: missing"},
+      {"\"coin\": { \"clip\": \"coin\", \"volume\": 0.8 }", "\"coin\": { \"clip\": \"coin\" }",
+       "field coin.volume: missing"},
+  };
+  for (const Case& c : cases) {
+    std::string broken = text.str();
+    size_t at = broken.find(c.find);
+    ASSERT_NE(at, std::string::npos) << c.find;
+    broken.replace(at, std::string(c.find).size(), c.replace);
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sounds");
+    std::ofstream(dir.path() / "sounds" / "sound_table.json") << broken;
+    std::string error;
+    EXPECT_FALSE(LoadSoundTable(dir.path(), &error)) << c.message;
+    EXPECT_NE(error.find("sound_table.json: " + std::string(c.message)), std::string::npos) << error;
+  }
+}
+
 TEST(SoundTableTest, ConfiguredManagerPlaysEveryNameOnItsGroup) {
   Engine engine;
   AudioSystem audio(&engine.GetTime(), AudioSystemOptions{true});
   engine.AddSystem(&audio);
-  AudioManager* manager = AddAudioManager(*engine.CreateObject("Sound"), Library(), audio.Mixer());
+  AudioManager* manager = AddAudioManager(*engine.CreateObject("Sound"), Library(), Table(), audio.Mixer());
   ASSERT_EQ(AudioManager::instance.get(), manager);
-  for (const SoundTableEntry& e : SoundTable()) {
+  for (const SoundTableEntry& e : Table().sounds) {
     Sounds* s = manager->Find(e.name);
     ASSERT_NE(s, nullptr) << e.name;
     EXPECT_EQ(s->source->Clip(), Library().Clip(e.clip));
-    EXPECT_EQ(s->source->Group()->Name(), e.group);
+    EXPECT_EQ(s->source->Group()->Name(), e.GroupName());
     EXPECT_EQ(s->source->Loop(), e.loop);
+    EXPECT_FLOAT_EQ(s->volume, e.volume);
   }
   ASSERT_NE(manager->coinCollect.source, nullptr);
   EXPECT_EQ(manager->coinCollect.source->Clip(), Library().Clip("coin"));
