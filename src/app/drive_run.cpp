@@ -20,6 +20,7 @@
 #include "run/rockets.h"
 #include "run/stages.h"
 #include "run/tricks.h"
+#include "vehicle/jump_controller.h"
 #include "vehicle/rovan_body.h"
 #include "vehicle/rovan_player.h"
 #include "vehicle/rovan_wheel.h"
@@ -162,6 +163,7 @@ void DriveRun::Begin(Engine& engine) {
   car_ = engine.FindComponent<RovanPlayer>();
   if (auto* marker = engine.FindComponent<Checkpoint>(true)) checkpoints_ = marker->Object().Parent();
   fire_ = engine.FindComponent<RocketButton>(true);
+  if (auto* jump = engine.FindComponent<JumpController>(true)) jumpDelay_ = jump->delayInAir;
   obstacles_.clear();
   for (auto* piece : engine.FindComponents<content::ObstaclePieceSpot>(true))
     obstacles_.push_back({&piece->Object(), piece->Object().GetComponent<RigidBody>(), piece->size,
@@ -193,6 +195,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       if (RovanWheel* wheel = ref.get())
         halfWidth_ = std::max(halfWidth_, std::fabs((toLocal * (wheel->Object().Position() - pos)).x) + 0.2f);
   }
+  const PhysicsSystem* world = PhysicsSystem::Of(*car);
+  const float gravity = world ? std::fabs(world->Gravity().y) : 9.81f;
   float steer = 0.0f;
   // Aim along the road's centre line some way ahead of the vehicle: the checkpoints alone turned it
   // round when a swerve slipped past one of them.
@@ -238,6 +242,33 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       }
     }
   }
+  // A level stretch with nothing on it invites a drift: most of the lock across the road for a
+  // moment, toward the side with room, then the aim above takes it back.
+  const float dt = engine.GetTime().deltaTime;
+  // Only where the grip lets go evenly: the bike falls over, the tracks spin, the Moon's light grip
+  // lets a car go round.
+  const bool drifter = car->wheels.size() >= 4 && car->id != 4;
+  // A slide scrubs speed: not while the tank is getting low, when the next can is what counts.
+  const FuelTank* tank = tank_.get();
+  const bool plenty = tank && tank->fuel > 0.5f * tank->maxFuel;
+  if (driftLeft_ > 0.0f) {
+    driftLeft_ -= dt;
+    // Past a slip a player could catch, the catch above steers.
+    float slip = 0.0f;
+    if (RigidBody* body = car->getPhysicsBody()) slip = Wrap180(Heading(body->Velocity()) - Heading(forward));
+    if (std::fabs(slip) > 12.0f || std::fabs(car->getRollAngle()) > 20.0f) driftLeft_ = 0.0f;
+    if (driftLeft_ > 0.0f && car->isGrounded()) steer = driftSteer_;
+    if (driftLeft_ <= 0.0f) lastDrift_ = engine.GetTime().time;
+  } else if (plenty && drifter && aimed && !car->inAir() && car->getForwardVelocity() > 11.0f &&
+             car->getForwardVelocity() < 17.0f && world_ && world_->DistanceAtZ(pos.z) > 100.0f &&
+             engine.GetTime().time - lastDrift_ > 15.0 && gravity > 6.0f &&
+             std::fabs(RoadLateral(pos)) < 2.0f &&
+             std::fabs(Wrap180(Heading(target - pos) - Heading(forward))) < 8.0f &&
+             ClearStretch(pos, 60.0f)) {
+    const float lateral = RoadLateral(pos);
+    driftSteer_ = lateral > 0.0f ? -0.7f : 0.7f;  // right of the centre: across to the left
+    driftLeft_ = 1.1f;
+  }
   float pitch = car->getPitchAngle();  // negative: nose up
   float roll = car->getRollAngle();
   float throttle = 1.0f;
@@ -249,20 +280,73 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   }
   const double now = engine.GetTime().time;
   if (car->inAir()) {
+    RigidBody* body = car->getPhysicsBody();
     if (airSince_ < 0) {
+      // Take-off: a flight long enough for a full turn and back onto the wheels gets a flip, front or
+      // back by turns, starting where the seed and the vehicle say; a shorter one a lean past 40
+      // degrees and back, a barrel roll.
       airSince_ = now;
       flipTurned_ = 0.0f;
-      flipping_ = false;
+      flipDirection_ = leanDirection_ = 0.0f;
+      spinAt_ = pushed_ = spinRate_ = 0.0f;
+      leaned_ = false;
+      const float flight = body ? FlightTime(body->Position(), body->Velocity(), gravity) : 0.0f;
+      // A can just past the landing matters more: a vehicle still settling from a stunt misses it.
+      bool canAhead = false;
+      if (world_ && body) {
+        const float here = world_->DistanceAtZ(pos.z);
+        const float reach = glm::length(body->Velocity()) * flight + 40.0f;
+        for (const auto& ref : cans_)
+          if (content::FuelSpot* can = ref.get(); can && can->Object().ActiveInHierarchy()) {
+            const float along = world_->DistanceAtZ(can->Object().Position().z) - here;
+            canAhead = canAhead || (along > 0.0f && along < reach);
+          }
+      }
+      const bool sideways = std::fabs(roll) > 20.0f || std::fabs(pitch) > 35.0f || canAhead;
+      const int turn = jumpsTaken_ + static_cast<int>(seed_) + options_.vehicle;
+      if (!sideways && flight >= (gravity < 6.0f ? 1.7f : 1.4f)) {
+        flipDirection_ = turn % 2 == 0 ? 1.0f : -1.0f;
+        ++jumpsTaken_;
+      } else if (!sideways && flight >= 0.8f && gravity > 6.0f) {
+        leanDirection_ = turn % 2 == 0 ? 1.0f : -1.0f;
+        ++jumpsTaken_;
+      }
     }
     flipTurned_ += std::fabs(pitch - lastPitch_);
-    // Still rising after most of a second: there is time for a full turn before the landing.
-    if (!flipping_ && now - airSince_ > 0.8 && car->getVerticalVelocity() > 2.5f && flipTurned_ < 30.0f)
-      flipping_ = true;
-    if (flipping_ && flipTurned_ > 320.0f) flipping_ = false;
-    throttle = flipping_ ? -1.0f : pitch < -20.0f ? -0.5f : (pitch > 25.0f ? 0.6f : 0.0f);
+    // Level: the steering also sets where the wheels point on landing, so while the body sits near
+    // level it stays with the road, gently (in the air it rolls the body too).
+    const float roadSteer = steer;
+    Level(*car, throttle, steer);
+    if (std::fabs(roll) < 10.0f) steer = 0.5f * roadSteer;
+    const float t = static_cast<float>(now - airSince_);
+    if (flipDirection_ != 0.0f && flipTurned_ < 385.0f && car->getCarBody()) {
+      // Full stick until the spin-up seen so far could still stop the turn a little past a full
+      // one, then against it: it comes round wheels-down with the spin nearly gone.
+      const float spin = flipDirection_ * car->getCarBody()->getForwardAngularVelocity().x;
+      float stick = 1.0f;
+      if (t > jumpDelay_) {
+        if (pushed_ > 0.1f) spinRate_ = std::max(spinRate_, (spin - spinAt_) / pushed_);
+        const float left = (385.0f - flipTurned_) * kDeg2Rad;
+        if (spinRate_ == 0.0f || spin < std::sqrt(2.0f * spinRate_ * left))
+          pushed_ += engine.GetTime().deltaTime;
+        else
+          stick = -1.0f;
+      } else {
+        spinAt_ = spin;
+      }
+      throttle = flipDirection_ * stick;
+    } else if (flipDirection_ != 0.0f) {
+      flipDirection_ = 0.0f;
+    }
+    if (leanDirection_ != 0.0f && !leaned_) {
+      if (std::fabs(roll) > 45.0f)
+        leaned_ = true;
+      else
+        steer = leanDirection_;
+    }
   } else {
     airSince_ = -1.0;
-    flipping_ = false;
+    flipDirection_ = leanDirection_ = 0.0f;
   }
   lastPitch_ = pitch;
   // Fire when the weapon is ready, every few seconds.
@@ -273,7 +357,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   }
   // Grip and the pull back to the ground both scale with gravity: a player lifts off sooner on the
   // Moon, where full speed spins a car out on its first landing (13.4 m/s there, 21 on Earth).
-  if (PhysicsSystem* physics = PhysicsSystem::Of(*car)) {
+  // In the air the stick turns the body, not the wheels.
+  if (PhysicsSystem* physics = PhysicsSystem::Of(*car); physics && !car->inAir()) {
     const float cap = 6.7f * std::sqrt(std::fabs(physics->Gravity().y));
     // The throttle that holds the cap: the motor's target spin is the throttle times the top speed.
     const float top = car->getWheelsMaxSpeed();
@@ -283,7 +368,6 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   }
   // Stuck against a rock or a crate, or nose up on a bank with the throttle eased: back off, turning
   // the nose away, and go again, as a player would, instead of waiting until the tank is dry.
-  const float dt = engine.GetTime().deltaTime;
   if (backingUp_ > 0.0f) {
     backingUp_ -= dt;
     throttle = -1.0f;
@@ -300,6 +384,55 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   }
   input.InjectAxis("Vertical", throttle);
   input.InjectAxis("Horizontal", steer);
+}
+
+float DriveRun::FlightTime(Vec3 pos, Vec3 velocity, float gravity) const {
+  if (!world_ || world_->road.empty()) return 0.0f;
+  // The body rides this high over the road when the wheels touch.
+  constexpr float kRideHeight = 0.7f;
+  for (float t = 0.05f; t < 6.0f; t += 0.05f) {
+    const Vec3 p = pos + velocity * t + Vec3(0.0f, -0.5f * gravity * t * t, 0.0f);
+    if (p.y - kRideHeight <= world_->RoadAt(world_->DistanceAtZ(p.z)).center.y) return t;
+  }
+  return 6.0f;
+}
+
+bool DriveRun::ClearStretch(Vec3 pos, float metres) const {
+  if (!world_ || world_->road.empty()) return false;
+  const float here = world_->DistanceAtZ(pos.z);
+  if (here + metres > world_->roadLength) return false;
+  for (const auto& j : world_->jumps)
+    if (j.zEnd > pos.z - 5.0f && j.zStart < pos.z + metres) return false;
+  const float y0 = world_->RoadAt(here).center.y;
+  for (float d = 10.0f; d <= metres; d += 10.0f)
+    if (std::fabs(world_->RoadAt(here + d).center.y - y0) > 0.06f * d) return false;
+  for (const Obstacle& o : obstacles_)
+    if (SceneObject* piece = o.object.get(); piece && piece->ActiveInHierarchy()) {
+      const float along = world_->DistanceAtZ(piece->Position().z) - here;
+      if (along > -5.0f && along < metres) return false;
+    }
+  for (const auto& ref : cans_)
+    if (content::FuelSpot* can = ref.get(); can && can->Object().ActiveInHierarchy()) {
+      const float along = world_->DistanceAtZ(can->Object().Position().z) - here;
+      if (along > -2.0f && along < metres) return false;
+    }
+  return true;
+}
+
+// Turns the body's up axis back toward the sky: in the air throttle pitches the nose down and
+// steering rolls the body the way it steers.
+void DriveRun::Level(RovanPlayer& car, float& throttle, float& steer) const {
+  RovanBody* body = car.getCarBody();
+  if (!body) return;
+  const Quat toBody = glm::inverse(body->getRotation());
+  const Vec3 up = Up(body->getRotation());
+  Vec3 axis = glm::cross(up, Vec3(0, 1, 0));
+  const float angle = std::atan2(glm::length(axis), up.y);
+  axis = glm::length(axis) > 1e-4f ? glm::normalize(toBody * axis) : Vec3(1, 0, 0);
+  const Vec3 want = axis * std::min(4.0f * angle, 5.0f);
+  const Vec3 spin = body->getForwardAngularVelocity();
+  throttle = std::clamp(0.3f * (want.x - spin.x), -1.0f, 1.0f);
+  steer = std::clamp(-0.3f * (want.z - spin.z), -1.0f, 1.0f);
 }
 
 // A fuel can close ahead on the road is worth the detour: the run ends where the tank runs dry.

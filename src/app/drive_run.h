@@ -64,6 +64,12 @@ class DriveRun {
   // Metres right of the road's centre line at a world point (0 without the world's road).
   float RoadLateral(Vec3 p) const;
   Vec3 TowardFuel(Vec3 pos, Vec3 forward, Vec3 target, float* fuelAt) const;
+  // Seconds until a body leaving `pos` at `velocity` comes down on the road (a long guess off it).
+  float FlightTime(Vec3 pos, Vec3 velocity, float gravity) const;
+  // Nothing to steer round, jump or pick up within `metres` of road ahead, and the road level.
+  bool ClearStretch(Vec3 pos, float metres) const;
+  // Throttle and steering that bring the body upright, in the air.
+  void Level(RovanPlayer& car, float& throttle, float& steer) const;
   void Report(Engine& engine, std::ostream& out, bool ended);
 
   DriveOptions options_;
@@ -83,10 +89,18 @@ class DriveRun {
   Ref<SceneObject> checkpoints_;
   Ref<RocketButton> fire_;
   double lastShot_ = -1e9;
-  // A long jump invites a back flip: the time the vehicle left the ground, and the pitch turned since.
+  // In the air: when the vehicle left the ground, the pitch turned since, the flip under way (+1 front,
+  // -1 back, 0 none) with the quickest spin-up the air control gave it, and a lean for a barrel roll.
   double airSince_ = -1.0;
   float flipTurned_ = 0.0f, lastPitch_ = 0.0f;
-  bool flipping_ = false;
+  float flipDirection_ = 0.0f, spinAt_ = 0.0f, pushed_ = 0.0f, spinRate_ = 0.0f;
+  float leanDirection_ = 0.0f;
+  bool leaned_ = false;
+  int jumpsTaken_ = 0;
+  float jumpDelay_ = 1.0f;  // the air control's wait before it spins the body
+  // A drift on a clear stretch: seconds of full lock left, and when the last one ended.
+  float driftLeft_ = 0.0f, driftSteer_ = 0.0f;
+  double lastDrift_ = -1e9;
   struct Obstacle {
     Ref<SceneObject> object;
     Ref<RigidBody> body;  // loose pieces roll: where they will be matters, not where they are

@@ -42,7 +42,9 @@ WorldSceneHooks RunHooks(std::shared_ptr<const GameVehicles> vehicles,
       }
     engine.CreateObject("ScoreCounter", &root)->AddComponent<ScoreCounter>();
     DriveRig rig;
-    if (vehicles) rig = BuildDriveRig(engine, *vehicles, root.FindChild("SpawnPoint"), GameStyle());
+    if (vehicles)
+      rig = BuildDriveRig(engine, *vehicles, root.FindChild("SpawnPoint"), GameStyle(),
+                          tuning ? tuning->airControl : AirControlTuning{});
     BuildLevelHud(engine, tuning ? tuning->consumptionNeedleSpeed : 5.0f);
     if (tuning) {
       AttachRunExtras(engine, root, *tuning, sounds.get());

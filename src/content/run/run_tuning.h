@@ -58,6 +58,17 @@ struct TricksTuning {
   }
 };
 
+// The level's air control; on the Moon its own air strength replaces the level's.
+struct AirControlTuning {
+  float strengthInAir = 3.0f, moonStrengthInAir = 2.0f, delayInAirS = 1.0f;
+  template <typename V>
+  void Visit(V& v) {
+    v("strengthInAir", strengthInAir, json::Range{0, 100, "rad/s²"});
+    v("moonStrengthInAir", moonStrengthInAir, json::Range{0, 100, "rad/s²"});
+    v("delayInAirS", delayInAirS, json::Range{0, 10, "s"});
+  }
+};
+
 struct ProjectileTuning {
   float massKg = 1.0f, speed = 30.0f, speedUp = 4.0f, radiusM = 5.0f, blastForce = 50.0f;
   template <typename V>
@@ -100,6 +111,7 @@ struct SkidTuning {
 
 struct RunTuning {
   TricksTuning tricks;
+  AirControlTuning airControl;
   float stageCountingTimeS = 1.5f;
   WeaponsTuning weapons;
   NitroTuning nitro;
@@ -108,6 +120,7 @@ struct RunTuning {
   template <typename V>
   void Visit(V& v) {
     v("tricks", tricks);
+    v("airControl", airControl);
     v("stageCountingTimeS", stageCountingTimeS, json::Range{0, 30, "s"});
     v("weapons", weapons);
     v("nitro", nitro);

@@ -36,7 +36,7 @@ void WhenVehicleSpawned(Engine& engine, VehicleInitiator* initiator,
 }
 
 DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject* spawnPoint,
-                       const UiStyle& style, float strengthInAir) {
+                       const UiStyle& style, const AirControlTuning& air) {
   DriveRig rig;
   engine.HoldWake();
   // The chase camera takes over the world's main camera (the one that shows the road before the
@@ -74,13 +74,15 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
   fix->camera = rc;
   rig.angleFix = fix;
   rig.jump = engine.CreateObject("Air control")->AddComponent<JumpController>();
-  rig.jump->strengthInAir = strengthInAir;
+  rig.jump->strengthInAir = air.strengthInAir;
+  rig.jump->delayInAir = air.delayInAirS;
   rig.controls = BuildDriveControls(engine, style);
   auto* init = engine.CreateObject("Vehicle spawner")->AddComponent<VehicleInitiator>();
   init->rovanCamera = rc;
   init->spawnPoint = spawnPoint;
   init->upgrades = vehicles.upgrades;
   init->vehicleTemplates = vehicles.vehicles;
+  init->moonStrengthInAir = air.moonStrengthInAir;
   rig.initiator = init;
   engine.ReleaseWake();  // the spawner creates the vehicle now
 

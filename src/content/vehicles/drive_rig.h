@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "content/run/run_tuning.h"
 #include "content/style/ui_style.h"
 #include "content/vehicles/drive_controls.h"
 #include "content/vehicles/vehicle_templates.h"
@@ -40,9 +41,8 @@ class AfterVehicleSpawn : public Component {
 void WhenVehicleSpawned(Engine& engine, VehicleInitiator* initiator,
                         std::function<void(RovanPlayer&)> action);
 
-// Call while building the world scene; `spawnPoint` places the vehicle. `strengthInAir` is the
-// world's air-control strength (the Moon replaces it).
+// Call while building the world scene; `spawnPoint` places the vehicle, `air` sets the air control.
 DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject* spawnPoint,
-                       const UiStyle& style, float strengthInAir = 3.0f);
+                       const UiStyle& style, const AirControlTuning& air = {});
 
 }  // namespace ridgeline::content

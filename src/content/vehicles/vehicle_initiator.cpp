@@ -80,7 +80,7 @@ void VehicleInitiator::ApplyUpgrades() {
 
   if (JumpController* jc = jumpController.get()) {
     if (ActiveMap() == kMoon) {
-      jc->strengthInAir = 2.0f;
+      jc->strengthInAir = moonStrengthInAir;
       jc->strengthOnGround = 0.0f;
     } else {
       jc->strengthOnGround = w.rotationOnGroundStrength;

@@ -31,6 +31,7 @@ class VehicleInitiator : public Component {
   std::vector<ObjectTemplate> vehicleTemplates;  // by vehicle index
   Ref<JumpController> jumpController;
   Ref<SceneObject> vehicleObject;
+  float moonStrengthInAir = 2.0f;  // the air control's strength in the Moon's low gravity
 
   void ApplyUpgrades();
   void Awake() override;

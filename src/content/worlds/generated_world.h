@@ -114,6 +114,10 @@ struct Crater {
 struct JumpSite {
   float zStart = 0, zLip = 0, zEnd = 0;  // run-up starts, the lip, the drop ends
   float heightM = 0;
+  // A kicker of this height with a run-up this long, starting at zStart.
+  static JumpSite Kicker(float zStart, float heightM, float rampLengthM);
+  // What the kicker adds to the ground at z: a ramp curving up to the lip, then a steep drop.
+  float RiseAt(float z) const;
 };
 
 // The look resolved from the data: directions as vectors.

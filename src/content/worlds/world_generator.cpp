@@ -157,17 +157,12 @@ class Generator {
     Rng jr(seed_, kJumps);
     for (float z = road.startFlatM + jr.Range(def_.jumps.everyM) * 0.6f; z < road.lengthM - 80.0f;
          z += jr.Range(def_.jumps.everyM)) {
-      JumpSite j;
-      j.heightM = Lerp(def_.jumps.heightStartM, def_.jumps.heightEndM, Difficulty(z)) * jr.Range(0.85f, 1.1f);
-      if (j.heightM < 0.2f) continue;
-      j.zStart = std::floor(z);
-      j.zLip = j.zStart + def_.jumps.rampLengthM;
-      j.zEnd = j.zLip + std::max(2.0f, 1.2f * j.heightM);
-      for (int i = static_cast<int>(j.zStart); i <= static_cast<int>(std::ceil(j.zEnd)) && i < n; ++i) {
-        float add = i <= j.zLip ? j.heightM * std::pow((i - j.zStart) / (j.zLip - j.zStart), 2.0f)
-                                : j.heightM * (1.0f - Smooth((i - j.zLip) / (j.zEnd - j.zLip)));
-        y[i] += add;
-      }
+      const float height =
+          Lerp(def_.jumps.heightStartM, def_.jumps.heightEndM, Difficulty(z)) * jr.Range(0.85f, 1.1f);
+      if (height < 0.2f) continue;
+      const JumpSite j = JumpSite::Kicker(std::floor(z), height, def_.jumps.rampLengthM);
+      for (int i = static_cast<int>(j.zStart); i <= static_cast<int>(std::ceil(j.zEnd)) && i < n; ++i)
+        y[i] += j.RiseAt(static_cast<float>(i));
       world_.jumps.push_back(j);
     }
 
@@ -353,17 +348,20 @@ class Generator {
     return glm::angleAxis(std::atan2(f.x, f.z), Vec3(0, 1, 0));
   }
 
-  // True when [d0, d1] of road touches a jump (from a little before its ramp to past its landing).
+  // The road a jump takes, from a little before its ramp to past where a fast vehicle comes down: a
+  // bigger kicker throws it further (a 2.4 m one about 35 m at 20 m/s).
+  static float LandingPastM(const JumpSite& j) { return 12.0f + 9.0f * j.heightM; }
+  // True when [d0, d1] of road touches a jump.
   bool NearJump(float d0, float d1) const {
     for (const auto& j : world_.jumps) {
-      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + 12.0f;
+      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + LandingPastM(j);
       if (d1 >= a && d0 <= b) return true;
     }
     return false;
   }
   float JumpStartBefore(float d) const {
     for (const auto& j : world_.jumps) {
-      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + 12.0f;
+      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + LandingPastM(j);
       if (d >= a && d <= b) return a - 1.0f;
     }
     return d;
@@ -726,6 +724,21 @@ uint64_t GeneratedWorld::Fingerprint() const {
   v3(spawn.position);
   q(spawn.rotation);
   return h;
+}
+
+JumpSite JumpSite::Kicker(float zStart, float heightM, float rampLengthM) {
+  JumpSite j;
+  j.heightM = heightM;
+  j.zStart = zStart;
+  j.zLip = zStart + rampLengthM;
+  j.zEnd = j.zLip + std::max(2.0f, 1.2f * heightM);
+  return j;
+}
+
+float JumpSite::RiseAt(float z) const {
+  if (z < zStart || z > zEnd) return 0.0f;
+  if (z <= zLip) return heightM * std::pow((z - zStart) / (zLip - zStart), 2.0f);
+  return heightM * (1.0f - Smooth((z - zLip) / (zEnd - zLip)));
 }
 
 GeneratedWorld GenerateWorld(const WorldDefinition& def) {

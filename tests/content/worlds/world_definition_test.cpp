@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenWorldFile,
     ::testing::Values(
         BrokenCase{"missing top-level field", "\"seed\": 1001,", "", "field seed: missing"},
-        BrokenCase{"missing nested field", "\"heightStartM\": 0.9,", "", "field jumps.heightStartM: missing"},
+        BrokenCase{"missing nested field", "\"heightStartM\": 2.4,", "", "field jumps.heightStartM: missing"},
         BrokenCase{"wrong type", "\"gravity\": -9.81,", "\"gravity\": \"low\",",
                    "field gravity: expected a number"},
         BrokenCase{"integer expected", "\"groundType\": 0,", "\"groundType\": 0.5,",

@@ -110,7 +110,12 @@ TEST_P(EachWorld, HillsGrowSteeperAndJumpsBiggerAlongTheRoad) {
     early += w.jumps[i].heightM;
     late += w.jumps[w.jumps.size() - 1 - i].heightM;
   }
-  EXPECT_GT(late, early * 1.8f);
+  // Kickers rise evenly from the file's first height to its last: the last third's average stands
+  // over the first third's by at least half of what that rise gives.
+  const float start = def().jumps.heightStartM, rise = def().jumps.heightEndM - start;
+  const float growth = (start + rise * 5.0f / 6.0f) / (start + rise / 6.0f);
+  EXPECT_GT(growth, 1.15f);
+  EXPECT_GT(late, early * (1.0f + 0.5f * (growth - 1.0f)));
 }
 
 TEST_P(EachWorld, TerrainRisesBesideTheRoad) {
