@@ -222,16 +222,21 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   }
   if (aimed) {
     float fuelAt = 1e9f;
-    target = TowardFuel(pos, forward, target, &fuelAt);
-    target = SteerAround(pos, target, car->getVelocity(), fuelAt);
+    const Vec3 fuel = TowardFuel(pos, forward, target, &fuelAt);
+    const bool canNear = glm::length(fuel - target) > 0.5f && glm::length(fuel - pos) < 25.0f;
+    target = SteerAround(pos, fuel, car->getVelocity(), fuelAt);
     float error = Wrap180(Heading(target - pos) - Heading(forward));
+    // A can close ahead is picked up or missed within a second: a firmer hand then (a landing off a
+    // kicker can put the vehicle a lane off it 20 m before); not on the Moon's light grip.
+    const bool forCan = canNear && glm::length(target - fuel) < 0.5f && gravity > 6.0f;
     // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings. Tracks turn by
     // running one side slower, which bites less the faster they go: on Earth the tank needs more of it
     // (on the Moon's light grip more sets it weaving).
     const float v = std::fabs(car->getForwardVelocity());
     const PhysicsSystem* physics = PhysicsSystem::Of(*car);
     const bool tracks = car->id == 4 && physics && physics->Gravity().y < -6.0f;  // the steering-driven one
-    steer = std::clamp(error / (tracks ? 6.0f + 0.4f * v : 15.0f + 1.2f * v), -1.0f, 1.0f);
+    steer = std::clamp(error / (tracks ? 6.0f + 0.4f * v : 15.0f + 1.2f * v) * (forCan ? 1.8f : 1.0f), -1.0f,
+                       1.0f);
     // Sliding sideways (a landing on low grip): steer the nose back along the way it is going first,
     // with half the lock (more sets a vehicle whose rear wheels steer too spinning the other way).
     if (RigidBody* body = car->getPhysicsBody()) {
@@ -302,23 +307,52 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
             canAhead = canAhead || (along > 0.0f && along < reach);
           }
       }
-      const bool sideways = std::fabs(roll) > 20.0f || std::fabs(pitch) > 35.0f || canAhead;
+      // Where the road bends under a long flight the landing may come on the verge: no stunt then.
+      bool centred = false;
+      if (body) {
+        const Vec3 v = body->Velocity();
+        centred = std::fabs(RoadLateral(pos + Vec3(v.x, 0.0f, v.z) * flight)) < 2.0f;
+      }
+      const bool sideways = std::fabs(roll) > 10.0f || std::fabs(pitch) > 35.0f || canAhead || !centred;
       const int turn = jumpsTaken_ + static_cast<int>(seed_) + options_.vehicle;
-      if (!sideways && flight >= (gravity < 6.0f ? 1.7f : 1.4f)) {
+      // Two wheels under a body that keeps itself upright about its length: a turn over the top
+      // rolls it off line, so the bike keeps to air time and leans.
+      const bool flipper = car->wheels.size() >= 3;
+      if (flipper && !sideways && flight >= (gravity < 6.0f ? 1.7f : 1.45f)) {
         flipDirection_ = turn % 2 == 0 ? 1.0f : -1.0f;
         ++jumpsTaken_;
-      } else if (!sideways && flight >= 0.8f && gravity > 6.0f) {
+      } else if (!sideways && flight >= 1.0f && gravity > 6.0f) {
         leanDirection_ = turn % 2 == 0 ? 1.0f : -1.0f;
         ++jumpsTaken_;
       }
     }
     flipTurned_ += std::fabs(pitch - lastPitch_);
     // Level: the steering also sets where the wheels point on landing, so while the body sits near
-    // level it stays with the road, gently (in the air it rolls the body too).
+    // level the wheels stay straight (turned, a fast landing yaws the vehicle into a slide).
     const float roadSteer = steer;
     Level(*car, throttle, steer);
-    if (std::fabs(roll) < 10.0f) steer = 0.5f * roadSteer;
+    if (std::fabs(roll) < 10.0f) steer = 0.0f;
+    // The Moon's air control only nudges: a nudge against a nose gone far up or down, no more.
+    if (gravity < 6.0f) {
+      throttle = pitch < -20.0f ? -0.5f : (pitch > 25.0f ? 0.6f : 0.0f);
+      steer = roadSteer;
+    }
     const float t = static_cast<float>(now - airSince_);
+    if (flipDirection_ != 0.0f && flipTurned_ < 60.0f && body && car->getCarBody() &&
+        t > jumpDelay_ + 0.15f) {
+      // Coming down sooner than the guess at take-off (a landing higher up, a slower lip): early in
+      // the turn, going back is safer; later, stopping the spin takes longer than finishing it. The
+      // turn left takes the spin up to what the body can reach at the rate seen so far, then that.
+      constexpr float kTopSpin = 7.0f;
+      const float spin = std::max(flipDirection_ * car->getCarBody()->getForwardAngularVelocity().x, 0.0f);
+      const float rate = std::max(spinRate_, 10.0f);
+      const float left = (360.0f - flipTurned_) * kDeg2Rad;
+      const float rise = std::max(kTopSpin - spin, 0.0f) / rate;
+      const float onRise = (spin + kTopSpin) * 0.5f * rise;
+      const float needed = left <= onRise ? left / std::max(0.5f * (spin + kTopSpin), 1.0f)
+                                          : rise + (left - onRise) / kTopSpin;
+      if (FlightTime(body->Position(), body->Velocity(), gravity) < needed) flipDirection_ = 0.0f;
+    }
     if (flipDirection_ != 0.0f && flipTurned_ < 385.0f && car->getCarBody()) {
       // Full stick until the spin-up seen so far could still stop the turn a little past a full
       // one, then against it: it comes round wheels-down with the spin nearly gone.
@@ -327,7 +361,10 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       if (t > jumpDelay_) {
         if (pushed_ > 0.1f) spinRate_ = std::max(spinRate_, (spin - spinAt_) / pushed_);
         const float left = (385.0f - flipTurned_) * kDeg2Rad;
-        if (spinRate_ == 0.0f || spin < std::sqrt(2.0f * spinRate_ * left))
+        // Early on the kicker's own pitch hides what the stick can do: never reckon with less than
+        // the weakest spin-up of the vehicles (about 13 rad/s² on Earth, 8 on the Moon).
+        const float rate = std::max(spinRate_, gravity < 6.0f ? 8.0f : 13.0f);
+        if (pushed_ < 0.1f || spin < std::sqrt(2.0f * rate * left))
           pushed_ += engine.GetTime().deltaTime;
         else
           stick = -1.0f;
@@ -335,11 +372,14 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
         spinAt_ = spin;
       }
       throttle = flipDirection_ * stick;
+      // Upside down the leveller would roll the body about: the wheel stays straight until it is round.
+      steer = 0.0f;
     } else if (flipDirection_ != 0.0f) {
       flipDirection_ = 0.0f;
     }
+    // A lean is over past 42 degrees, or when the ground is close: it must be level again by then.
     if (leanDirection_ != 0.0f && !leaned_) {
-      if (std::fabs(roll) > 45.0f)
+      if (std::fabs(roll) > 42.0f || (body && FlightTime(body->Position(), body->Velocity(), gravity) < 0.7f))
         leaned_ = true;
       else
         steer = leanDirection_;

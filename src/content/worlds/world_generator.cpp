@@ -348,20 +348,17 @@ class Generator {
     return glm::angleAxis(std::atan2(f.x, f.z), Vec3(0, 1, 0));
   }
 
-  // The road a jump takes, from a little before its ramp to past where a fast vehicle comes down: a
-  // bigger kicker throws it further (a 2.4 m one about 35 m at 20 m/s).
-  static float LandingPastM(const JumpSite& j) { return 12.0f + 9.0f * j.heightM; }
-  // True when [d0, d1] of road touches a jump.
+  // True when [d0, d1] of road touches a jump (from a little before its ramp to past its landing).
   bool NearJump(float d0, float d1) const {
     for (const auto& j : world_.jumps) {
-      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + LandingPastM(j);
+      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + 12.0f;
       if (d1 >= a && d0 <= b) return true;
     }
     return false;
   }
   float JumpStartBefore(float d) const {
     for (const auto& j : world_.jumps) {
-      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + LandingPastM(j);
+      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + 12.0f;
       if (d >= a && d <= b) return a - 1.0f;
     }
     return d;
