@@ -114,7 +114,7 @@ void AttachVehicleExtras(Engine& e, RovanPlayer& vehicle, const RunTuning& t) {
   // The radar's arrow floats over the roof, hidden until the gadget switches the radar on.
   SceneObject* arrow = e.CreateObject("FuelRadarArrow", bodyObject);
   arrow->SetLocalPosition(Vec3(0, 1.6f, 0));
-  BuildRadarArrow(*arrow);
+  BuildRadarArrow(*arrow, t.radarArrowColor);
   arrow->SetActive(false);
   auto* radar = e.CreateObject("FuelRadar")->AddComponent<FuelRadar>();
   radar->radarObject = arrow;

@@ -1,6 +1,7 @@
 #pragma once
 // The run's extras as content: stunt award tables and thresholds, the stage banner's count, the
-// weapons' impulses and blasts, the nitro, the tyre skid thresholds. Read from run_tuning.json.
+// weapons' impulses, blasts and colours, the nitro, the tyre skid thresholds, the radar arrow's colour.
+// Read from run_tuning.json.
 
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/worlds/world_definition.h"
 #include "platform/json/content_reader.h"
 
 namespace ridgeline::content {
@@ -71,6 +73,7 @@ struct AirControlTuning {
 
 struct ProjectileTuning {
   float massKg = 1.0f, speed = 30.0f, speedUp = 4.0f, radiusM = 5.0f, blastForce = 50.0f;
+  RgbColor bodyColor, trimColor;  // a rocket's tube and its nose and fins; a bomb's shell and its cap
   template <typename V>
   void Visit(V& v) {
     v("massKg", massKg, json::Range{0.01, 1000, "kg"});
@@ -78,6 +81,8 @@ struct ProjectileTuning {
     v("speedUp", speedUp, json::Range{0, 10000, "N·s"});
     v("radiusM", radiusM, json::Range{0.1, 100, "m"});
     v("blastForce", blastForce, json::Range{0, 1e7, "N"});
+    v("bodyColor", bodyColor);
+    v("trimColor", trimColor);
   }
 };
 
@@ -117,6 +122,7 @@ struct RunTuning {
   NitroTuning nitro;
   SkidTuning skid;
   float consumptionNeedleSpeed = 5.0f;
+  RgbColor radarArrowColor;
   template <typename V>
   void Visit(V& v) {
     v("tricks", tricks);
@@ -126,6 +132,7 @@ struct RunTuning {
     v("nitro", nitro);
     v("skid", skid);
     v("consumptionNeedleSpeed", consumptionNeedleSpeed, json::Range{0, 100, "per s"});
+    v("radarArrowColor", radarArrowColor);
   }
 };
 

@@ -8,6 +8,8 @@ namespace ridgeline::content {
 
 namespace {
 
+Color ToColor(const RgbColor& c) { return {c.r, c.g, c.b, 1.0f}; }
+
 std::shared_ptr<Material> Lit(const char* name) {
   auto m = std::make_shared<Material>("lit", name);
   m->SetMainColor(Color(1, 1, 1));
@@ -45,10 +47,10 @@ ObjectTemplate RocketTemplate(const ProjectileTuning& t, const EffectLooks& look
   return [t, looks, exhaustLook, smokeLook](SceneObject& root) {
     auto lit = Lit("Rocket");
     const Quat alongZ = AngleAxisDegrees(90, Vec3(1, 0, 0));
-    Part(root, "Tube", meshes::Cylinder(0.09f, 0.7f, 10, Color::Hex(0xe8e4dc)), lit, Vec3(0), alongZ);
-    Part(root, "Nose", meshes::Cone(0.09f, 0.22f, 10, Color::Hex(0xd8281e)), lit, Vec3(0, 0, 0.35f), alongZ);
-    Part(root, "Fins", meshes::Box(Vec3(0.36f, 0.04f, 0.16f), Color::Hex(0xd8281e)), lit, Vec3(0, 0, -0.3f));
-    Part(root, "Fins2", meshes::Box(Vec3(0.04f, 0.36f, 0.16f), Color::Hex(0xd8281e)), lit, Vec3(0, 0, -0.3f));
+    Part(root, "Tube", meshes::Cylinder(0.09f, 0.7f, 10, ToColor(t.bodyColor)), lit, Vec3(0), alongZ);
+    Part(root, "Nose", meshes::Cone(0.09f, 0.22f, 10, ToColor(t.trimColor)), lit, Vec3(0, 0, 0.35f), alongZ);
+    Part(root, "Fins", meshes::Box(Vec3(0.36f, 0.04f, 0.16f), ToColor(t.trimColor)), lit, Vec3(0, 0, -0.3f));
+    Part(root, "Fins2", meshes::Box(Vec3(0.04f, 0.36f, 0.16f), ToColor(t.trimColor)), lit, Vec3(0, 0, -0.3f));
     // A bright exhaust and a smoke line make the shot read from the chase camera.
     SceneObject* exhaust = root.GetEngine().CreateObject("Exhaust", &root);
     exhaust->SetLocalPosition(Vec3(0, 0, -0.4f));
@@ -63,8 +65,8 @@ ObjectTemplate BombTemplate(const ProjectileTuning& t, const EffectLooks& looks)
   const ParticleSettings fuseLook = looks.Particles("bombFuse");
   return [t, looks, fuseLook](SceneObject& root) {
     auto lit = Lit("Bomb");
-    Part(root, "Shell", meshes::Sphere(0.22f, 8, 12, Color::Hex(0x2b2d33)), lit);
-    Part(root, "Cap", meshes::Cylinder(0.07f, 0.1f, 8, Color::Hex(0x8d8f96)), lit, Vec3(0, 0.22f, 0));
+    Part(root, "Shell", meshes::Sphere(0.22f, 8, 12, ToColor(t.bodyColor)), lit);
+    Part(root, "Cap", meshes::Cylinder(0.07f, 0.1f, 8, ToColor(t.trimColor)), lit, Vec3(0, 0.22f, 0));
     SceneObject* fuse = root.GetEngine().CreateObject("Fuse", &root);
     fuse->SetLocalPosition(Vec3(0, 0.3f, 0));
     fuse->AddComponent<ParticleEmitter>(fuseLook, true);
@@ -88,9 +90,9 @@ ObjectTemplate ExplosionTemplate(const EffectLooks& looks) {
   };
 }
 
-void BuildRadarArrow(SceneObject& parent) {
+void BuildRadarArrow(SceneObject& parent, const RgbColor& color) {
   auto m = std::make_shared<Material>("unlit", "RadarArrow");
-  m->SetMainColor(Color::Hex(0x2fd36b));
+  m->SetMainColor(ToColor(color));
   Part(parent, "Shaft", meshes::Box(Vec3(0.14f, 0.06f, 0.6f), Color(1, 1, 1)), m, Vec3(0, 0, -0.1f));
   Part(parent, "Head", meshes::Cone(0.2f, 0.35f, 12, Color(1, 1, 1)), m, Vec3(0, 0, 0.2f),
        AngleAxisDegrees(90, Vec3(1, 0, 0)));

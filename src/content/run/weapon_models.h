@@ -15,6 +15,6 @@ ObjectTemplate MuzzleFlashTemplate(const EffectLooks& looks);
 // Fireball, smoke and debris that burst once.
 ObjectTemplate ExplosionTemplate(const EffectLooks& looks);
 // The radar's arrow model, pointing along +Z.
-void BuildRadarArrow(SceneObject& parent);
+void BuildRadarArrow(SceneObject& parent, const RgbColor& color);
 
 }  // namespace ridgeline::content
