@@ -226,8 +226,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     const bool canNear = glm::length(fuel - target) > 0.5f && glm::length(fuel - pos) < 25.0f;
     target = SteerAround(pos, fuel, car->getVelocity(), fuelAt);
     float error = Wrap180(Heading(target - pos) - Heading(forward));
-    // A can close ahead is picked up or missed within a second: a firmer hand then (a landing off a
-    // kicker can put the vehicle a lane off it 20 m before); not on the Moon's light grip.
+    // A can close ahead is picked up or missed within a second: a firmer hand then, short of a slide (a
+    // landing off a kicker can put the vehicle a lane off it 20 m before); not on the Moon's light grip.
     const bool forCan = canNear && glm::length(target - fuel) < 0.5f && gravity > 6.0f;
     // Gentler at speed: full lock at 17 m/s spun the light vehicles out on landings. Tracks turn by
     // running one side slower, which bites less the faster they go: on Earth the tank needs more of it
@@ -235,8 +235,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     const float v = std::fabs(car->getForwardVelocity());
     const PhysicsSystem* physics = PhysicsSystem::Of(*car);
     const bool tracks = car->id == 4 && physics && physics->Gravity().y < -6.0f;  // the steering-driven one
-    steer = std::clamp(error / (tracks ? 6.0f + 0.4f * v : 15.0f + 1.2f * v) * (forCan ? 1.8f : 1.0f), -1.0f,
-                       1.0f);
+    steer = std::clamp(error / (tracks ? 6.0f + 0.4f * v : 15.0f + 1.2f * v), -1.0f, 1.0f);
+    if (forCan) steer = std::clamp(1.6f * steer, -0.5f, 0.5f);
     // Sliding sideways (a landing on low grip): steer the nose back along the way it is going first,
     // with half the lock (more sets a vehicle whose rear wheels steer too spinning the other way).
     if (RigidBody* body = car->getPhysicsBody()) {
@@ -255,13 +255,15 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   const bool drifter = car->wheels.size() >= 4 && car->id != 4;
   // A slide scrubs speed: not while the tank is getting low, when the next can is what counts.
   const FuelTank* tank = tank_.get();
-  const bool plenty = tank && tank->fuel > 0.5f * tank->maxFuel;
+  const bool plenty = tank && tank->fuel > 0.7f * tank->maxFuel;
   if (driftLeft_ > 0.0f) {
     driftLeft_ -= dt;
-    // Past a slip a player could catch, the catch above steers.
+    // Past a slip a player could catch, or near the verge, the aim above steers.
     float slip = 0.0f;
     if (RigidBody* body = car->getPhysicsBody()) slip = Wrap180(Heading(body->Velocity()) - Heading(forward));
-    if (std::fabs(slip) > 12.0f || std::fabs(car->getRollAngle()) > 20.0f) driftLeft_ = 0.0f;
+    if (std::fabs(slip) > 12.0f || std::fabs(car->getRollAngle()) > 20.0f ||
+        std::fabs(RoadLateral(pos)) > 3.0f)
+      driftLeft_ = 0.0f;
     if (driftLeft_ > 0.0f && car->isGrounded()) steer = driftSteer_;
     if (driftLeft_ <= 0.0f) lastDrift_ = engine.GetTime().time;
   } else if (plenty && drifter && aimed && !car->inAir() && car->getForwardVelocity() > 11.0f &&
@@ -300,7 +302,7 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       bool canAhead = false;
       if (world_ && body) {
         const float here = world_->DistanceAtZ(pos.z);
-        const float reach = glm::length(body->Velocity()) * flight + 40.0f;
+        const float reach = glm::length(body->Velocity()) * flight + 70.0f;
         for (const auto& ref : cans_)
           if (content::FuelSpot* can = ref.get(); can && can->Object().ActiveInHierarchy()) {
             const float along = world_->DistanceAtZ(can->Object().Position().z) - here;
@@ -317,7 +319,9 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       const int turn = jumpsTaken_ + static_cast<int>(seed_) + options_.vehicle;
       // Two wheels under a body that keeps itself upright about its length: a turn over the top
       // rolls it off line, so the bike keeps to air time and leans.
-      const bool flipper = car->wheels.size() >= 3;
+      // An empty tank takes the air control with it, halfway round.
+      const FuelTank* fuel = tank_.get();
+      const bool flipper = car->wheels.size() >= 3 && fuel && fuel->fuel > 0.15f * fuel->maxFuel;
       if (flipper && !sideways && flight >= (gravity < 6.0f ? 1.7f : 1.45f)) {
         flipDirection_ = turn % 2 == 0 ? 1.0f : -1.0f;
         ++jumpsTaken_;

@@ -110,7 +110,7 @@ class StuntRig {
     const auto& tyres = content_.vehicles.upgrades[v].wheels[0];
     jump->strengthInAir = moon_ ? air.moonStrengthInAir : air.strengthInAir;
     jump->strengthOnGround = moon_ ? 0.0f : tyres.rotationOnGroundStrength;
-    jump->delayInAir = air.delayInAirS;
+    jump->delayInAir = moon_ ? air.moonDelayInAirS : air.delayInAirS;
     engine_.Frame(0.0f);
     for (auto& w : car->wheels)
       if (w->wheelMaterial)

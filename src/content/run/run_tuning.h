@@ -60,14 +60,15 @@ struct TricksTuning {
   }
 };
 
-// The level's air control; on the Moon its own air strength replaces the level's.
+// The level's air control; on the Moon its own strength and delay replace the level's.
 struct AirControlTuning {
-  float strengthInAir = 3.0f, moonStrengthInAir = 2.0f, delayInAirS = 1.0f;
+  float strengthInAir = 3.0f, moonStrengthInAir = 2.0f, delayInAirS = 1.0f, moonDelayInAirS = 1.0f;
   template <typename V>
   void Visit(V& v) {
     v("strengthInAir", strengthInAir, json::Range{0, 100, "rad/s²"});
     v("moonStrengthInAir", moonStrengthInAir, json::Range{0, 100, "rad/s²"});
     v("delayInAirS", delayInAirS, json::Range{0, 10, "s"});
+    v("moonDelayInAirS", moonDelayInAirS, json::Range{0, 10, "s"});
   }
 };
 

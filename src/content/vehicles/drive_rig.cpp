@@ -83,6 +83,7 @@ DriveRig BuildDriveRig(Engine& engine, const GameVehicles& vehicles, SceneObject
   init->upgrades = vehicles.upgrades;
   init->vehicleTemplates = vehicles.vehicles;
   init->moonStrengthInAir = air.moonStrengthInAir;
+  init->moonDelayInAir = air.moonDelayInAirS;
   rig.initiator = init;
   engine.ReleaseWake();  // the spawner creates the vehicle now
 

@@ -81,6 +81,7 @@ void VehicleInitiator::ApplyUpgrades() {
   if (JumpController* jc = jumpController.get()) {
     if (ActiveMap() == kMoon) {
       jc->strengthInAir = moonStrengthInAir;
+      jc->delayInAir = moonDelayInAir;
       jc->strengthOnGround = 0.0f;
     } else {
       jc->strengthOnGround = w.rotationOnGroundStrength;

@@ -32,6 +32,7 @@ class VehicleInitiator : public Component {
   Ref<JumpController> jumpController;
   Ref<SceneObject> vehicleObject;
   float moonStrengthInAir = 2.0f;  // the air control's strength in the Moon's low gravity
+  float moonDelayInAir = 1.0f;     // ... and its wait before it spins the body there
 
   void ApplyUpgrades();
   void Awake() override;

@@ -95,6 +95,7 @@ struct JumpsDef {
   float heightStartM = 0.6f;  // kicker height at the start of the road
   float heightEndM = 2.5f;    // and at its end
   float rampLengthM = 12;     // run-up length of a kicker
+  float clearAfterM = 12;     // road past the drop where vehicles come down: no cans, coins, gates
 
   template <typename V>
   void Visit(V& v) {
@@ -102,6 +103,7 @@ struct JumpsDef {
     v("heightStartM", heightStartM, Range{0, 6, "m"});
     v("heightEndM", heightEndM, Range{0, 6, "m"});
     v("rampLengthM", rampLengthM, Range{4, 40, "m"});
+    v("clearAfterM", clearAfterM, Range{0, 200, "m"});
   }
 };
 

@@ -348,17 +348,17 @@ class Generator {
     return glm::angleAxis(std::atan2(f.x, f.z), Vec3(0, 1, 0));
   }
 
-  // True when [d0, d1] of road touches a jump (from a little before its ramp to past its landing).
+  // True when [d0, d1] of road touches a jump (from a little before its ramp to where vehicles land).
   bool NearJump(float d0, float d1) const {
     for (const auto& j : world_.jumps) {
-      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + 12.0f;
+      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + def_.jumps.clearAfterM;
       if (d1 >= a && d0 <= b) return true;
     }
     return false;
   }
   float JumpStartBefore(float d) const {
     for (const auto& j : world_.jumps) {
-      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + 12.0f;
+      float a = world_.DistanceAtZ(j.zStart) - 6.0f, b = world_.DistanceAtZ(j.zEnd) + def_.jumps.clearAfterM;
       if (d >= a && d <= b) return a - 1.0f;
     }
     return d;
