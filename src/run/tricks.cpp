@@ -114,6 +114,7 @@ void DriftTrick::RequestTexts() { Localize("drift", trickText); }
 
 void DriftTrick::Step(const TrickReading& r, float dt) {
   const bool drifting = std::fabs(r.lateralSpeed) >= minimumLateralSpeed &&
+                        std::fabs(r.lateralSpeed) <= maximumLateralSpeed &&
                         std::fabs(r.forwardSpeed) >= minimumForwardSpeed && r.grounded;
   if (!drifting) {
     timer = moneyTimer = 0.0f;

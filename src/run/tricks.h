@@ -5,6 +5,7 @@
 // label shows the trick and the combo's sum.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,11 @@ class DriftTrick : public Trick {
   int32_t moneyIncreaseMultiplier = 1;
   float minimumForwardSpeed = 5.0f;  // m/s
   float minimumLateralSpeed = 3.0f;  // m/s
-  float minimumTime = 1.0f;          // s
-  float increaseTime = 0.5f;         // s
+  // Faster sideways than this the vehicle is spinning or sliding down a bank, not drifting: without
+  // it a crash would pay the biggest drift of the run.
+  float maximumLateralSpeed = std::numeric_limits<float>::infinity();  // m/s
+  float minimumTime = 1.0f;                                            // s
+  float increaseTime = 0.5f;                                           // s
   std::string trickText = "Drift";
   float timer = 0.0f;
   float moneyTimer = 0.0f;

@@ -160,12 +160,14 @@ TEST_F(TricksTest, ADriftPaysFirstAfterItsMinimumAndGrowsWithItsAge) {
   EXPECT_EQ(drift->drifts, 1);
 }
 
-TEST_F(TricksTest, NoDriftBelowTheSpeedsOrInTheAir) {
+TEST_F(TricksTest, NoDriftBelowTheSpeedsInASpinOrInTheAir) {
   struct Case {
     float forward, lateral;
     bool grounded;
   };
-  for (Case c : {Case{4.9f, 6, true}, Case{-4.9f, 6, true}, Case{10, 2.9f, true}, Case{10, 6, false}}) {
+  drift->maximumLateralSpeed = 8;  // faster sideways is a spin or a slide down a bank
+  for (Case c : {Case{4.9f, 6, true}, Case{-4.9f, 6, true}, Case{10, 2.9f, true}, Case{10, 6, false},
+                 Case{10, 8.1f, true}, Case{10, -9.5f, true}}) {
     TrickReading r;
     r.forwardSpeed = c.forward;
     r.lateralSpeed = c.lateral;
@@ -173,6 +175,25 @@ TEST_F(TricksTest, NoDriftBelowTheSpeedsOrInTheAir) {
     for (int i = 0; i < 300; ++i) drift->Step(r, 0.02f);
     EXPECT_EQ(hud->stuntsMoney, 0) << c.forward << " " << c.lateral;
   }
+}
+
+// A drift that breaks into a spin ends there: the spin pays nothing and a drift caught after it
+// starts its count again.
+TEST_F(TricksTest, ASpinEndsTheDriftUnpaid) {
+  drift->maximumLateralSpeed = 8;
+  auto slide = [&](float lateral, float seconds) {
+    TrickReading r;
+    r.forwardSpeed = 10;
+    r.lateralSpeed = lateral;
+    for (float t = 0; t < seconds; t += 0.02f) drift->Step(r, 0.02f);
+    return hud->stuntsMoney;
+  };
+  const int32_t drifted = slide(4, 1.6f);
+  EXPECT_GT(drifted, 0);
+  EXPECT_EQ(slide(9, 3.0f), drifted);
+  EXPECT_EQ(slide(4, 1.4f), drifted);  // a new drift: not yet past its minimum and first wait
+  EXPECT_GT(slide(4, 0.2f), drifted);
+  EXPECT_EQ(drift->drifts, 2);
 }
 
 TEST_F(TricksTest, AirTimePaysEveryHalfSecondAfterASecondAndStopsAtGameOver) {

@@ -148,7 +148,8 @@ class StuntRig {
       const float lateral = std::fabs(car->getLateralVelocity());
       const bool fast = std::fabs(car->getForwardVelocity()) >= d.minimumForwardSpeedMS;
       if (car->isGrounded() && fast) f.peakLateral = std::max(f.peakLateral, lateral);
-      slide = car->isGrounded() && fast && lateral >= d.minimumLateralSpeedMS ? slide + kStep : 0.0f;
+      const bool paying = lateral >= d.minimumLateralSpeedMS && lateral <= d.maximumLateralSpeedMS;
+      slide = car->isGrounded() && fast && paying ? slide + kStep : 0.0f;
       f.longestDrift = std::max(f.longestDrift, slide);
       const Vec3 face = Forward(car->getRotation());
       const Vec3 go = car->getPhysicsBody()->Velocity();

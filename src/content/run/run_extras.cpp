@@ -85,6 +85,7 @@ void Stunts(Engine& e, const TricksTuning& t) {
   drift->moneyIncreaseMultiplier = t.drift.multiplier;
   drift->minimumForwardSpeed = t.drift.minimumForwardSpeedMS;
   drift->minimumLateralSpeed = t.drift.minimumLateralSpeedMS;
+  drift->maximumLateralSpeed = t.drift.maximumLateralSpeedMS;
   drift->minimumTime = t.drift.minimumTimeS;
   drift->increaseTime = t.drift.increaseTimeS;
 }

@@ -37,11 +37,13 @@ struct TimedAwards {
 struct DriftTuning {
   int32_t multiplier = 1;
   float minimumForwardSpeedMS = 5.0f, minimumLateralSpeedMS = 3.0f, minimumTimeS = 1.0f, increaseTimeS = 0.5f;
+  float maximumLateralSpeedMS = 100.0f;
   template <typename V>
   void Visit(V& v) {
     v("multiplier", multiplier, json::Range{0, 1000, "coins per (m/s · s)"});
     v("minimumForwardSpeedMS", minimumForwardSpeedMS, json::Range{0, 100, "m/s"});
     v("minimumLateralSpeedMS", minimumLateralSpeedMS, json::Range{0, 100, "m/s"});
+    v("maximumLateralSpeedMS", maximumLateralSpeedMS, json::Range{0, 100, "m/s"});
     v("minimumTimeS", minimumTimeS, json::Range{0, 30, "s"});
     v("increaseTimeS", increaseTimeS, json::Range{0.02, 30, "s"});
   }
