@@ -195,8 +195,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       if (RovanWheel* wheel = ref.get())
         halfWidth_ = std::max(halfWidth_, std::fabs((toLocal * (wheel->Object().Position() - pos)).x) + 0.2f);
   }
-  const PhysicsSystem* world = PhysicsSystem::Of(*car);
-  const float gravity = world ? std::fabs(world->Gravity().y) : 9.81f;
+  const PhysicsSystem* physics = PhysicsSystem::Of(*car);
+  const float gravity = physics ? std::fabs(physics->Gravity().y) : 9.81f;
   float steer = 0.0f;
   // Aim along the road's centre line some way ahead of the vehicle: the checkpoints alone turned it
   // round when a swerve slipped past one of them.
@@ -233,8 +233,7 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     // running one side slower, which bites less the faster they go: on Earth the tank needs more of it
     // (on the Moon's light grip more sets it weaving).
     const float v = std::fabs(car->getForwardVelocity());
-    const PhysicsSystem* physics = PhysicsSystem::Of(*car);
-    const bool tracks = car->id == 4 && physics && physics->Gravity().y < -6.0f;  // the steering-driven one
+    const bool tracks = car->id == 4 && physics && gravity > 6.0f;  // the steering-driven one
     steer = std::clamp(error / (tracks ? 6.0f + 0.4f * v : 15.0f + 1.2f * v), -1.0f, 1.0f);
     if (forCan) steer = std::clamp(1.6f * steer, -0.5f, 0.5f);
     // Sliding sideways (a landing on low grip): steer the nose back along the way it is going first,
@@ -299,16 +298,9 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       leaned_ = false;
       const float flight = body ? FlightTime(body->Position(), body->Velocity(), gravity) : 0.0f;
       // A can just past the landing matters more: a vehicle still settling from a stunt misses it.
-      bool canAhead = false;
-      if (world_ && body) {
-        const float here = world_->DistanceAtZ(pos.z);
-        const float reach = glm::length(body->Velocity()) * flight + 70.0f;
-        for (const auto& ref : cans_)
-          if (content::FuelSpot* can = ref.get(); can && can->Object().ActiveInHierarchy()) {
-            const float along = world_->DistanceAtZ(can->Object().Position().z) - here;
-            canAhead = canAhead || (along > 0.0f && along < reach);
-          }
-      }
+      const bool canAhead =
+          world_ && body &&
+          CanWithin(world_->DistanceAtZ(pos.z), 0.0f, glm::length(body->Velocity()) * flight + 70.0f);
       // Where the road bends under a long flight the landing may come on the verge: no stunt then.
       bool centred = false;
       if (body) {
@@ -402,8 +394,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   // Grip and the pull back to the ground both scale with gravity: a player lifts off sooner on the
   // Moon, where full speed spins a car out on its first landing (13.4 m/s there, 21 on Earth).
   // In the air the stick turns the body, not the wheels.
-  if (PhysicsSystem* physics = PhysicsSystem::Of(*car); physics && !car->inAir()) {
-    const float cap = 6.7f * std::sqrt(std::fabs(physics->Gravity().y));
+  if (physics && !car->inAir()) {
+    const float cap = 6.7f * std::sqrt(gravity);
     // The throttle that holds the cap: the motor's target spin is the throttle times the top speed.
     const float top = car->getWheelsMaxSpeed();
     if (top > cap && car->getForwardVelocity() > cap) throttle = std::min(throttle, cap / top);
@@ -455,12 +447,16 @@ bool DriveRun::ClearStretch(Vec3 pos, float metres) const {
       const float along = world_->DistanceAtZ(piece->Position().z) - here;
       if (along > -5.0f && along < metres) return false;
     }
+  return !CanWithin(here, -2.0f, metres);
+}
+
+bool DriveRun::CanWithin(float here, float from, float to) const {
   for (const auto& ref : cans_)
     if (content::FuelSpot* can = ref.get(); can && can->Object().ActiveInHierarchy()) {
       const float along = world_->DistanceAtZ(can->Object().Position().z) - here;
-      if (along > -2.0f && along < metres) return false;
+      if (along > from && along < to) return true;
     }
-  return true;
+  return false;
 }
 
 // Turns the body's up axis back toward the sky: in the air throttle pitches the nose down and

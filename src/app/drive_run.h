@@ -68,6 +68,8 @@ class DriveRun {
   float FlightTime(Vec3 pos, Vec3 velocity, float gravity) const;
   // Nothing to steer round, jump or pick up within `metres` of road ahead, and the road level.
   bool ClearStretch(Vec3 pos, float metres) const;
+  // A can not yet taken lies between `from` and `to` metres of road past `here` (needs the world).
+  bool CanWithin(float here, float from, float to) const;
   // Throttle and steering that bring the body upright, in the air.
   void Level(RovanPlayer& car, float& throttle, float& steer) const;
   void Report(Engine& engine, std::ostream& out, bool ended);
