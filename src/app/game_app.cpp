@@ -181,18 +181,21 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
   gameContent->vehicles = std::make_shared<GameVehicles>(std::move(*vehicles));
   gameContent->soundTable = std::make_shared<SoundTable>(std::move(*soundTable));
 
+  // A broken world file is refused before anything runs, with the file and the field named: a drive
+  // or a start straight in that world could not do what was asked.
+  auto worldLoads = [&](const std::string& world) {
+    auto worldFile = content::WorldFile(services.contentDir, world, &error);
+    if (worldFile && content::LoadWorldDefinition(*worldFile, &error)) return true;
+    err << "ridgeline: broken content: " << error << "\n";
+    return false;
+  };
   if (options.drive) {
     if (SceneManagement::WorldIndex(options.drive->world) < 0) {
       err << "ridgeline: no world named \"" << options.drive->world
           << "\" (Forest, Desert, Mountains, Moon)\n";
       return 2;
     }
-    // A broken world file is refused before anything runs, with the file and the field named.
-    auto worldFile = content::WorldFile(services.contentDir, options.drive->world, &error);
-    if (!worldFile || !content::LoadWorldDefinition(*worldFile, &error)) {
-      err << "ridgeline: broken content: " << error << "\n";
-      return 3;
-    }
+    if (!worldLoads(options.drive->world)) return 3;
     if (options.drive->vehicle >= static_cast<int>(gameContent->defaultProgress.vehicles.size())) {
       err << "ridgeline: no vehicle " << options.drive->vehicle << " (0 to "
           << gameContent->defaultProgress.vehicles.size() - 1 << ")\n";
@@ -204,6 +207,7 @@ int RunGame(const Options& options, std::ostream& out, std::ostream& err) {
         << "\" (Intro, Menu, Empty, Forest, Desert, Mountains, Moon, UiGallery, RenderShowcase)\n";
     return 2;
   }
+  if (SceneManagement::WorldIndex(options.scene) >= 0 && !worldLoads(options.scene)) return 3;
 
   auto store = KeyValueStore::Open(StoreFile(services.dataDir));
   // A store that cannot save says so where the player (or the caller of a command) sees it.

@@ -380,3 +380,31 @@ TEST_F(DriveCommandTest, BrokenContentFailsTheDriveNamingTheFileAndField) {
 
 }  // namespace
 }  // namespace ridgeline::app
+
+namespace ridgeline::app {
+namespace {
+
+// A start straight in a world whose file is broken cannot do what was asked; a start in the menu still
+// plays the other worlds.
+TEST(SceneStartTest, ABrokenWorldFileFailsAStartInThatWorldOnly) {
+  test::TempDir dir;
+  BrokenContent content("worlds/forest.json", "\"spawn\": {", "\"spawn\": ");
+  ASSERT_TRUE(content.Found());
+  struct Case {
+    const char* scene;
+    int code;
+  } cases[] = {{"Forest", 3}, {"Menu", 0}, {"Desert", 0}};
+  for (const Case& c : cases) {
+    auto o = ParseCommandLine(
+        {"--headless", "--scene", c.scene, "--frames", "5", "--data-dir", (dir.path() / c.scene).string()},
+        nullptr);
+    ASSERT_TRUE(o) << c.scene;
+    std::ostringstream out, err;
+    EXPECT_EQ(RunGame(*o, out, err), c.code) << c.scene << ": " << err.str();
+    EXPECT_EQ(err.str().find("forest.json: not valid JSON") != std::string::npos, c.code == 3)
+        << c.scene << ": " << err.str();
+  }
+}
+
+}  // namespace
+}  // namespace ridgeline::app
