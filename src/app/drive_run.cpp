@@ -314,7 +314,10 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       // An empty tank takes the air control with it, halfway round.
       const FuelTank* fuel = tank_.get();
       const bool flipper = car->wheels.size() >= 3 && fuel && fuel->fuel > 0.15f * fuel->maxFuel;
-      if (flipper && !sideways && flight >= (gravity < 6.0f ? 1.7f : 1.45f)) {
+      // The rally car leaves the lips fastest: its flips off flights under 1.75 s came down on the roof
+      // on the Desert's tall kickers.
+      const float flipFrom = gravity < 6.0f ? 1.7f : (car->id == 3 ? 1.75f : 1.45f);
+      if (flipper && !sideways && flight >= flipFrom) {
         flipDirection_ = turn % 2 == 0 ? 1.0f : -1.0f;
         ++jumpsTaken_;
       } else if (!sideways && flight >= 1.0f && gravity > 6.0f) {
@@ -392,10 +395,12 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     lastShot_ = now;
   }
   // Grip and the pull back to the ground both scale with gravity: a player lifts off sooner on the
-  // Moon, where full speed spins a car out on its first landing (13.4 m/s there, 21 on Earth).
+  // Moon, where full speed spins a car out on its first landing (13.4 m/s there). On Earth 19 m/s:
+  // at 21 the rally car, the one vehicle that gets there, came down from flips cut short and met rocks
+  // rolled down behind cans with no time to turn.
   // In the air the stick turns the body, not the wheels.
   if (physics && !car->inAir()) {
-    const float cap = 6.7f * std::sqrt(gravity);
+    const float cap = (gravity > 6.0f ? 6.1f : 6.7f) * std::sqrt(gravity);
     // The throttle that holds the cap: the motor's target spin is the throttle times the top speed.
     const float top = car->getWheelsMaxSpeed();
     if (top > cap && car->getForwardVelocity() > cap) throttle = std::min(throttle, cap / top);
@@ -564,12 +569,15 @@ Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed, float fuelAt) con
     nearest = std::min(nearest, along);
   }
   // Worlds keep a site well clear of a can: take the can first (running past it on the way into the
-  // site's lane ended runs dry), then turn into the lane.
-  if (count == 0 || fuelAt < nearest) return target;
+  // site's lane ended runs dry), then turn into the lane, when there is time to turn after it. A
+  // piece just past the can (a rock rolled down onto the road) gets the lane past it nearest the can.
+  if (count == 0 || fuelAt + 0.8f * std::max(speed, 0.0f) < nearest) return target;
+  const bool canFirst = fuelAt < nearest;
   // One site at a time: its pieces lie within a few metres of each other.
   const float window = std::max(nearest, 0.0f) + 12.0f;
   const float room = world_->roadWidth * 0.5f + world_->shoulderWidth * 0.6f - halfWidth_;
   const float carLateral = RoadLateral(pos);
+  const float from = canFirst ? RoadLateral(target) : carLateral;
   // The lane with the most room to spare, the nearest to where the vehicle is among those that clear;
   // when none clears, the widest gap (a light crate gives way to a vehicle that brushes it).
   auto laneFor = [&](bool skipLow, float& lane) {
@@ -581,7 +589,7 @@ Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed, float fuelAt) con
         if (blocks[i].along > window || (skipLow && blocks[i].low)) continue;
         spare = std::min(spare, std::fabs(l - blocks[i].lateral) - blocks[i].half - halfWidth_);
       }
-      const float cost = std::fabs(l - carLateral) + 0.25f * std::fabs(l);
+      const float cost = std::fabs(l - from) + 0.25f * std::fabs(l);
       if (spare > 0.3f) {
         if (!found || cost < bestCost) {
           lane = l;

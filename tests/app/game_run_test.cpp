@@ -5,7 +5,10 @@
 
 #include "app/game_app.h"
 #include "app/prefs_command.h"
+#include "core/core_fixture.h"
+#include "core/data.h"
 #include "core/stored_keys.h"
+#include "platform/json/json.h"
 #include "platform/store/key_value_store.h"
 #include "support/temp_dir.h"
 
@@ -268,6 +271,24 @@ TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
   };
   EXPECT_GT(distanceOf(first.out), 30.0);  // the autopilot actually drives
   EXPECT_EQ(distanceOf(first.out), distanceOf(second.out));
+}
+
+// The rally car with its engine at level 3 reached the Mountains' can at 476 m just as a rock rolled
+// down onto the road behind it: at 21 m/s, going for the can left no time to turn, the car hit the
+// rock and the run ended there, short of the next can at 1,010 m.
+TEST_F(DriveCommandTest, TheAutopilotTakesACanInFrontOfARockAndDrivesOn) {
+  {
+    Data d = test::DefaultTree();
+    auto& engine = d.vehicles.at(3).upgrades.at(0);
+    engine.activeLevel = engine.unlockedLevel = 3;
+    auto store = KeyValueStore::Open(StoreFile(dir.path() / "rally"));
+    store->SetString(keys::DATA, json::Write(d));
+  }
+  auto r =
+      Drive({"--world", "Mountains", "--vehicle", "3", "--autodrive", "--headless", "--unlocked"}, "rally");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const double distance = std::stod(r.out.substr(r.out.find("\"distance\":") + 11));
+  EXPECT_GT(distance, 1100.0) << r.out;
 }
 
 TEST_F(DriveCommandTest, AGivenSeedIsReported) {
