@@ -578,8 +578,9 @@ Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed, float fuelAt) con
   const float room = world_->roadWidth * 0.5f + world_->shoulderWidth * 0.6f - halfWidth_;
   const float carLateral = RoadLateral(pos);
   const float from = canFirst ? RoadLateral(target) : carLateral;
-  // The lane with the most room to spare, the nearest to where the vehicle is among those that clear;
-  // when none clears, the widest gap (a light crate gives way to a vehicle that brushes it).
+  // The lane with the most room to spare, the nearest to where the vehicle is (or to the can it goes
+  // for) among those that clear; when none clears, the widest gap (a light crate gives way to a
+  // vehicle that brushes it).
   auto laneFor = [&](bool skipLow, float& lane) {
     float bestCost = 1e9f, bestRoom = -1e9f;
     bool found = false;
