@@ -251,6 +251,10 @@ class DriveCommandTest : public ::testing::Test {
     int code = RunGame(*o, out, err);
     return {code, out.str(), err.str()};
   }
+  // The report's distance, in metres.
+  static double DistanceOf(const std::string& report) {
+    return std::stod(report.substr(report.find("\"distance\":") + 11));
+  }
   test::TempDir dir;
 };
 
@@ -265,12 +269,8 @@ TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
         "\"coins_collected\":", "\"stunt_coins\":", "\"ghost_stored\":", "\"ghost_spawned\":false",
         "\"sim_seconds\":", "\"wall_seconds\":", "\"physics_steps\":", "\"seed\":20261223"})
     EXPECT_NE(first.out.find(field), std::string::npos) << field << " in " << first.out;
-  auto distanceOf = [](const std::string& line) {
-    auto at = line.find("\"distance\":");
-    return std::stod(line.substr(at + 11));
-  };
-  EXPECT_GT(distanceOf(first.out), 30.0);  // the autopilot actually drives
-  EXPECT_EQ(distanceOf(first.out), distanceOf(second.out));
+  EXPECT_GT(DistanceOf(first.out), 30.0);  // the autopilot actually drives
+  EXPECT_EQ(DistanceOf(first.out), DistanceOf(second.out));
 }
 
 // The rally car with its engine at level 3 reached the Mountains' can at 476 m just as a rock rolled
@@ -287,8 +287,7 @@ TEST_F(DriveCommandTest, TheAutopilotTakesACanInFrontOfARockAndDrivesOn) {
   auto r =
       Drive({"--world", "Mountains", "--vehicle", "3", "--autodrive", "--headless", "--unlocked"}, "rally");
   ASSERT_EQ(r.code, 0) << r.err;
-  const double distance = std::stod(r.out.substr(r.out.find("\"distance\":") + 11));
-  EXPECT_GT(distance, 1100.0) << r.out;
+  EXPECT_GT(DistanceOf(r.out), 1100.0) << r.out;
 }
 
 TEST_F(DriveCommandTest, AGivenSeedIsReported) {
