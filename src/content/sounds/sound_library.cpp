@@ -90,7 +90,8 @@ SoundLibrary SoundLibrary::Generate(const std::filesystem::path& cacheDir) {
   for (const auto& recipe : sounds::Recipes()) {
     if (!folder.empty()) {
       auto file = folder / (std::string(recipe.name) + ".wav");
-      if (std::filesystem::exists(file)) {
+      std::error_code missing;
+      if (std::filesystem::exists(file, missing)) {
         std::string error;
         if (AudioClipPtr clip = ReadWav(file, &error)) {
           auto named = std::make_shared<AudioClip>(*clip);

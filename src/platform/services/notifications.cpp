@@ -78,7 +78,15 @@ bool Spawn(const std::vector<std::string>& args) {
 }  // namespace
 
 NotificationService::NotificationService(std::filesystem::path file) : file_(std::move(file)) {
-  if (file_.empty() || !std::filesystem::exists(file_)) return;
+  if (file_.empty()) return;
+  // A folder the game may not look into is not a crash: the schedule starts empty, in memory.
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) {
+    if (ec)
+      log::Warning("notifications: cannot look for ", file_.string(), " (", ec.message(),
+                   "); starting afresh");
+    return;
+  }
   std::ifstream in(file_);
   std::stringstream text;
   text << in.rdbuf();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include "support/temp_dir.h"
 
@@ -53,6 +54,19 @@ TEST(NotificationServiceTest, ABrokenFileStartsAfreshInsteadOfFailing) {
   s.RegisterChannel({"reminder", "reminder", "reminder"});
   s.Send({"A", "B"}, "reminder", {2026, 1, 1, 15, 0, 0});
   EXPECT_EQ(NotificationService(file).Scheduled().size(), 1u);
+}
+
+// A data folder the game may not look into (here a name the system refuses as too long) left the
+// service throwing from its constructor, which ended the game.
+TEST(NotificationServiceTest, AFileThatCannotBeLookedForStartsAfresh) {
+  test::TempDir dir;
+  auto file = dir.path() / std::string(300, 'x') / "notifications.json";
+  std::unique_ptr<NotificationService> s;
+  ASSERT_NO_THROW(s = std::make_unique<NotificationService>(file));
+  EXPECT_TRUE(s->Scheduled().empty());
+  s->RegisterChannel({"reminder", "reminder", "reminder"});
+  s->RequestPermission(kPermission);
+  EXPECT_GT(s->Send({"A", "B"}, "reminder", {2026, 1, 1, 15, 0, 0}), 0) << "still scheduled, in memory";
 }
 
 TEST(NotificationServiceTest, ANotificationOnAChannelNeverMadeIsRefused) {
