@@ -188,12 +188,16 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   Vec3 pos = car->getPosition();
   Vec3 forward = Forward(car->getRotation());
   if (halfWidth_ < 0.0f && !car->wheels.empty()) {
-    // The wheels are found when the vehicle starts, after the world does.
+    // The wheels are found when the vehicle starts, after the world does. A tyre collides as a ball of
+    // its radius, wider than the tyre looks: the monster truck's reach 0.37 m past their treads.
     halfWidth_ = 0.5f;
     const Quat toLocal = glm::inverse(car->getRotation());
     for (const auto& ref : car->wheels)
-      if (RovanWheel* wheel = ref.get())
-        halfWidth_ = std::max(halfWidth_, std::fabs((toLocal * (wheel->Object().Position() - pos)).x) + 0.2f);
+      if (RovanWheel* wheel = ref.get()) {
+        const SphereCollider* tyre = wheel->getCollider();
+        halfWidth_ = std::max(halfWidth_, std::fabs((toLocal * (wheel->Object().Position() - pos)).x) +
+                                              (tyre ? tyre->Radius() : wheel->wheelRadius));
+      }
   }
   const PhysicsSystem* physics = PhysicsSystem::Of(*car);
   const float gravity = physics ? std::fabs(physics->Gravity().y) : 9.81f;
@@ -580,7 +584,8 @@ Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed, float fuelAt) con
   const float from = canFirst ? RoadLateral(target) : carLateral;
   // The lane with the most room to spare, the nearest to where the vehicle is (or to the can it goes
   // for) among those that clear; when none clears, the widest gap (a light crate gives way to a
-  // vehicle that brushes it).
+  // vehicle that brushes it). A lane clears with 0.1 m to spare each side of the tyres' balls: more
+  // kept the monster truck out of the gap beside a rock with a can just past it.
   auto laneFor = [&](bool skipLow, float& lane) {
     float bestCost = 1e9f, bestRoom = -1e9f;
     bool found = false;
@@ -591,7 +596,7 @@ Vec3 DriveRun::SteerAround(Vec3 pos, Vec3 target, float speed, float fuelAt) con
         spare = std::min(spare, std::fabs(l - blocks[i].lateral) - blocks[i].half - halfWidth_);
       }
       const float cost = std::fabs(l - from) + 0.25f * std::fabs(l);
-      if (spare > 0.3f) {
+      if (spare > 0.1f) {
         if (!found || cost < bestCost) {
           lane = l;
           bestCost = cost;

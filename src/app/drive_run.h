@@ -113,7 +113,7 @@ class DriveRun {
   std::vector<Obstacle> obstacles_;  // the layouts' pieces and the rocks that fall onto the road
   std::vector<Ref<content::FuelSpot>> cans_;
   std::shared_ptr<const content::GeneratedWorld> world_;  // the road's centre line, its jumps
-  float halfWidth_ = 1.0f;                                // the vehicle's, to its tyres' outer edges
+  float halfWidth_ = 1.0f;                                // the vehicle's, to its tyres' colliders
 };
 
 }  // namespace ridgeline::app

@@ -1,5 +1,5 @@
 // The obstacle layouts leave every row a lane of the obstacle file's pass width (checked when a world
-// is read); every vehicle must fit that lane over its tyres.
+// is read); every vehicle must fit that lane as it collides.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 namespace ridgeline {
 namespace {
 
-// Half the vehicle's width: its body, or its outermost wheel with the wheel model's parts around it.
+// Half the vehicle's width as it collides: its body, or its outermost wheel with the wheel model's
+// parts around it or its tyre's collider, a ball of the wheel's radius, whichever reaches further.
 float HalfWidth(const VehicleContent& v) {
   float tyre = 0;
   for (const ModelPart& p : v.wheel) {
@@ -22,7 +23,8 @@ float HalfWidth(const VehicleContent& v) {
     tyre = std::max(tyre, std::fabs(p.position.x) + 0.5f * (turned ? p.size.y : p.size.x));
   }
   float half = 0.5f * v.tuning.bodySize.x;
-  for (const WheelTuning& w : v.tuning.wheels) half = std::max(half, std::fabs(w.position.x) + tyre);
+  for (const WheelTuning& w : v.tuning.wheels)
+    half = std::max(half, std::fabs(w.position.x) + std::max(tyre, w.radius));
   return half;
 }
 
@@ -39,8 +41,9 @@ TEST(ObstacleLanes, TheWidestVehicleFitsThePassWidth) {
     EXPECT_LE(width, pass) << v.files[i];
     widest = std::max(widest, width);
   }
-  // The monster truck over its tyres: the measure sees the tyres, not only the body.
-  EXPECT_GT(widest, 2.5f);
+  // The monster truck across its tyres' balls (3.6 m): the measure sees the colliders, not only the
+  // models (2.87 m) or the body.
+  EXPECT_GT(widest, 3.5f);
 }
 
 }  // namespace

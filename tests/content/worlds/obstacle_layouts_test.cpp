@@ -52,7 +52,7 @@ TEST_P(BrokenObstaclesFile, StopsTheWorldNamingFileAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenObstaclesFile,
     ::testing::Values(
-        BrokenCase{"missing field", "\"passWidthM\": 3,", "", "obstacles.json: field passWidthM: missing"},
+        BrokenCase{"missing field", "\"passWidthM\": 3.7,", "", "obstacles.json: field passWidthM: missing"},
         BrokenCase{"negative size", "\"sizeM\": [1, 1, 1]", "\"sizeM\": [1, -1, 1]",
                    "obstacles.json: field pieces[1].sizeM[1]: -1 is below the minimum 0 m"},
         BrokenCase{
@@ -77,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
             "\"crate\""},
         BrokenCase{
             "pattern with nothing for a kind",
-            "\"lateralHalfRoads\": -1, \"lateralM\": 0, \"aheadM\": 0, \"yawDeg\": 15, \"restsOn\": -1, "
+            "\"lateralHalfRoads\": -1, \"lateralM\": -0.7, \"aheadM\": 0, \"yawDeg\": 15, \"restsOn\": -1, "
             "\"skipKinds\": []",
-            "\"lateralHalfRoads\": -1, \"lateralM\": 0, \"aheadM\": 0, \"yawDeg\": 15, \"restsOn\": -1, "
+            "\"lateralHalfRoads\": -1, \"lateralM\": -0.7, \"aheadM\": 0, \"yawDeg\": 15, \"restsOn\": -1, "
             "\"skipKinds\": [\"log\"]",
             "obstacles.json: field patterns[1].pieces: leaves no piece for \"log\""},
         BrokenCase{"loose pieces that never stop tumbling", "\"angularDrag\": 0.3 }", "\"angularDrag\": -1 }",
@@ -88,11 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "obstacles.json: field fallingRocks.massPerRadiusCubed: 0 is below the minimum 1 kg/m³"},
         BrokenCase{"more layouts than patterns", "\"moreLayouts\": 3", "\"moreLayouts\": 4",
                    "obstacles.json: field sites.moreLayouts: is more than the patterns"},
-        // The crates of the row leave 3.28 m between them on the Forest's road.
+        // The crates of the row leave 3.98 m between them on the Forest's road.
         BrokenCase{
-            "row without a lane for the widest vehicle", "\"passWidthM\": 3,", "\"passWidthM\": 3.5,",
+            "row without a lane for the widest vehicle", "\"passWidthM\": 3.7,", "\"passWidthM\": 4,",
             "obstacles.json: field patterns[1]: with \"crate\" on Forest's 9 m road it leaves a lane of "
-            "3.28 m, narrower than passWidthM 3.5 m"},
+            "3.98 m, narrower than passWidthM 4 m"},
         BrokenCase{"a world's kind missing",
                    "{ \"kind\": \"crate\", \"sizeM\": [1, 1, 1], \"lengthHalfRoads\": 0, \"massPerM3\": 3, "
                    "\"angularDrag\": 0.3 },",
