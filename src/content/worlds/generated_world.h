@@ -89,6 +89,7 @@ struct RockPlacement {
   Vec3 position{0.0f};  // hangs here, kinematic, until it is pushed
   float radius = 1;
   float massKg = 1;
+  float angularDrag = 0;
   Vec3 force{0.0f};  // impulse per kilogram when it falls (toward the road)
   Vec3 torque{0.0f};
   float distance = 0;

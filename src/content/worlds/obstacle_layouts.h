@@ -118,6 +118,7 @@ struct FallingRocks {
   float liftPush = 1;              // upward push when it falls, per kilogram (m/s)
   float spinPush = 2;              // each axis of its spin impulse drawn within ± this
   float massPerRadiusCubed = 400;  // kg per m³ of its radius cubed
+  float angularDrag = 1;           // how soon a fallen rock stops rolling
 
   template <typename V>
   void Visit(V& v) {
@@ -130,6 +131,7 @@ struct FallingRocks {
     v("liftPush", liftPush, json::Range{0, 100, "m/s"});
     v("spinPush", spinPush, json::Range{0, 100});
     v("massPerRadiusCubed", massPerRadiusCubed, json::Range{1, 100000, "kg/m³"});
+    v("angularDrag", angularDrag, json::Range{0, 100, "per s"});
   }
 };
 

@@ -539,6 +539,7 @@ class Generator {
         RockPlacement r;
         r.radius = radius;
         r.massKg = f.massPerRadiusCubed * radius * radius * radius;
+        r.angularDrag = f.angularDrag;
         r.position = p + Vec3(0.0f, radius * f.hangRadii, 0.0f);
         Vec3 right = glm::normalize(Vec3(s.forward.z, 0.0f, -s.forward.x));
         r.force = -side * right * def_.rocks.pushForce + Vec3(0.0f, f.liftPush, 0.0f);

@@ -62,6 +62,7 @@ void AddWorldPhysics(SceneObject& root, const GeneratedWorld& world) {
     auto* body = o.AddComponent<RigidBody>();
     body->SetMass(rock->massKg);
     body->SetKinematic(true);  // hangs still until it is pushed
+    body->SetAngularDrag(rock->angularDrag);
     o.AddComponent<SphereCollider>()->SetRadius(rock->radius);
   }
 }

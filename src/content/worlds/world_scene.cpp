@@ -117,6 +117,7 @@ SceneObject* BuildWorldScene(Engine& engine, Scene&, std::shared_ptr<const Gener
     auto* spot = o->AddComponent<FallingRockSpot>();
     spot->radius = r.radius;
     spot->massKg = r.massKg;
+    spot->angularDrag = r.angularDrag;
     spot->force = r.force;
     spot->torque = r.torque;
   }

@@ -70,6 +70,7 @@ class FallingRockSpot : public Component {
  public:
   float radius = 1.0f;
   float massKg = 1.0f;
+  float angularDrag = 0.0f;
   Vec3 force{0.0f};
   Vec3 torque{0.0f};
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/worlds/world_scene.h"
 #include "core/ground.h"
 #include "platform/physics/physics.h"
@@ -97,6 +99,29 @@ TEST_F(SolidWorld, MountainRocksAreKinematicUntilPushed) {
   }
   for (int i = 0; i < 60; ++i) engine->Frame(1.0f / 50.0f);
   for (size_t i = 0; i < rocks.size(); ++i) EXPECT_EQ(rocks[i]->Object().Position(), before[i]);
+}
+
+// Pushed onto the road, a rock bounces across and lies still: a ball that kept its spin rolled from
+// bank to bank, and down the long descents, for the whole run.
+TEST_F(SolidWorld, FallenRocksComeToRest) {
+  Load("Mountains");
+  std::vector<RigidBody*> bodies;
+  for (auto* r : engine->FindComponents<FallingRockSpot>()) {
+    if (bodies.size() == 12) break;
+    auto* body = r->Object().GetComponent<RigidBody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->AngularDrag(), 0.5f) << "the file's drag reaches the body";
+    body->SetKinematic(false);
+    body->AddForce(r->force, ForceMode::Impulse);
+    bodies.push_back(body);
+  }
+  ASSERT_GE(bodies.size(), 6u);
+  for (int i = 0; i < 60 * 50; ++i) engine->Frame(1.0f / 50.0f);
+  std::vector<float> speeds;
+  for (auto* body : bodies) speeds.push_back(glm::length(body->Velocity()));
+  std::sort(speeds.begin(), speeds.end());
+  // The median a minute on; a rock on a long descent may still be on its way down.
+  EXPECT_LT(speeds[speeds.size() / 2], 0.3f);
 }
 
 }  // namespace
