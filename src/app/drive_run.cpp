@@ -271,8 +271,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     if (driftLeft_ <= 0.0f) lastDrift_ = engine.GetTime().time;
   } else if (plenty && drifter && aimed && !car->inAir() && car->getForwardVelocity() > 11.0f &&
              car->getForwardVelocity() < 17.0f && world_ && world_->DistanceAtZ(pos.z) > 100.0f &&
-             engine.GetTime().time - lastDrift_ > 15.0 && gravity > 6.0f &&
-             std::fabs(RoadLateral(pos)) < 2.0f &&
+             engine.GetTime().time - lastDrift_ > 15.0 && engine.GetTime().time - landedAt_ > 1.5 &&
+             gravity > 6.0f && std::fabs(RoadLateral(pos)) < 2.0f &&
              std::fabs(Wrap180(Heading(target - pos) - Heading(forward))) < 8.0f &&
              ClearStretch(pos, 60.0f)) {
     const float lateral = RoadLateral(pos);
@@ -323,6 +323,10 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       const float flipFrom = gravity < 6.0f ? 1.7f : (car->id == 3 ? 1.75f : 1.45f);
       if (flipper && !sideways && flight >= flipFrom) {
         flipDirection_ = turn % 2 == 0 ? 1.0f : -1.0f;
+        // A front flip comes round past the lip's nose-up angle, onto the downslope beyond; a back flip
+        // only just past the full turn the trick counts, on the rear wheels: 25 degrees past it, as the
+        // front flips go, it came down on the tail.
+        flipEnd_ = flipDirection_ > 0.0f ? 385.0f : 365.0f;
         ++jumpsTaken_;
       } else if (!sideways && flight >= 1.0f && gravity > 6.0f) {
         leanDirection_ = turn % 2 == 0 ? 1.0f : -1.0f;
@@ -356,14 +360,14 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
                                           : rise + (left - onRise) / kTopSpin;
       if (FlightTime(body->Position(), body->Velocity(), gravity) < needed) flipDirection_ = 0.0f;
     }
-    if (flipDirection_ != 0.0f && flipTurned_ < 385.0f && car->getCarBody()) {
-      // Full stick until the spin-up seen so far could still stop the turn a little past a full
-      // one, then against it: it comes round wheels-down with the spin nearly gone.
+    if (flipDirection_ != 0.0f && flipTurned_ < flipEnd_ && car->getCarBody()) {
+      // Full stick until the spin-up seen so far could still stop the turn where it is round, then
+      // against it: it comes round wheels-down with the spin nearly gone.
       const float spin = flipDirection_ * car->getCarBody()->getForwardAngularVelocity().x;
       float stick = 1.0f;
       if (t > jumpDelay_) {
         if (pushed_ > 0.1f) spinRate_ = std::max(spinRate_, (spin - spinAt_) / pushed_);
-        const float left = (385.0f - flipTurned_) * kDeg2Rad;
+        const float left = (flipEnd_ - flipTurned_) * kDeg2Rad;
         // Early on the kicker's own pitch hides what the stick can do: never reckon with less than
         // the weakest spin-up of the vehicles (about 13 rad/s² on Earth, 8 on the Moon).
         const float rate = std::max(spinRate_, gravity < 6.0f ? 8.0f : 13.0f);
@@ -388,6 +392,8 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
         steer = leanDirection_;
     }
   } else {
+    // Still settling from a flight: a drift now (it once came 0.3 s after a flip) slid on up the bank.
+    if (airSince_ >= 0) landedAt_ = now;
     airSince_ = -1.0;
     flipDirection_ = leanDirection_ = 0.0f;
   }

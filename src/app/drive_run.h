@@ -95,6 +95,7 @@ class DriveRun {
   // -1 back, 0 none) with the quickest spin-up the air control gave it, and a lean for a barrel roll.
   double airSince_ = -1.0;
   float flipTurned_ = 0.0f, lastPitch_ = 0.0f;
+  float flipEnd_ = 385.0f;  // degrees turned when the flip is round
   float flipDirection_ = 0.0f, spinAt_ = 0.0f, pushed_ = 0.0f, spinRate_ = 0.0f;
   float leanDirection_ = 0.0f;
   bool leaned_ = false;
@@ -102,7 +103,7 @@ class DriveRun {
   float jumpDelay_ = 1.0f;  // the air control's wait before it spins the body
   // A drift on a clear stretch: seconds of full lock left, and when the last one ended.
   float driftLeft_ = 0.0f, driftSteer_ = 0.0f;
-  double lastDrift_ = -1e9;
+  double lastDrift_ = -1e9, landedAt_ = -1e9;
   struct Obstacle {
     Ref<SceneObject> object;
     Ref<RigidBody> body;  // loose pieces roll: where they will be matters, not where they are

@@ -290,6 +290,25 @@ TEST_F(DriveCommandTest, TheAutopilotTakesACanInFrontOfARockAndDrivesOn) {
   EXPECT_GT(DistanceOf(r.out), 1100.0) << r.out;
 }
 
+// A back flip turns nose-up: stopped 25 degrees past the full turn, as a front flip is, the jeep with
+// its engine at level 4 came down on its tail off the Desert's kicker at 1,208 m, stopped dead, and
+// ran dry at 1,281 m, short of the can at 1,335 m.
+TEST_F(DriveCommandTest, TheAutopilotBringsABackFlipRoundOntoItsWheels) {
+  {
+    Data d = test::DefaultTree();
+    auto& engine = d.vehicles.at(0).upgrades.at(0);
+    engine.activeLevel = engine.unlockedLevel = 4;
+    auto store = KeyValueStore::Open(StoreFile(dir.path() / "jeep"));
+    store->SetString(keys::DATA, json::Write(d));
+  }
+  auto r =
+      Drive({"--world", "Desert", "--vehicle", "0", "--autodrive", "--headless", "--unlocked", "--seed", "2"},
+            "jeep");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.find("\"back_flip\":0"), std::string::npos) << r.out;
+  EXPECT_GT(DistanceOf(r.out), 1400.0) << r.out;
+}
+
 TEST_F(DriveCommandTest, AGivenSeedIsReported) {
   auto r = Drive(
       {"--world", "Moon", "--vehicle", "0", "--headless", "--max-seconds", "1", "--seed", "77", "--unlocked"},
