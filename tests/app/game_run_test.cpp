@@ -251,6 +251,13 @@ class DriveCommandTest : public ::testing::Test {
     int code = RunGame(*o, out, err);
     return {code, out.str(), err.str()};
   }
+  // A saved game in `data` whose vehicle has its engine at `level`.
+  void SaveEngineLevel(const std::string& data, int vehicle, int32_t level) {
+    Data d = test::DefaultTree();
+    auto& engine = d.vehicles.at(vehicle).upgrades.at(0);
+    engine.activeLevel = engine.unlockedLevel = level;
+    KeyValueStore::Open(StoreFile(dir.path() / data))->SetString(keys::DATA, json::Write(d));
+  }
   // The report's distance, in metres.
   static double DistanceOf(const std::string& report) {
     return std::stod(report.substr(report.find("\"distance\":") + 11));
@@ -277,13 +284,7 @@ TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
 // down onto the road behind it: at 21 m/s, going for the can left no time to turn, the car hit the
 // rock and the run ended there, short of the next can at 1,010 m.
 TEST_F(DriveCommandTest, TheAutopilotTakesACanInFrontOfARockAndDrivesOn) {
-  {
-    Data d = test::DefaultTree();
-    auto& engine = d.vehicles.at(3).upgrades.at(0);
-    engine.activeLevel = engine.unlockedLevel = 3;
-    auto store = KeyValueStore::Open(StoreFile(dir.path() / "rally"));
-    store->SetString(keys::DATA, json::Write(d));
-  }
+  SaveEngineLevel("rally", 3, 3);
   auto r =
       Drive({"--world", "Mountains", "--vehicle", "3", "--autodrive", "--headless", "--unlocked"}, "rally");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -294,13 +295,7 @@ TEST_F(DriveCommandTest, TheAutopilotTakesACanInFrontOfARockAndDrivesOn) {
 // its engine at level 4 came down on its tail off the Desert's kicker at 1,208 m, stopped dead, and
 // ran dry at 1,281 m, short of the can at 1,335 m.
 TEST_F(DriveCommandTest, TheAutopilotBringsABackFlipRoundOntoItsWheels) {
-  {
-    Data d = test::DefaultTree();
-    auto& engine = d.vehicles.at(0).upgrades.at(0);
-    engine.activeLevel = engine.unlockedLevel = 4;
-    auto store = KeyValueStore::Open(StoreFile(dir.path() / "jeep"));
-    store->SetString(keys::DATA, json::Write(d));
-  }
+  SaveEngineLevel("jeep", 0, 4);
   auto r =
       Drive({"--world", "Desert", "--vehicle", "0", "--autodrive", "--headless", "--unlocked", "--seed", "2"},
             "jeep");
