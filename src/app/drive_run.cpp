@@ -189,7 +189,7 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   Vec3 forward = Forward(car->getRotation());
   if (halfWidth_ < 0.0f && !car->wheels.empty()) {
     // The wheels are found when the vehicle starts, after the world does. A tyre collides as a ball of
-    // its radius, wider than the tyre looks: the monster truck's reach 0.37 m past their treads.
+    // its radius, wider than the tyre looks: the monster truck's reach 0.37 m past its treads.
     halfWidth_ = 0.5f;
     const Quat toLocal = glm::inverse(car->getRotation());
     for (const auto& ref : car->wheels)
