@@ -241,12 +241,17 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     steer = std::clamp(error / (tracks ? 6.0f + 0.4f * v : 15.0f + 1.2f * v), -1.0f, 1.0f);
     if (forCan) steer = std::clamp(1.6f * steer, -0.5f, 0.5f);
     // Sliding sideways (a landing on low grip): steer the nose back along the way it is going first,
-    // with half the lock (more sets a vehicle whose rear wheels steer too spinning the other way).
+    // with half the lock (more sets a vehicle whose rear wheels steer too spinning the other way);
+    // never more than 20 degrees off the aim, though: after a landing that yawed the car, the way it
+    // was going led off the road, and the nose followed it up the bank.
     if (RigidBody* body = car->getPhysicsBody()) {
       const Vec3 going = body->Velocity();
       if (glm::length(Vec3(going.x, 0.0f, going.z)) > 4.0f) {
-        const float slip = Wrap180(Heading(going) - Heading(forward));
-        if (std::fabs(slip) > 15.0f) steer = std::clamp(slip / 40.0f, -0.5f, 0.5f);
+        const float aim = Heading(target - pos);
+        const float way = aim + std::clamp(Wrap180(Heading(going) - aim), -20.0f, 20.0f);
+        const float slip = Wrap180(way - Heading(forward));
+        if (std::fabs(Wrap180(Heading(going) - Heading(forward))) > 15.0f)
+          steer = std::clamp(slip / 40.0f, -0.5f, 0.5f);
       }
     }
   }
@@ -271,8 +276,9 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     if (driftLeft_ <= 0.0f) lastDrift_ = engine.GetTime().time;
   } else if (plenty && drifter && aimed && !car->inAir() && car->getForwardVelocity() > 11.0f &&
              car->getForwardVelocity() < 17.0f && world_ && world_->DistanceAtZ(pos.z) > 100.0f &&
-             engine.GetTime().time - lastDrift_ > 15.0 && engine.GetTime().time - landedAt_ > 1.5 &&
-             gravity > 6.0f && std::fabs(RoadLateral(pos)) < 2.0f &&
+             engine.GetTime().time - lastDrift_ > 15.0 && airSince_ < 0.0 &&
+             engine.GetTime().time - landedAt_ > 1.5 && gravity > 6.0f &&
+             std::fabs(RoadLateral(pos)) < 2.0f &&
              std::fabs(Wrap180(Heading(target - pos) - Heading(forward))) < 8.0f &&
              ClearStretch(pos, 60.0f)) {
     const float lateral = RoadLateral(pos);
@@ -390,6 +396,18 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
         leaned_ = true;
       else
         steer = leanDirection_;
+    }
+    // Braked round a back flip, or spun down by the motor's drag, slow tyres meeting the ground at
+    // speed skid the vehicle to a stop (17 to 1 m/s off the Desert's kicker). Gas just before the
+    // touchdown spins them up; for longer than 0.3 s the air control lifts the nose onto the tail.
+    if (flipDirection_ == 0.0f && body && std::fabs(pitch) < 25.0f &&
+        FlightTime(body->Position(), body->Velocity(), gravity) < 0.15f) {
+      const float speed = car->getForwardVelocity();
+      bool slow = false;
+      for (const auto& ref : car->wheels)
+        if (RovanWheel* wheel = ref.get(); wheel && wheel->motorEnabled)
+          slow = slow || wheel->getForwardSpinVelocity() < 0.6f * speed;
+      if (slow && speed > 8.0f) throttle = 1.0f;
     }
   } else {
     // Still settling from a flight: a drift now (it once came 0.3 s after a flip) slid on up the bank.

@@ -251,11 +251,12 @@ class DriveCommandTest : public ::testing::Test {
     int code = RunGame(*o, out, err);
     return {code, out.str(), err.str()};
   }
-  // A saved game in `data` whose vehicle has its engine at `level`.
-  void SaveEngineLevel(const std::string& data, int vehicle, int32_t level) {
+  // A saved game in `data` whose vehicle has one upgrade (0 engine, 1 fuel, 2 suspension, 3 tires)
+  // at `level`.
+  void SaveUpgradeLevel(const std::string& data, int vehicle, int track, int32_t level) {
     Data d = test::DefaultTree();
-    auto& engine = d.vehicles.at(vehicle).upgrades.at(0);
-    engine.activeLevel = engine.unlockedLevel = level;
+    auto& upgrade = d.vehicles.at(vehicle).upgrades.at(track);
+    upgrade.activeLevel = upgrade.unlockedLevel = level;
     KeyValueStore::Open(StoreFile(dir.path() / data))->SetString(keys::DATA, json::Write(d));
   }
   // The report's distance, in metres.
@@ -284,7 +285,7 @@ TEST_F(DriveCommandTest, AnAutodrivenRunReportsOneJsonLineAndRepeatsExactly) {
 // down onto the road behind it: at 21 m/s, going for the can left no time to turn, the car hit the
 // rock and the run ended there, short of the next can at 1,010 m.
 TEST_F(DriveCommandTest, TheAutopilotTakesACanInFrontOfARockAndDrivesOn) {
-  SaveEngineLevel("rally", 3, 3);
+  SaveUpgradeLevel("rally", 3, 0, 3);
   auto r =
       Drive({"--world", "Mountains", "--vehicle", "3", "--autodrive", "--headless", "--unlocked"}, "rally");
   ASSERT_EQ(r.code, 0) << r.err;
@@ -295,13 +296,38 @@ TEST_F(DriveCommandTest, TheAutopilotTakesACanInFrontOfARockAndDrivesOn) {
 // its engine at level 4 came down on its tail off the Desert's kicker at 1,208 m, stopped dead, and
 // ran dry at 1,281 m, short of the can at 1,335 m.
 TEST_F(DriveCommandTest, TheAutopilotBringsABackFlipRoundOntoItsWheels) {
-  SaveEngineLevel("jeep", 0, 4);
+  SaveUpgradeLevel("jeep", 0, 0, 4);
   auto r =
       Drive({"--world", "Desert", "--vehicle", "0", "--autodrive", "--headless", "--unlocked", "--seed", "2"},
             "jeep");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.find("\"back_flip\":0"), std::string::npos) << r.out;
   EXPECT_GT(DistanceOf(r.out), 1400.0) << r.out;
+}
+
+// Two landings that used to end runs: the faults traced, and how far each run got then.
+TEST_F(DriveCommandTest, TheAutopilotDrivesOnFromLandings) {
+  struct Case {
+    const char* what;
+    int vehicle, track, level;
+    const char* world;
+    double past;
+  };
+  for (const Case& c : {
+           // The tyres spun down in the 1.6 s off the crest at 963 m; touching down on them at 18 m/s
+           // skidded the car to 2 m/s, and it ran dry at 1,020 m, 5 m short of the can.
+           Case{"slow tyres", 3, 3, 3, "Desert", 1100},
+           // A drift began on the very step the jeep came down from a flip at 296 m; it slid up the
+           // bank and sat there, and ran dry at 403 m.
+           Case{"a drift on landing", 0, 2, 2, "Mountains", 500},
+       }) {
+    SaveUpgradeLevel(c.what, c.vehicle, c.track, c.level);
+    auto r = Drive({"--world", c.world, "--vehicle", std::to_string(c.vehicle), "--autodrive", "--headless",
+                    "--unlocked", "--seed", "1"},
+                   c.what);
+    ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
+    EXPECT_GT(DistanceOf(r.out), c.past) << c.what << ": " << r.out;
+  }
 }
 
 TEST_F(DriveCommandTest, AGivenSeedIsReported) {
