@@ -241,17 +241,12 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     steer = std::clamp(error / (tracks ? 6.0f + 0.4f * v : 15.0f + 1.2f * v), -1.0f, 1.0f);
     if (forCan) steer = std::clamp(1.6f * steer, -0.5f, 0.5f);
     // Sliding sideways (a landing on low grip): steer the nose back along the way it is going first,
-    // with half the lock (more sets a vehicle whose rear wheels steer too spinning the other way);
-    // never more than 20 degrees off the aim, though: after a landing that yawed the car, the way it
-    // was going led off the road, and the nose followed it up the bank.
+    // with half the lock (more sets a vehicle whose rear wheels steer too spinning the other way).
     if (RigidBody* body = car->getPhysicsBody()) {
       const Vec3 going = body->Velocity();
       if (glm::length(Vec3(going.x, 0.0f, going.z)) > 4.0f) {
-        const float aim = Heading(target - pos);
-        const float way = aim + std::clamp(Wrap180(Heading(going) - aim), -20.0f, 20.0f);
-        const float slip = Wrap180(way - Heading(forward));
-        if (std::fabs(Wrap180(Heading(going) - Heading(forward))) > 15.0f)
-          steer = std::clamp(slip / 40.0f, -0.5f, 0.5f);
+        const float slip = Wrap180(Heading(going) - Heading(forward));
+        if (std::fabs(slip) > 15.0f) steer = std::clamp(slip / 40.0f, -0.5f, 0.5f);
       }
     }
   }
@@ -399,8 +394,11 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     }
     // Braked round a back flip, or spun down by the motor's drag, slow tyres meeting the ground at
     // speed skid the vehicle to a stop (17 to 1 m/s off the Desert's kicker). Gas just before the
-    // touchdown spins them up; for longer than 0.3 s the air control lifts the nose onto the tail.
-    if (flipDirection_ == 0.0f && body && std::fabs(pitch) < 25.0f &&
+    // touchdown spins them up: only coming down square, as gas under a yawed or leaning body slid the
+    // car out on landing, and for no longer than 0.15 s (from 0.3 s on the air control lifted the
+    // nose onto the tail).
+    if (flipDirection_ == 0.0f && body && std::fabs(pitch) < 25.0f && std::fabs(roll) < 10.0f &&
+        std::fabs(Wrap180(Heading(body->Velocity()) - Heading(forward))) < 10.0f &&
         FlightTime(body->Position(), body->Velocity(), gravity) < 0.15f) {
       const float speed = car->getForwardVelocity();
       bool slow = false;
