@@ -261,11 +261,12 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   const bool plenty = tank && tank->fuel > 0.7f * tank->maxFuel;
   if (driftLeft_ > 0.0f) {
     driftLeft_ -= dt;
-    // Past a slip a player could catch, or near the verge, the aim above steers.
+    // Past a slip a player could catch, or 1.5 m off the centre line, the aim above steers: from 3 m
+    // the slide carried the jeep on to the verge and spun it round.
     float slip = 0.0f;
     if (RigidBody* body = car->getPhysicsBody()) slip = Wrap180(Heading(body->Velocity()) - Heading(forward));
     if (std::fabs(slip) > 12.0f || std::fabs(car->getRollAngle()) > 20.0f ||
-        std::fabs(RoadLateral(pos)) > 3.0f)
+        std::fabs(RoadLateral(pos)) > 1.5f)
       driftLeft_ = 0.0f;
     if (driftLeft_ > 0.0f && car->isGrounded()) steer = driftSteer_;
     if (driftLeft_ <= 0.0f) lastDrift_ = engine.GetTime().time;

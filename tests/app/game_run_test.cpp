@@ -305,8 +305,8 @@ TEST_F(DriveCommandTest, TheAutopilotBringsABackFlipRoundOntoItsWheels) {
   EXPECT_GT(DistanceOf(r.out), 1400.0) << r.out;
 }
 
-// Two landings that used to end runs: the faults traced, and how far each run got then.
-TEST_F(DriveCommandTest, TheAutopilotDrivesOnFromLandings) {
+// Slides and landings that used to end runs: the faults traced, and how far each run got then.
+TEST_F(DriveCommandTest, TheAutopilotDrivesOnFromSlidesAndLandings) {
   struct Case {
     const char* what;
     int vehicle, track, level;
@@ -320,6 +320,9 @@ TEST_F(DriveCommandTest, TheAutopilotDrivesOnFromLandings) {
            // A drift began on the very step the jeep came down from a flip at 296 m; it slid up the
            // bank and sat there, and ran dry at 403 m.
            Case{"a drift on landing", 0, 2, 2, "Mountains", 500},
+           // A drift at 780 m ended 3 m off the centre line; the slide carried on to the verge and spun
+           // the jeep round, and the 6 s it lost ran it dry at 999 m, short of the can at 1,025 m.
+           Case{"a drift to the verge", 0, 0, 1, "Desert", 1100},
        }) {
     SaveUpgradeLevel(c.what, c.vehicle, c.track, c.level);
     auto r = Drive({"--world", c.world, "--vehicle", std::to_string(c.vehicle), "--autodrive", "--headless",
