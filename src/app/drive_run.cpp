@@ -189,15 +189,14 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   Vec3 forward = Forward(car->getRotation());
   if (halfWidth_ < 0.0f && !car->wheels.empty()) {
     // The wheels are found when the vehicle starts, after the world does. A tyre collides as a ball of
-    // its radius, wider than the tyre looks: the monster truck's reach 0.37 m past its treads.
+    // its radius (the collider follows wheelRadius), wider than the tyre looks: the monster truck's
+    // reach 0.37 m past its treads.
     halfWidth_ = 0.5f;
     const Quat toLocal = glm::inverse(car->getRotation());
     for (const auto& ref : car->wheels)
-      if (RovanWheel* wheel = ref.get()) {
-        const SphereCollider* tyre = wheel->getCollider();
-        halfWidth_ = std::max(halfWidth_, std::fabs((toLocal * (wheel->Object().Position() - pos)).x) +
-                                              (tyre ? tyre->Radius() : wheel->wheelRadius));
-      }
+      if (RovanWheel* wheel = ref.get())
+        halfWidth_ = std::max(
+            halfWidth_, std::fabs((toLocal * (wheel->Object().Position() - pos)).x) + wheel->wheelRadius);
   }
   const PhysicsSystem* physics = PhysicsSystem::Of(*car);
   const float gravity = physics ? std::fabs(physics->Gravity().y) : 9.81f;
