@@ -174,6 +174,7 @@ void DriveRun::Begin(Engine& engine) {
   world_.reset();
   if (auto* info = engine.FindComponent<content::WorldInfo>(true)) world_ = info->world;
   halfWidth_ = -1.0f;
+  progressSince_ = -1.0;
   cans_.clear();
   for (auto* can : engine.FindComponents<content::FuelSpot>(true)) cans_.emplace_back(can);
   auto* spawner = engine.FindComponent<GhostSpawner>(true);
@@ -448,6 +449,19 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     }
   } else {
     stuckFor_ = 0.0f;
+  }
+  // Rocking on a bank, up it and rolling back and up again, never sits still long enough for that:
+  // no headway along the road for 3 s on the ground, and slow, is a jam too (it once burnt 30 s of
+  // fuel so). Not a turn round at speed, which loses ground too.
+  const float along = world_ ? world_->DistanceAtZ(pos.z) : 0.0f;
+  if (car->inAir() || progressSince_ < 0.0 || along > progressMark_ + 2.0f) {
+    progressMark_ = along;
+    progressSince_ = now;
+  } else if (backingUp_ <= 0.0f && now - progressSince_ > 3.0 &&
+             std::fabs(car->getForwardVelocity()) < 4.0f) {
+    backingUp_ = 1.5f;
+    backingSteer_ = steer >= 0.0f ? -1.0f : 1.0f;
+    progressSince_ = now + backingUp_;  // then as long again going forward
   }
   input.InjectAxis("Vertical", throttle);
   input.InjectAxis("Horizontal", steer);

@@ -79,6 +79,8 @@ class DriveRun {
   bool requested_ = false, started_ = false, finished_ = false, worldFailed_ = false;
   std::string refusal_;
   float stuckFor_ = 0.0f, backingUp_ = 0.0f, backingSteer_ = 0.0f;  // the autopilot's way out of a jam
+  float progressMark_ = 0.0f;                                       // road distance last reached
+  double progressSince_ = -1.0;                                     // when, or -1 before the first step
   double startTime_ = 0.0;
   long startSteps_ = 0;
   int bestBefore_ = 0;

@@ -305,13 +305,14 @@ TEST_F(DriveCommandTest, TheAutopilotBringsABackFlipRoundOntoItsWheels) {
   EXPECT_GT(DistanceOf(r.out), 1400.0) << r.out;
 }
 
-// Slides and landings that used to end runs: the faults traced, and how far each run got then.
+// Slides, landings and jams that used to end runs: the faults traced, and how far each run got then.
 TEST_F(DriveCommandTest, TheAutopilotDrivesOnFromSlidesAndLandings) {
   struct Case {
     const char* what;
     int vehicle, track, level;
     const char* world;
     double past;
+    int seed = 1;
   };
   for (const Case& c : {
            // The tyres spun down in the 1.6 s off the crest at 963 m; touching down on them at 18 m/s
@@ -323,10 +324,16 @@ TEST_F(DriveCommandTest, TheAutopilotDrivesOnFromSlidesAndLandings) {
            // A drift at 780 m ended 3 m off the centre line; the slide carried on to the verge and spun
            // the jeep round, and the 6 s it lost ran it dry at 999 m, short of the can at 1,025 m.
            Case{"a drift to the verge", 0, 0, 1, "Desert", 1100},
+           // Stopped dead landing a back flip at 306 m, the rally car slid round on to the bank and
+           // rocked there, up it and back, never still long enough to count as stuck: dry at 330 m.
+           Case{"rocking on a bank", 3, 0, 3, "Mountains", 1000, 2},
+           // Spun round at 533 m, the monster truck drove back along the road at 6 to 11 m/s turning
+           // round: taken for a jam, backing up undid the turn, and it ran dry at 2,814 m, not 3,241.
+           Case{"a turn round at speed", 2, 0, 4, "Forest", 3000, 8},
        }) {
     SaveUpgradeLevel(c.what, c.vehicle, c.track, c.level);
     auto r = Drive({"--world", c.world, "--vehicle", std::to_string(c.vehicle), "--autodrive", "--headless",
-                    "--unlocked", "--seed", "1"},
+                    "--unlocked", "--seed", std::to_string(c.seed)},
                    c.what);
     ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
     EXPECT_GT(DistanceOf(r.out), c.past) << c.what << ": " << r.out;
