@@ -201,13 +201,16 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   }
   const PhysicsSystem* physics = PhysicsSystem::Of(*car);
   const float gravity = physics ? std::fabs(physics->Gravity().y) : 9.81f;
+  RigidBody* body = car->getPhysicsBody();
+  // How far the way it is going turns from the way it points, and where along the road it is.
+  const float slip = body ? Wrap180(Heading(body->Velocity()) - Heading(forward)) : 0.0f;
+  const float along = world_ ? world_->DistanceAtZ(pos.z) : 0.0f;
   float steer = 0.0f;
   // Aim along the road's centre line some way ahead of the vehicle: the checkpoints alone turned it
   // round when a swerve slipped past one of them.
   bool aimed = false;
   Vec3 target(0.0f);
   if (world_ && !world_->road.empty()) {
-    const float along = world_->DistanceAtZ(pos.z);
     target = world_->RoadAt(std::min(along + 30.0f, world_->roadLength)).center;
     aimed = true;
   } else if (checkpoints_) {
@@ -242,12 +245,10 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     if (forCan) steer = std::clamp(1.6f * steer, -0.5f, 0.5f);
     // Sliding sideways (a landing on low grip): steer the nose back along the way it is going first,
     // with half the lock (more sets a vehicle whose rear wheels steer too spinning the other way).
-    if (RigidBody* body = car->getPhysicsBody()) {
+    if (body) {
       const Vec3 going = body->Velocity();
-      if (glm::length(Vec3(going.x, 0.0f, going.z)) > 4.0f) {
-        const float slip = Wrap180(Heading(going) - Heading(forward));
-        if (std::fabs(slip) > 15.0f) steer = std::clamp(slip / 40.0f, -0.5f, 0.5f);
-      }
+      if (glm::length(Vec3(going.x, 0.0f, going.z)) > 4.0f && std::fabs(slip) > 15.0f)
+        steer = std::clamp(slip / 40.0f, -0.5f, 0.5f);
     }
   }
   // A level stretch with nothing on it invites a drift: most of the lock across the road for a
@@ -263,15 +264,13 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     driftLeft_ -= dt;
     // Past a slip a player could catch, or 1.5 m off the centre line, the aim above steers: from 3 m
     // the slide carried the jeep on to the verge and spun it round.
-    float slip = 0.0f;
-    if (RigidBody* body = car->getPhysicsBody()) slip = Wrap180(Heading(body->Velocity()) - Heading(forward));
     if (std::fabs(slip) > 12.0f || std::fabs(car->getRollAngle()) > 20.0f ||
         std::fabs(RoadLateral(pos)) > 1.5f)
       driftLeft_ = 0.0f;
     if (driftLeft_ > 0.0f && car->isGrounded()) steer = driftSteer_;
     if (driftLeft_ <= 0.0f) lastDrift_ = engine.GetTime().time;
   } else if (plenty && drifter && aimed && !car->inAir() && car->getForwardVelocity() > 11.0f &&
-             car->getForwardVelocity() < 17.0f && world_ && world_->DistanceAtZ(pos.z) > 100.0f &&
+             car->getForwardVelocity() < 17.0f && world_ && along > 100.0f &&
              engine.GetTime().time - lastDrift_ > 15.0 && airSince_ < 0.0 &&
              engine.GetTime().time - landedAt_ > 1.5 && gravity > 6.0f &&
              std::fabs(RoadLateral(pos)) < 2.0f &&
@@ -292,7 +291,6 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   }
   const double now = engine.GetTime().time;
   if (car->inAir()) {
-    RigidBody* body = car->getPhysicsBody();
     if (airSince_ < 0) {
       // Take-off: a flight long enough for a full turn and back onto the wheels gets a flip, front or
       // back by turns, starting where the seed and the vehicle say; a shorter one a lean past 40
@@ -305,8 +303,7 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
       const float flight = body ? FlightTime(body->Position(), body->Velocity(), gravity) : 0.0f;
       // A can just past the landing matters more: a vehicle still settling from a stunt misses it.
       const bool canAhead =
-          world_ && body &&
-          CanWithin(world_->DistanceAtZ(pos.z), 0.0f, glm::length(body->Velocity()) * flight + 70.0f);
+          world_ && body && CanWithin(along, 0.0f, glm::length(body->Velocity()) * flight + 70.0f);
       // Where the road bends under a long flight the landing may come on the verge: no stunt then.
       bool centred = false;
       if (body) {
@@ -399,8 +396,7 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     // car out on landing, and for no longer than 0.15 s (from 0.3 s on the air control lifted the
     // nose onto the tail).
     if (flipDirection_ == 0.0f && body && std::fabs(pitch) < 25.0f && std::fabs(roll) < 10.0f &&
-        std::fabs(Wrap180(Heading(body->Velocity()) - Heading(forward))) < 10.0f &&
-        FlightTime(body->Position(), body->Velocity(), gravity) < 0.15f) {
+        std::fabs(slip) < 10.0f && FlightTime(body->Position(), body->Velocity(), gravity) < 0.15f) {
       const float speed = car->getForwardVelocity();
       bool slow = false;
       for (const auto& ref : car->wheels)
@@ -436,6 +432,10 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   }
   // Stuck against a rock or a crate, or nose up on a bank with the throttle eased: back off, turning
   // the nose away, and go again, as a player would, instead of waiting until the tank is dry.
+  auto backOut = [&] {
+    backingUp_ = 1.5f;
+    backingSteer_ = steer >= 0.0f ? -1.0f : 1.0f;
+  };
   if (backingUp_ > 0.0f) {
     backingUp_ -= dt;
     throttle = -1.0f;
@@ -444,8 +444,7 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
     stuckFor_ += dt;
     if (stuckFor_ > 1.5f) {
       stuckFor_ = 0.0f;
-      backingUp_ = 1.5f;
-      backingSteer_ = steer >= 0.0f ? -1.0f : 1.0f;
+      backOut();
     }
   } else {
     stuckFor_ = 0.0f;
@@ -453,14 +452,12 @@ void DriveRun::Autopilot(Engine& engine, InputSystem& input) {
   // Rocking on a bank, up it and rolling back and up again, never sits still long enough for that:
   // no headway along the road for 3 s on the ground, and slow, is a jam too (it once burnt 30 s of
   // fuel so). Not a turn round at speed, which loses ground too.
-  const float along = world_ ? world_->DistanceAtZ(pos.z) : 0.0f;
   if (car->inAir() || progressSince_ < 0.0 || along > progressMark_ + 2.0f) {
     progressMark_ = along;
     progressSince_ = now;
   } else if (backingUp_ <= 0.0f && now - progressSince_ > 3.0 &&
              std::fabs(car->getForwardVelocity()) < 4.0f) {
-    backingUp_ = 1.5f;
-    backingSteer_ = steer >= 0.0f ? -1.0f : 1.0f;
+    backOut();
     progressSince_ = now + backingUp_;  // then as long again going forward
   }
   input.InjectAxis("Vertical", throttle);
